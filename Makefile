@@ -1,0 +1,37 @@
+# make demo  - install what is missing, build optimised, run the demo
+# make test  - install what is missing, build with sanitizers, run every test
+# make bench - build and run the benchmarks
+# make fuzz  - build the libFuzzer targets with clang
+
+JOBS ?= $(shell nproc)
+TEST_DIR := build/test
+DEMO_DIR := build/release
+FUZZ_DIR := build/fuzz
+
+.PHONY: deps test demo bench fuzz clean
+
+deps:
+	@scripts/install-deps.sh
+
+test: deps
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURLGATE_SANITIZE=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+demo: deps
+	cmake -S . -B $(DEMO_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF
+	cmake --build $(DEMO_DIR) -j $(JOBS)
+	scripts/demo.sh $(DEMO_DIR)/purlgate-cli
+
+bench: deps
+	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF -DPURLGATE_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	build/bench/purlgate_bench
+
+fuzz: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPURLGATE_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+clean:
+	rm -rf build demo-out

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The demo: load the built-in sample and every example pattern, print their figures and draw their pictures.
+set -uo pipefail
+cli=${1:-build/release/purlgate-cli}
+here=$(cd "$(dirname "$0")/.." && pwd)
+out="$here/demo-out"
+mkdir -p "$out"
+
+echo "== Patterns (purlgate-cli info) =="
+for f in "$here"/examples/*; do
+  [ -f "$f" ] || continue
+  name=$(basename "$f")
+  case "$name" in *.ksl|*.ksp|*.pal|*.e8k|README*) continue ;; esac
+  if line=$("$cli" info "$f" 2>&1); then
+    printf '%-28s %s\n' "$name" "$line"
+    "$cli" picture "$f" "$out/${name}.bmp" >/dev/null 2>&1
+  else
+    printf '%-28s %s\n' "$name" "$line"
+  fi
+done
+echo
+echo "Pictures written to $out"

@@ -1,0 +1,7 @@
+#include "cli/verbs.h"
+
+namespace purlgate::cli {
+
+void addConsoleVerbs(CLI::App&) {}
+
+}  // namespace purlgate::cli

@@ -1,0 +1,15 @@
+// The verbs of purlgate-cli; each group adds its subcommands to the app.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace purlgate::cli {
+
+void addPatternVerbs(CLI::App& app);  // info, sti, picture
+void addKslVerbs(CLI::App& app);      // ksl
+void addConsoleVerbs(CLI::App& app);  // ports, encode, send, send-software, split-rom
+
+// Exit status of the verb that ran.
+extern int exitStatus;
+
+}  // namespace purlgate::cli

@@ -1,0 +1,35 @@
+// Picks the reader for a pattern file by the extension of its path.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace purlgate {
+
+using PatternReaderFn = int (*)(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                                uint8_t* inData, uint32_t inSize);
+
+// The text after the last "." of the whole path ("" when there is no "."), as written.
+std::string patternExtension(const std::string& path);
+
+// The reader for an extension (any letter case), or null when the extension is not a pattern format.
+PatternReaderFn findPatternReader(const std::string& extension);
+
+// Outcome of a load, for messages.
+enum class LoadOutcome { loaded, noExtension, unknownExtension, readerFailed };
+
+struct LoadResult {
+  LoadOutcome outcome = LoadOutcome::noExtension;
+  int code = 0;  // the reader's result when it ran
+};
+
+// Loads a pattern into *image / *size (null / 0 when nothing was loaded). With useSample, a "txt" file
+// named readme.txt, liesmich.txt or lisezmoi.txt that is not a text pattern yields the built-in sample.
+LoadResult loadPatternFile(const char* path, uint8_t** image, uint32_t* size, bool useSample);
+
+// The built-in sample text (without its terminating zero).
+const unsigned char* builtinSampleText();
+std::size_t builtinSampleSize();
+
+}  // namespace purlgate

@@ -1,0 +1,108 @@
+#include "patterns/reader_io.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace purlgate {
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  out.clear();
+  FilePtr f(std::fopen(path.c_str(), "rb"));
+  if (!f) return false;
+  uint8_t buffer[65536];
+  for (;;) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
+    out.insert(out.end(), buffer, buffer + n);
+    if (n < sizeof buffer) break;
+  }
+  return !std::ferror(f.get());
+}
+
+bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size) {
+  FilePtr f(std::fopen(path.c_str(), "wb"));
+  if (!f) return false;
+  const bool ok = std::fwrite(data, 1, size, f.get()) == size;
+  const bool closed = std::fclose(f.release()) == 0;
+  if (!ok || !closed) {
+    std::remove(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+int getReaderInput(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in) {
+  if (inData) {
+    in.data = inData;
+    in.size = inSize;
+    return kReadOk;
+  }
+  if (!inPath || !readWholeFile(inPath, in.storage)) return kErrFile;
+  in.data = in.storage.data();
+  in.size = in.storage.size();
+  return kReadOk;
+}
+
+std::string stiSideFileName(const std::string& inPath) {
+  const auto dot = inPath.rfind('.');
+  if (dot == std::string::npos) return {};
+  return inPath.substr(0, dot + 1) + "sti";
+}
+
+int handOverStiImage(StiPtr image, std::size_t size, const char* outPath, uint8_t** outImage,
+                     uint32_t* outSize, const char* inPath, int success) {
+  if (!image) return kErrFile;
+  if (!outPath && outImage) {
+    if (outSize) *outSize = static_cast<uint32_t>(size);
+    *outImage = image.release();
+    return success;
+  }
+  std::string path = outPath ? std::string(outPath) : stiSideFileName(inPath ? inPath : "");
+  if (path.empty() || !writeWholeFile(path, image.get(), size)) return kErrFile;
+  return success;
+}
+
+}  // namespace purlgate
+
+#include <cstdarg>
+
+namespace purlgate {
+
+namespace {
+thread_local std::string failureNote;
+}
+
+void noteReadFailure(const char* format, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  failureNote = buffer;
+}
+
+std::string lastReadFailure() { return failureNote; }
+void clearReadFailure() { failureNote.clear(); }
+
+std::string readFailureText(int code, const std::string& formatName) {
+  if (!failureNote.empty()) return failureNote;
+  switch (code) {
+    case kErrTooLarge: return "pattern larger than the format allows";
+    case kErrFile: return "cannot read the file";
+    case kErrFormat: return "not a " + formatName + " file";
+    case kErrVariant5:
+    case kErrVariant6: return "unsupported kind of " + formatName + " file or a damaged row";
+    case kErrTextRows: return "malformed text rows";
+    case kErrSymbol: return "a stitch symbol that the file does not define";
+    case kErrNoMemory: return "not enough memory for the pattern";
+    default: return "cannot convert the file (code " + std::to_string(code) + ")";
+  }
+}
+
+}  // namespace purlgate

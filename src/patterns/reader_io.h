@@ -1,0 +1,63 @@
+// Plumbing shared by every pattern reader: getting the input bytes and handing the finished image over
+// in one of the three output modes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "patterns/sti_image.h"
+
+namespace purlgate {
+
+// Reader result codes.
+constexpr int kReadOk = 0;
+constexpr int kErrTooLarge = -2;
+constexpr int kErrFile = -3;
+constexpr int kErrFormat = -4;
+constexpr int kErrVariant5 = -5;
+constexpr int kErrVariant6 = -6;
+constexpr int kErrTextRows = -7;
+constexpr int kErrSymbol = -10;
+constexpr int kErrNoMemory = -255;
+
+// The input of a reader: the caller's bytes, or the whole file read into `storage`.
+struct ReaderInput {
+  std::vector<uint8_t> storage;
+  const uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
+// Fills `in` from inData/inSize, or reads the whole file inPath. Returns 0, or kErrFile.
+int getReaderInput(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
+// Writes a whole file (created or truncated); false on any error, and then no file is left behind.
+bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size);
+
+// Output modes: outPath given -> written to it; outImage given -> handed over; neither -> written to
+// the side file (inPath with the part after its last "." replaced by "sti"). Takes ownership of the
+// image in every case. Returns `success` or kErrFile.
+int handOverStiImage(StiPtr image, std::size_t size, const char* outPath, uint8_t** outImage,
+                     uint32_t* outSize, const char* inPath, int success = kReadOk);
+
+// The side file name for inPath ("" when inPath has no ".").
+std::string stiSideFileName(const std::string& inPath);
+
+}  // namespace purlgate
+
+namespace purlgate {
+
+// Why the last read on this thread failed, in words, when the reader said more than its code
+// ("unsupported bit depth 16"). Readers call noteReadFailure just before returning a failure code.
+void noteReadFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string lastReadFailure();
+void clearReadFailure();
+
+// The reason for a reader's code in words, preferring what the reader noted. formatName is used in
+// "not a %s file".
+std::string readFailureText(int code, const std::string& formatName);
+
+}  // namespace purlgate

@@ -1,0 +1,8 @@
+#include "patterns/reader_io.h"
+#include "patterns/readers/readers.h"
+
+namespace purlgate {
+
+int ReadBmp(const char*, uint8_t**, uint32_t*, const char*, uint8_t*, uint32_t) { return kErrFormat; }
+
+}  // namespace purlgate

@@ -1,0 +1,105 @@
+#include "patterns/sti_image.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace purlgate {
+
+void StiFree::operator()(uint8_t* p) const { std::free(p); }
+
+void freeStiImage(uint8_t* image) { std::free(image); }
+
+StiPtr allocStiImage(uint32_t rows, uint32_t stitches, std::size_t extra) {
+  if (rows > 0xFFFF || stitches > 0xFFFF || extra > kStiMaxSize) return nullptr;
+  const std::size_t size = stiImageSize(rows, stitches, extra);
+  if (size > kStiMaxSize) return nullptr;
+  StiPtr image(static_cast<uint8_t*>(std::calloc(size, 1)));
+  if (!image) return nullptr;
+  uint8_t* p = image.get();
+  std::memcpy(p, "Sti", 4);
+  p[kStiRows] = rows & 0xFF;
+  p[kStiRows + 1] = rows >> 8;
+  p[kStiStitches] = stitches & 0xFF;
+  p[kStiStitches + 1] = stitches >> 8;
+  return image;
+}
+
+bool isStiImage(const uint8_t* image, std::size_t size) {
+  if (!image || size < kStiFixedSize || std::memcmp(image, "Sti", 4) != 0) return false;
+  return size >= stiImageSize(stiRows(image), stiStitches(image));
+}
+
+uint16_t stiRows(const uint8_t* image) { return image[kStiRows] | (image[kStiRows + 1] << 8); }
+uint16_t stiStitches(const uint8_t* image) { return image[kStiStitches] | (image[kStiStitches + 1] << 8); }
+
+void stiSetColour(uint8_t* image, int index, uint8_t red, uint8_t green, uint8_t blue) {
+  uint8_t* e = stiPaletteEntry(image, index);
+  e[0] = blue;
+  e[1] = green;
+  e[2] = red;
+}
+
+uint32_t stiExtraFlags(const uint8_t* image) {
+  const uint8_t* p = image + kStiExtraFlags;
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
+}
+
+bool stiTestExtra(const uint8_t* image, uint32_t flag) { return (stiExtraFlags(image) & flag) != 0; }
+
+void stiSetExtra(uint8_t* image, uint32_t flag) {
+  const uint32_t v = stiExtraFlags(image) | flag;
+  for (int i = 0; i < 4; ++i) image[kStiExtraFlags + i] = (v >> (8 * i)) & 0xFF;
+}
+
+void stiSetBackground16(uint8_t* image, uint16_t value) {
+  image[kStiBackground] = value & 0xFF;
+  image[kStiBackgroundOrigin] = value >> 8;
+}
+
+void finishStiImage(uint8_t* image, FinishVariant variant) { finishStiImage(image, variant, nullptr); }
+
+void finishStiImage(uint8_t* image, FinishVariant variant, StiStats* stats) {
+  StiStats local;
+  StiStats& s = stats ? *stats : local;
+  std::memset(&s, 0, sizeof s);
+  const uint32_t rows = stiRows(image), width = stiStitches(image);
+  const uint8_t* stitches = stiStitchData(image);
+
+  uint32_t colourCount = 1;
+  for (uint32_t r = 0; r < rows; ++r) {
+    bool present[256] = {};
+    const uint8_t* row = stitches + std::size_t{r} * width;
+    for (uint32_t x = 0; x < width; ++x) {
+      present[row[x]] = true;
+      ++s.stitchesWith[row[x]];
+    }
+    uint32_t inRow = 0;
+    for (int v = 0; v < 256; ++v) {
+      if (present[v]) {
+        ++s.rowsWith[v];
+        ++inRow;
+      }
+    }
+    if (inRow > colourCount) colourCount = inRow;
+  }
+  image[kStiColourCount] = static_cast<uint8_t>(colourCount > 255 ? 255 : colourCount);
+
+  // The choice is compared against the current choice, not a running maximum of either count.
+  int chosen = 0;
+  uint32_t chosenRows = 0, chosenStitches = 0;
+  for (int v = 0; v < 256; ++v) {
+    if (s.rowsWith[v] != 0) stiPaletteEntry(image, v)[3] = kEntryUsed;
+    const bool better = variant == FinishVariant::rowsAtLeast
+                            ? s.rowsWith[v] >= chosenRows && s.stitchesWith[v] > chosenStitches
+                            : s.rowsWith[v] > chosenRows && s.stitchesWith[v] > chosenStitches;
+    if (better) {
+      chosen = v;
+      chosenRows = s.rowsWith[v];
+      chosenStitches = s.stitchesWith[v];
+    }
+  }
+  stiSetBackground16(image, static_cast<uint16_t>(chosen));
+  stiPaletteEntry(image, chosen)[3] |= kEntryBackground;
+}
+
+}  // namespace purlgate

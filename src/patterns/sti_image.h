@@ -1,0 +1,94 @@
+// The stitch image: one heap block holding a 16-byte header, a 256-entry palette, one byte per stitch,
+// at most one per-row block and a spare byte. Memory form and file form are the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace purlgate {
+
+constexpr std::size_t kStiHeaderSize = 16;
+constexpr std::size_t kStiPaletteOffset = 16;
+constexpr std::size_t kStiStitchOffset = 1040;
+constexpr std::size_t kStiFixedSize = 1041;  // header + palette + spare byte
+
+// Header offsets.
+constexpr std::size_t kStiRows = 4;
+constexpr std::size_t kStiStitches = 6;
+constexpr std::size_t kStiBackground = 8;
+constexpr std::size_t kStiBackgroundOrigin = 9;
+constexpr std::size_t kStiFlags = 10;
+constexpr std::size_t kStiColourCount = 11;
+constexpr std::size_t kStiExtraFlags = 12;
+
+// Flags byte.
+constexpr uint8_t kStiLace = 128;
+constexpr uint8_t kStiFramed = 64;
+constexpr uint8_t kStiTechnique = 32;
+constexpr uint8_t kStiRowColour = 16;
+constexpr uint8_t kStiTrailer = 8;
+
+// Extra-data flags.
+constexpr uint32_t kExtraNone = 1;
+constexpr uint32_t kExtraRowColour = 2;
+constexpr uint32_t kExtraRowByte = 4;
+constexpr uint32_t kExtraFeeder = 8;
+
+// Palette entry flags.
+constexpr uint8_t kEntryUsed = 16;
+constexpr uint8_t kEntryBackground = 64;
+
+// Blocks larger than this are refused rather than allocated.
+constexpr std::size_t kStiMaxSize = std::size_t{1} << 31;
+
+enum class FinishVariant { rowsAtLeast, rowsMore };
+
+// Owner of a stitch image block; the block itself is plain malloc memory so that it can travel
+// through a reader's output pointer and be released with freeStiImage.
+struct StiFree {
+  void operator()(uint8_t* p) const;
+};
+using StiPtr = std::unique_ptr<uint8_t, StiFree>;
+
+// A zeroed block of kStiFixedSize + rows * stitches + extra bytes with magic, rows and stitches
+// filled in. Null when the size is beyond kStiMaxSize or memory is short.
+StiPtr allocStiImage(uint32_t rows, uint32_t stitches, std::size_t extra = 0);
+inline std::size_t stiImageSize(uint32_t rows, uint32_t stitches, std::size_t extra = 0) {
+  return kStiFixedSize + std::size_t{rows} * stitches + extra;
+}
+void freeStiImage(uint8_t* image);
+
+// True when the block is long enough for its header and starts with "Sti\0" and holds its stitches.
+bool isStiImage(const uint8_t* image, std::size_t size);
+
+uint16_t stiRows(const uint8_t* image);
+uint16_t stiStitches(const uint8_t* image);
+inline uint8_t* stiStitchData(uint8_t* image) { return image + kStiStitchOffset; }
+inline const uint8_t* stiStitchData(const uint8_t* image) { return image + kStiStitchOffset; }
+inline uint8_t* stiPaletteEntry(uint8_t* image, int index) { return image + kStiPaletteOffset + 4 * index; }
+inline const uint8_t* stiPaletteEntry(const uint8_t* image, int index) {
+  return image + kStiPaletteOffset + 4 * index;
+}
+void stiSetColour(uint8_t* image, int index, uint8_t red, uint8_t green, uint8_t blue);
+// Start of the per-row block (right after the stitches).
+inline uint8_t* stiExtraData(uint8_t* image) {
+  return image + kStiStitchOffset + std::size_t{stiRows(image)} * stiStitches(image);
+}
+
+uint32_t stiExtraFlags(const uint8_t* image);
+bool stiTestExtra(const uint8_t* image, uint32_t flag);
+void stiSetExtra(uint8_t* image, uint32_t flag);
+void stiSetBackground16(uint8_t* image, uint16_t value);  // bytes 8 and 9 as one 16-bit store
+
+// The statistics pass: colour count, used flags and background (see the variants' rules in the .cpp).
+void finishStiImage(uint8_t* image, FinishVariant variant);
+
+// Counters that finishStiImage gathers; some readers need them afterwards.
+struct StiStats {
+  uint32_t rowsWith[256];
+  uint32_t stitchesWith[256];
+};
+void finishStiImage(uint8_t* image, FinishVariant variant, StiStats* stats);
+
+}  // namespace purlgate
