@@ -28,9 +28,15 @@ StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
   if (image) return StiPtr(image);
   std::string reason;
   switch (r.outcome) {
-    case LoadOutcome::noExtension: reason = "no (known) extension"; break;
-    case LoadOutcome::unknownExtension: reason = "unknown extension \"" + patternExtension(path) + "\""; break;
-    default: reason = readFailureText(r.code, upper(patternExtension(path))); break;
+    case LoadOutcome::noExtension:
+      reason = "no (known) extension";
+      break;
+    case LoadOutcome::unknownExtension:
+      reason = "unknown extension \"" + patternExtension(path) + "\"";
+      break;
+    default:
+      reason = readFailureText(r.code, upper(patternExtension(path)));
+      break;
   }
   std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
   return nullptr;

@@ -71,7 +71,9 @@ Bag* bagOpen(const char* name) {
   return slot.get();
 }
 
-Bag* bagOpenShared(const char* name) { return bagOpen(name); }
+Bag* bagOpenShared(const char* name) {
+  return bagOpen(name);
+}
 
 void bagClose(Bag*) {}  // bags live for the whole process
 
@@ -228,8 +230,12 @@ int tableAddRow(Table* table, int row) {
   return static_cast<int>(table->rows.size()) - 1;
 }
 
-int tableRowCount(const Table* table) { return table ? static_cast<int>(table->rows.size()) : 0; }
-int tableFieldCount(const Table* table) { return table ? static_cast<int>(table->fieldNames.size()) : 0; }
+int tableRowCount(const Table* table) {
+  return table ? static_cast<int>(table->rows.size()) : 0;
+}
+int tableFieldCount(const Table* table) {
+  return table ? static_cast<int>(table->fieldNames.size()) : 0;
+}
 
 std::string tableFieldName(const Table* table, int field) {
   if (!table || field < 0 || static_cast<std::size_t>(field) >= table->fieldNames.size()) return {};
@@ -243,6 +249,8 @@ std::string tableGetField(const Table* table, int row, int field) {
   return table->rows[row][field];
 }
 
-void tableDestroy(Table* table) { delete table; }
+void tableDestroy(Table* table) {
+  delete table;
+}
 
 }  // namespace purlgate

@@ -72,11 +72,31 @@ class ByteCursor {
   }
 
   // Sticky reads: 0 past the end, and ok() turns false.
-  uint8_t u8() { uint8_t v = 0; readU8(v); return v; }
-  uint16_t u16le() { uint16_t v = 0; readU16le(v); return v; }
-  uint32_t u32le() { uint32_t v = 0; readU32le(v); return v; }
-  uint16_t u16be() { uint16_t v = 0; readU16be(v); return v; }
-  uint32_t u32be() { uint32_t v = 0; readU32be(v); return v; }
+  uint8_t u8() {
+    uint8_t v = 0;
+    readU8(v);
+    return v;
+  }
+  uint16_t u16le() {
+    uint16_t v = 0;
+    readU16le(v);
+    return v;
+  }
+  uint32_t u32le() {
+    uint32_t v = 0;
+    readU32le(v);
+    return v;
+  }
+  uint16_t u16be() {
+    uint16_t v = 0;
+    readU16be(v);
+    return v;
+  }
+  uint32_t u32be() {
+    uint32_t v = 0;
+    readU32be(v);
+    return v;
+  }
 
   // Random access; 0 past the end (and ok() turns false).
   uint8_t u8At(std::size_t off) { return has(off, 1) ? data_[off] : failZero(); }

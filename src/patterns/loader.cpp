@@ -23,11 +23,11 @@ struct ExtensionRow {
 
 // Tried in this order.
 constexpr ExtensionRow kExtensionTable[] = {
-    {"pat", ReadPat}, {"bpt", ReadBmp},  {"bmp", ReadBmp}, {"stc", ReadStc}, {"sbr", ReadStc},
-    {"dat", ReadDat}, {"cut", ReadCut},  {"pcx", ReadPcx}, {"cst", ReadCst}, {"bpf", ReadBpf},
-    {"stp", ReadStp}, {"txt", ReadTxt},  {"kt", ReadKt},   {"a00", ReadKt},  {"p00", ReadKt},
-    {"nit", ReadNit}, {"pbm", ReadPnm},  {"pgm", ReadPnm}, {"ppm", ReadPnm}, {"ksw", readKswForLoader},
-    {"qpa", ReadPcx}, {"mt", ReadMt},    {"mtf", ReadMtf}, {"png", ReadPng},
+    {"pat", ReadPat}, {"bpt", ReadBmp}, {"bmp", ReadBmp}, {"stc", ReadStc}, {"sbr", ReadStc},
+    {"dat", ReadDat}, {"cut", ReadCut}, {"pcx", ReadPcx}, {"cst", ReadCst}, {"bpf", ReadBpf},
+    {"stp", ReadStp}, {"txt", ReadTxt}, {"kt", ReadKt},   {"a00", ReadKt},  {"p00", ReadKt},
+    {"nit", ReadNit}, {"pbm", ReadPnm}, {"pgm", ReadPnm}, {"ppm", ReadPnm}, {"ksw", readKswForLoader},
+    {"qpa", ReadPcx}, {"mt", ReadMt},   {"mtf", ReadMtf}, {"png", ReadPng},
 };
 
 bool isReadmeName(const std::string& path) {
@@ -41,8 +41,12 @@ bool isReadmeName(const std::string& path) {
 
 }  // namespace
 
-const unsigned char* builtinSampleText() { return kBuiltinSampleText; }
-std::size_t builtinSampleSize() { return kBuiltinSampleTextSize; }
+const unsigned char* builtinSampleText() {
+  return kBuiltinSampleText;
+}
+std::size_t builtinSampleSize() {
+  return kBuiltinSampleTextSize;
+}
 
 std::string patternExtension(const std::string& path) {
   const auto dot = path.rfind('.');

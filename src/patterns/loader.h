@@ -7,8 +7,8 @@
 
 namespace purlgate {
 
-using PatternReaderFn = int (*)(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                                uint8_t* inData, uint32_t inSize);
+using PatternReaderFn = int (*)(const char* outPath, uint8_t** outImage, uint32_t* outSize,
+                                const char* inPath, uint8_t* inData, uint32_t inSize);
 
 // The text after the last "." of the whole path ("" when there is no "."), as written.
 std::string patternExtension(const std::string& path);

@@ -87,21 +87,33 @@ void noteReadFailure(const char* format, ...) {
   failureNote = buffer;
 }
 
-std::string lastReadFailure() { return failureNote; }
-void clearReadFailure() { failureNote.clear(); }
+std::string lastReadFailure() {
+  return failureNote;
+}
+void clearReadFailure() {
+  failureNote.clear();
+}
 
 std::string readFailureText(int code, const std::string& formatName) {
   if (!failureNote.empty()) return failureNote;
   switch (code) {
-    case kErrTooLarge: return "pattern larger than the format allows";
-    case kErrFile: return "cannot read the file";
-    case kErrFormat: return "not a " + formatName + " file";
+    case kErrTooLarge:
+      return "pattern larger than the format allows";
+    case kErrFile:
+      return "cannot read the file";
+    case kErrFormat:
+      return "not a " + formatName + " file";
     case kErrVariant5:
-    case kErrVariant6: return "unsupported kind of " + formatName + " file or a damaged row";
-    case kErrTextRows: return "malformed text rows";
-    case kErrSymbol: return "a stitch symbol that the file does not define";
-    case kErrNoMemory: return "not enough memory for the pattern";
-    default: return "cannot convert the file (code " + std::to_string(code) + ")";
+    case kErrVariant6:
+      return "unsupported kind of " + formatName + " file or a damaged row";
+    case kErrTextRows:
+      return "malformed text rows";
+    case kErrSymbol:
+      return "a stitch symbol that the file does not define";
+    case kErrNoMemory:
+      return "not enough memory for the pattern";
+    default:
+      return "cannot convert the file (code " + std::to_string(code) + ")";
   }
 }
 

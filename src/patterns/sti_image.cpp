@@ -5,9 +5,13 @@
 
 namespace purlgate {
 
-void StiFree::operator()(uint8_t* p) const { std::free(p); }
+void StiFree::operator()(uint8_t* p) const {
+  std::free(p);
+}
 
-void freeStiImage(uint8_t* image) { std::free(image); }
+void freeStiImage(uint8_t* image) {
+  std::free(image);
+}
 
 StiPtr allocStiImage(uint32_t rows, uint32_t stitches, std::size_t extra) {
   if (rows > 0xFFFF || stitches > 0xFFFF || extra > kStiMaxSize) return nullptr;
@@ -29,8 +33,12 @@ bool isStiImage(const uint8_t* image, std::size_t size) {
   return size >= stiImageSize(stiRows(image), stiStitches(image));
 }
 
-uint16_t stiRows(const uint8_t* image) { return image[kStiRows] | (image[kStiRows + 1] << 8); }
-uint16_t stiStitches(const uint8_t* image) { return image[kStiStitches] | (image[kStiStitches + 1] << 8); }
+uint16_t stiRows(const uint8_t* image) {
+  return image[kStiRows] | (image[kStiRows + 1] << 8);
+}
+uint16_t stiStitches(const uint8_t* image) {
+  return image[kStiStitches] | (image[kStiStitches + 1] << 8);
+}
 
 void stiSetColour(uint8_t* image, int index, uint8_t red, uint8_t green, uint8_t blue) {
   uint8_t* e = stiPaletteEntry(image, index);
@@ -44,7 +52,9 @@ uint32_t stiExtraFlags(const uint8_t* image) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24);
 }
 
-bool stiTestExtra(const uint8_t* image, uint32_t flag) { return (stiExtraFlags(image) & flag) != 0; }
+bool stiTestExtra(const uint8_t* image, uint32_t flag) {
+  return (stiExtraFlags(image) & flag) != 0;
+}
 
 void stiSetExtra(uint8_t* image, uint32_t flag) {
   const uint32_t v = stiExtraFlags(image) | flag;
@@ -56,7 +66,25 @@ void stiSetBackground16(uint8_t* image, uint16_t value) {
   image[kStiBackgroundOrigin] = value >> 8;
 }
 
-void finishStiImage(uint8_t* image, FinishVariant variant) { finishStiImage(image, variant, nullptr); }
+int chooseBackground(const StiStats& s, FinishVariant variant) {
+  int chosen = 0;
+  uint32_t chosenRows = 0, chosenStitches = 0;
+  for (int v = 0; v < 256; ++v) {
+    const bool better = variant == FinishVariant::rowsAtLeast
+                            ? s.rowsWith[v] >= chosenRows && s.stitchesWith[v] > chosenStitches
+                            : s.rowsWith[v] > chosenRows && s.stitchesWith[v] > chosenStitches;
+    if (better) {
+      chosen = v;
+      chosenRows = s.rowsWith[v];
+      chosenStitches = s.stitchesWith[v];
+    }
+  }
+  return chosen;
+}
+
+void finishStiImage(uint8_t* image, FinishVariant variant) {
+  finishStiImage(image, variant, nullptr);
+}
 
 void finishStiImage(uint8_t* image, FinishVariant variant, StiStats* stats) {
   StiStats local;
@@ -84,20 +112,9 @@ void finishStiImage(uint8_t* image, FinishVariant variant, StiStats* stats) {
   }
   image[kStiColourCount] = static_cast<uint8_t>(colourCount > 255 ? 255 : colourCount);
 
-  // The choice is compared against the current choice, not a running maximum of either count.
-  int chosen = 0;
-  uint32_t chosenRows = 0, chosenStitches = 0;
-  for (int v = 0; v < 256; ++v) {
+  for (int v = 0; v < 256; ++v)
     if (s.rowsWith[v] != 0) stiPaletteEntry(image, v)[3] = kEntryUsed;
-    const bool better = variant == FinishVariant::rowsAtLeast
-                            ? s.rowsWith[v] >= chosenRows && s.stitchesWith[v] > chosenStitches
-                            : s.rowsWith[v] > chosenRows && s.stitchesWith[v] > chosenStitches;
-    if (better) {
-      chosen = v;
-      chosenRows = s.rowsWith[v];
-      chosenStitches = s.stitchesWith[v];
-    }
-  }
+  const int chosen = chooseBackground(s, variant);
   stiSetBackground16(image, static_cast<uint16_t>(chosen));
   stiPaletteEntry(image, chosen)[3] |= kEntryBackground;
 }

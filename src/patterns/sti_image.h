@@ -64,9 +64,15 @@ bool isStiImage(const uint8_t* image, std::size_t size);
 
 uint16_t stiRows(const uint8_t* image);
 uint16_t stiStitches(const uint8_t* image);
-inline uint8_t* stiStitchData(uint8_t* image) { return image + kStiStitchOffset; }
-inline const uint8_t* stiStitchData(const uint8_t* image) { return image + kStiStitchOffset; }
-inline uint8_t* stiPaletteEntry(uint8_t* image, int index) { return image + kStiPaletteOffset + 4 * index; }
+inline uint8_t* stiStitchData(uint8_t* image) {
+  return image + kStiStitchOffset;
+}
+inline const uint8_t* stiStitchData(const uint8_t* image) {
+  return image + kStiStitchOffset;
+}
+inline uint8_t* stiPaletteEntry(uint8_t* image, int index) {
+  return image + kStiPaletteOffset + 4 * index;
+}
 inline const uint8_t* stiPaletteEntry(const uint8_t* image, int index) {
   return image + kStiPaletteOffset + 4 * index;
 }
@@ -90,5 +96,9 @@ struct StiStats {
   uint32_t stitchesWith[256];
 };
 void finishStiImage(uint8_t* image, FinishVariant variant, StiStats* stats);
+
+// The background rule on its own: an index replaces the current choice (starting at index 0 with 0 rows
+// and 0 stitches) when it beats that choice as the variant says; not a plain maximum of either count.
+int chooseBackground(const StiStats& stats, FinishVariant variant);
 
 }  // namespace purlgate

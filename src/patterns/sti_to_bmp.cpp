@@ -1,9 +1,226 @@
+// The pattern picture. Small patterns and symbol patterns get one 8 x 8 cell per stitch with stitch shapes
+// and knitting symbols; large colour patterns are drawn at 4, 2 or 1 pixel per stitch.
 #include "patterns/sti_to_bmp.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include "patterns/reader_io.h"
+#include "patterns/sti_image.h"
 
 namespace purlgate {
 
-int StiToBmp(const char*, uint8_t**, uint32_t*, const char*, const uint8_t*, uint32_t, int) { return 4; }
+namespace {
+
+constexpr uint8_t kInk = 254;  // grid lines and symbol ink on white ground
+constexpr uint8_t kWhite = 255;
+constexpr uint8_t kGrey = 253;  // the grid of the framed picture
+constexpr std::size_t kBmpHeader = 54;
+constexpr std::size_t kBmpPixels = kBmpHeader + 1024;
+constexpr std::size_t kMaxPicture = std::size_t{1} << 31;
+
+// Eight rows, top first; '#' a set pixel.
+using Glyph = const char* [8];
+
+const Glyph kStitchCell = {"#.....#.", "##...##.", "###.###.", "###.###.",
+                           "###.###.", "###.###.", ".##.##..", "..#.#..."};
+
+struct SymbolGlyph {
+  uint8_t code;
+  Glyph rows;
+};
+
+const SymbolGlyph kSymbols[] = {
+    {33, {"........", "....#...", "....#...", "....#...", "....#...", "....#...", "....#...", "....#..."}},
+    {34, {"........", "........", "........", "........", "..#####.", "........", "........", "........"}},
+    {35, {"........", "...###..", "..#...#.", ".#.....#", ".#.....#", ".#.....#", "..#...#.", "...###.."}},
+    {39, {"........", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"}},
+    {40, {"........", ".......#", "......#.", ".....#..", "....#...", "...#....", "..#.....", ".#......"}},
+    {41, {"........", ".......#", "......#.", ".....#..", "....#...", "...#.#..", "..#...#.", ".#.....#"}},
+    {42, {"........", ".#......", "..#.....", "...#....", "....#...", "...#.#..", "..#...#.", ".#.....#"}},
+    {47, {"........", "....#...", "....#...", "....#...", "....#...", "...###..", "..#.#.#.", ".#..#..#"}},
+    {177, {"........", ".#......", ".##.....", ".###....", ".####...", ".###....", ".##.....", ".#......"}},
+    {179, {"........", ".......#", "......##", ".....###", "....####", ".....###", "......##", ".......#"}},
+    {64, {"........", ".#..#..#", ".#..#..#", "..#.#.#.", "..#.#.#.", "...###..", "....#...", "....#..."}},
+    {72, {"........", "...###..", "..#...#.", ".#.....#", ".#.....#", ".#.....#", ".#.....#", ".#.....#"}},
+    {74, {".#.....#", ".#.....#", ".#.....#", ".#.....#", ".#.....#", ".#.....#", ".#.....#", ".#.....#"}},
+    {138, {"........", "........", "........", "........", ".#.....#", ".#.....#", "..#...#.", "...###.."}},
+};
+
+// Border marks 1 to 8.
+const Glyph kMarks[8] = {
+    {"....####", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#"},
+    {"####....", "........", "........", "........", "........", "........", "........", "........"},
+    {"########", "........", "........", "........", "........", "........", "........", "........"},
+    {"########", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#"},
+    {".......#", ".......#", ".......#", ".......#", "........", "........", "........", "........"},
+    {"........", "........", "........", "........", ".......#", ".......#", ".......#", ".......#"},
+    {".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#"},
+    {"########", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#"},
+};
+
+const char* const kShape4[4] = {".#.#", ".#.#", ".###", "..#."};
+const char* const kShape2[2] = {".#", "#."};
+
+const SymbolGlyph* symbolGlyph(uint8_t code) {
+  for (const auto& g : kSymbols)
+    if (g.code == code) return &g;
+  return nullptr;
+}
+
+struct Canvas {
+  uint8_t* pixels = nullptr;
+  std::size_t stride = 0, width = 0, height = 0;
+};
+
+// Draws an n x n glyph (rows top first) whose bottom-left pixel is at (row, column) of the bottom-up bitmap.
+template <typename Rows>
+void drawGlyph(Canvas& c, std::size_t row, std::size_t column, const Rows& rows, int n, uint8_t set,
+               uint8_t clear) {
+  for (int y = 0; y < n; ++y) {
+    uint8_t* line = c.pixels + (row + n - 1 - y) * c.stride + column;
+    for (int x = 0; x < n; ++x) line[x] = rows[y][x] == '#' ? set : clear;
+  }
+}
+
+bool isWhite(const uint8_t* image, int index) {
+  const uint8_t* e = stiPaletteEntry(image, index);
+  return e[0] == 255 && e[1] == 255 && e[2] == 255;
+}
+
+void drawCells(Canvas& c, const uint8_t* image, std::size_t imageSize, bool framed) {
+  const std::size_t rows = stiRows(image), width = stiStitches(image);
+  const uint8_t flags = image[kStiFlags];
+  const bool symbols = (flags & (kStiLace | kStiTechnique)) != 0;
+  const uint8_t* stitches = stiStitchData(image);
+  const bool rowBytes = imageSize == stiImageSize(rows, width, rows);
+  const std::size_t offset = framed ? 1 : 0;
+
+  uint8_t ground = image[kStiBackground];
+  uint8_t ink = isWhite(image, ground) ? kInk : kWhite;
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (rowBytes) {
+      ground = stitches[rows * width + r];
+      ink = isWhite(image, ground) ? kInk : kWhite;
+    }
+    for (std::size_t s = 0; s < width; ++s) {
+      const uint8_t v = stitches[r * width + s];
+      const std::size_t y = 8 * (r + offset), x = 8 * (s + offset);
+      const SymbolGlyph* g = symbols ? symbolGlyph(v) : nullptr;
+      if (g)
+        drawGlyph(c, y, x, g->rows, 8, ink, ground);
+      else
+        drawGlyph(c, y, x, kStitchCell, 8, v, framed ? kGrey : kInk);
+    }
+  }
+  if (!framed) return;
+  auto mark = [&](std::size_t cellRow, std::size_t cellColumn, int m) {
+    drawGlyph(c, 8 * cellRow, 8 * cellColumn, kMarks[m - 1], 8, kInk, kWhite);
+  };
+  for (std::size_t k = 1; k <= rows; ++k) {
+    mark(k, 0, k % 5 == 0 ? 4 : 1);
+    mark(k, width + 1, k % 5 == 0 ? 3 : 2);
+  }
+  for (std::size_t j = 1; j <= width; ++j) {
+    mark(0, j, j % 5 == 0 ? 7 : 5);
+    mark(rows + 1, j, j % 5 == 0 ? 7 : 6);
+  }
+  mark(0, 0, 8);
+  mark(0, width + 1, 3);
+  mark(rows + 1, 0, 7);
+}
+
+void drawScaled(Canvas& c, const uint8_t* image, int scale) {
+  const std::size_t rows = stiRows(image), width = stiStitches(image);
+  const uint8_t* stitches = stiStitchData(image);
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t s = 0; s < width; ++s) {
+      const uint8_t v = stitches[r * width + s];
+      if (scale == 4)
+        drawGlyph(c, 4 * r, 4 * s, kShape4, 4, v, kInk);
+      else if (scale == 2)
+        drawGlyph(c, 2 * r, 2 * s, kShape2, 2, v, kInk);
+      else
+        c.pixels[r * c.stride + s] = v;
+    }
+  }
+}
+
+void put16(uint8_t* p, uint16_t v) {
+  p[0] = v & 0xFF;
+  p[1] = v >> 8;
+}
+void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
+}
+
+}  // namespace
+
+int StiToBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+             const uint8_t* inData, uint32_t inSize, int /*style*/) {
+  ReaderInput input;
+  if (getReaderInput(inPath, inData, inSize, input) != kReadOk) return kErrFile;
+  const uint8_t* image = input.data;
+  if (!isStiImage(image, input.size)) return 4;
+
+  const std::size_t rows = stiRows(image), width = stiStitches(image);
+  const uint8_t flags = image[kStiFlags];
+  const bool cells = (rows < 26 && width < 26) || (flags & (kStiLace | kStiFramed | kStiTechnique)) != 0;
+  const bool framed = cells && (flags & 224) == kStiFramed;
+
+  Canvas c;
+  int scale = 8;
+  if (cells) {
+    c.width = 8 * (width + (framed ? 2 : 0));
+    c.height = 8 * (rows + (framed ? 2 : 0));
+    c.stride = c.width;
+  } else {
+    scale = rows <= 50 && width <= 50 ? 4 : rows <= 100 && width <= 100 ? 2 : 1;
+    c.width = scale * width;
+    c.height = scale * rows;
+    c.stride = scale == 4   ? c.width
+               : scale == 2 ? 2 * ((width + 1) & ~std::size_t{1})
+                            : (width + 3) & ~std::size_t{3};
+  }
+  const std::size_t pixelBytes = c.stride * c.height;
+  if (pixelBytes > kMaxPicture) return kErrFile;
+  const std::size_t total = kBmpPixels + pixelBytes;
+  std::vector<uint8_t> bmp(total, 0);
+  uint8_t* h = bmp.data();
+  c.pixels = h + kBmpPixels;
+  std::memset(c.pixels, kWhite, pixelBytes);
+  if (cells)
+    drawCells(c, image, input.size, framed);
+  else
+    drawScaled(c, image, scale);
+
+  h[0] = 'B';
+  h[1] = 'M';
+  put32(h + 10, kBmpPixels);
+  put32(h + 14, 40);
+  put32(h + 18, static_cast<uint32_t>(c.width));
+  put32(h + 22, static_cast<uint32_t>(c.height));
+  put16(h + 26, 1);
+  put16(h + 28, 8);
+  put32(h + 34, static_cast<uint32_t>(pixelBytes));
+  put32(h + 38, 3780);
+  put32(h + 42, 1220);
+  put32(h + 46, 256);
+  std::memcpy(h + kBmpHeader, image + kStiPaletteOffset, 1024);
+  if (cells) {
+    uint8_t* grey = h + kBmpHeader + 4 * kGrey;
+    grey[0] = grey[1] = grey[2] = 128;
+  }
+
+  if (outPath) return writeWholeFile(outPath, bmp.data(), total) ? 0 : kErrFile;
+  if (!outImage) return kErrFile;
+  auto* block = static_cast<uint8_t*>(std::malloc(total));
+  if (!block) return kErrFile;
+  std::memcpy(block, bmp.data(), total);
+  *outImage = block;
+  if (outSize) *outSize = static_cast<uint32_t>(total);
+  return 0;
+}
 
 }  // namespace purlgate

@@ -15,7 +15,9 @@ std::string envOr(const char* name, const std::string& fallback) {
   return v && *v ? std::string(v) : fallback;
 }
 
-std::string homeFolder() { return envOr("HOME", "/"); }
+std::string homeFolder() {
+  return envOr("HOME", "/");
+}
 
 // Makes every missing folder of path (mode 0700 for the ones it makes).
 bool makeFolders(const std::string& path) {
@@ -55,7 +57,9 @@ std::string stateFolder() {
   return makeFolders(path) ? path : std::string();
 }
 
-std::string configHome() { return envOr("XDG_CONFIG_HOME", homeFolder() + "/.config"); }
+std::string configHome() {
+  return envOr("XDG_CONFIG_HOME", homeFolder() + "/.config");
+}
 
 std::string folderOf(const std::string& path) {
   const auto slash = path.rfind('/');

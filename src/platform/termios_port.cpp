@@ -4,6 +4,8 @@
 
 namespace purlgate {
 
-int openTermiosPort(const std::string&, std::unique_ptr<SerialPort>&) { return ENOENT; }
+int openTermiosPort(const std::string&, std::unique_ptr<SerialPort>&) {
+  return ENOENT;
+}
 
 }  // namespace purlgate

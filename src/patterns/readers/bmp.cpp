@@ -1,8 +1,186 @@
+// Windows bitmaps as patterns: every pixel one stitch.
+#include <cstring>
+
+#include "patterns/byte_cursor.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 
 namespace purlgate {
 
-int ReadBmp(const char*, uint8_t**, uint32_t*, const char*, uint8_t*, uint32_t) { return kErrFormat; }
+namespace {
+
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
+
+// Numbers colours in order of first appearance; at most 256, later new colours answer 0.
+class ColourNumbering {
+ public:
+  uint8_t number(uint32_t colour) {
+    if (count_ && colour == lastColour_) return lastIndex_;
+    uint32_t slot = (colour * 2654435761u) >> (32 - kBits);
+    for (;;) {
+      if (!used_[slot]) {
+        if (count_ == 256) return remember(colour, 0);
+        used_[slot] = true;
+        keys_[slot] = colour;
+        values_[slot] = static_cast<uint8_t>(count_);
+        colours_[count_++] = colour;
+        return remember(colour, values_[slot]);
+      }
+      if (keys_[slot] == colour) return remember(colour, values_[slot]);
+      slot = (slot + 1) & (kSlots - 1);
+    }
+  }
+  int count() const { return count_; }
+  uint32_t colour(int i) const { return colours_[i]; }
+
+ private:
+  static constexpr int kBits = 10;
+  static constexpr uint32_t kSlots = 1u << kBits;  // at most a quarter full
+  uint8_t remember(uint32_t colour, uint8_t index) {
+    lastColour_ = colour;
+    lastIndex_ = index;
+    return index;
+  }
+  bool used_[kSlots] = {};
+  uint32_t keys_[kSlots] = {};
+  uint8_t values_[kSlots] = {};
+  uint32_t colours_[256] = {};
+  int count_ = 0;
+  uint32_t lastColour_ = 0;
+  uint8_t lastIndex_ = 0;
+};
+
+std::size_t rowBytes(uint32_t width, int depth) {
+  const std::size_t w = width;
+  switch (depth) {
+    case 1:
+      return ((w + 7) / 8 + 3) & ~std::size_t{3};
+    case 4:
+      return ((w + 1) / 2 + 3) & ~std::size_t{3};
+    case 8:
+      return (w + 3) & ~std::size_t{3};
+    case 24:
+      return (3 * w + 3) & ~std::size_t{3};
+    default:
+      return 4 * w;
+  }
+}
+
+// 32-bit pixels with bit fields are read as plain blue, green, red, fourth byte only when the masks say so.
+bool standardMasks(ByteCursor& in) {
+  return in.u32leAt(54) == 0x00FF0000 && in.u32leAt(58) == 0x0000FF00 && in.u32leAt(62) == 0x000000FF &&
+         in.ok();
+}
+
+}  // namespace
+
+int ReadBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  ReaderInput input;
+  if (getReaderInput(inPath, inData, inSize, input) != kReadOk) return kErrFile;
+  ByteCursor in(input.data, input.size);
+
+  if (in.size() < 54 || !in.matches(0, "BM", 2)) {
+    noteReadFailure("not a BMP file");
+    return kErrFormat;
+  }
+  const uint32_t pixelOffset = in.u32leAt(10);
+  const uint32_t headerSize = in.u32leAt(14);
+  const uint32_t width = in.u16leAt(18);
+  const uint32_t rawHeight = in.u32leAt(22);
+  const uint32_t height = rawHeight & 0xFFFF;
+  const int depth = in.u16leAt(28);
+  const uint32_t compression = in.u32leAt(30);
+
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) {
+    noteReadFailure("unsupported bit depth %d", depth);
+    return kErrVariant5;
+  }
+  if (headerSize < 40) {
+    noteReadFailure("unsupported BMP header of %u bytes", headerSize);
+    return kErrFormat;
+  }
+  if (rawHeight & 0x80000000u) {
+    noteReadFailure("top-down bitmaps are not supported");
+    return kErrFormat;
+  }
+  if (compression != kBiRgb && !(compression == kBiBitfields && depth == 32 && standardMasks(in))) {
+    noteReadFailure("compressed bitmaps are not supported");
+    return kErrFormat;
+  }
+  if (width == 0 || height == 0) {
+    noteReadFailure("a bitmap of %u x %u pixels has no stitches", width, height);
+    return kErrFormat;
+  }
+  const std::size_t stride = rowBytes(width, depth);
+  // The last row need not carry its padding.
+  const std::size_t lastRow = depth == 32 ? 4 * std::size_t{width} : (std::size_t{width} * depth + 7) / 8;
+  if (!in.has(pixelOffset, stride * (height - 1) + lastRow)) {
+    noteReadFailure("the pixel data ends early");
+    return kErrFormat;
+  }
+
+  StiPtr owner = allocStiImage(height, width);
+  if (!owner) return kErrNoMemory;
+  uint8_t* image = owner.get();
+  image[kStiBackground] = 255;
+  image[kStiColourCount] = 255;
+
+  uint8_t* stitches = stiStitchData(image);
+  ColourNumbering numbering;
+  for (uint32_t r = 0; r < height; ++r) {
+    const std::size_t rowLength = r + 1 < height ? stride : lastRow;
+    const uint8_t* src = in.span(pixelOffset + r * stride, rowLength);
+    if (!src) return kErrFormat;
+    uint8_t* dst = stitches + std::size_t{r} * width;
+    switch (depth) {
+      case 1:
+        for (uint32_t x = 0; x < width; ++x) dst[x] = (src[x / 8] >> (7 - x % 8)) & 1;
+        break;
+      case 4:
+        for (uint32_t x = 0; x < width; ++x) dst[x] = (x % 2 == 0) ? src[x / 2] >> 4 : src[x / 2] & 0x0F;
+        break;
+      case 8:
+        std::memcpy(dst, src, width);
+        break;
+      case 24:
+        for (uint32_t x = 0; x < width; ++x) {
+          const uint8_t* p = src + 3 * x;
+          dst[x] = numbering.number(p[0] | (p[1] << 8) | (p[2] << 16));
+        }
+        break;
+      default:
+        for (uint32_t x = 0; x < width; ++x) {
+          const uint8_t* p = src + 4 * x;
+          dst[x] = numbering.number(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24));
+        }
+        break;
+    }
+  }
+
+  if (depth <= 8) {
+    // The colour table follows the header: at 54 for the common 40-byte header, after a larger one.
+    const std::size_t table = headerSize == 40 ? 54 : 14 + std::size_t{headerSize};
+    const int entries = 1 << depth;
+    for (int i = 0; i < entries; ++i) {
+      const uint8_t* e = in.span(table + 4 * std::size_t(i), 4);
+      if (!e) break;
+      std::memcpy(stiPaletteEntry(image, i), e, 4);
+    }
+  } else {
+    for (int i = 0; i < numbering.count(); ++i) {
+      const uint32_t c = numbering.colour(i);
+      uint8_t* e = stiPaletteEntry(image, i);
+      e[0] = c & 0xFF;
+      e[1] = (c >> 8) & 0xFF;
+      e[2] = (c >> 16) & 0xFF;
+      e[3] = depth == 32 ? c >> 24 : 0;
+    }
+  }
+  stiSetColour(image, 255, 255, 255, 255);
+  finishStiImage(image, FinishVariant::rowsAtLeast);
+  return handOverStiImage(std::move(owner), stiImageSize(height, width), outPath, outImage, outSize, inPath);
+}
 
 }  // namespace purlgate

@@ -1,0 +1,85 @@
+// Small helpers shared by the tests: running a reader on bytes, scratch folders, building bitmaps.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "patterns/reader_io.h"
+#include "patterns/sti_image.h"
+
+namespace purlgate::test {
+
+using Bytes = std::vector<uint8_t>;
+using Reader = int (*)(const char*, uint8_t**, uint32_t*, const char*, uint8_t*, uint32_t);
+
+// A reader's outcome on in-memory bytes (output mode 2).
+struct ReadResult {
+  int code = 0;
+  StiPtr image;
+  uint32_t size = 0;
+  const uint8_t* p() const { return image.get(); }
+  uint8_t stitch(int row, int s) const {
+    return stiStitchData(image.get())[row * stiStitches(image.get()) + s];
+  }
+  uint8_t flagsOf(int entry) const { return stiPaletteEntry(image.get(), entry)[3]; }
+};
+
+inline ReadResult readBytes(Reader reader, Bytes bytes, const char* name = "pattern") {
+  ReadResult r;
+  uint8_t* out = nullptr;
+  r.code = reader(nullptr, &out, &r.size, name, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  r.image.reset(out);
+  return r;
+}
+
+inline Bytes textBytes(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
+
+// A fresh scratch folder, removed at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char name[] = "/tmp/purlgate-test-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void putLe(Bytes& b, std::size_t off, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) b[off + i] = (v >> (8 * i)) & 0xFF;
+}
+
+// A bottom-up bitmap with a BITMAPINFOHEADER-style header of headerSize bytes. `rows` holds the stored rows
+// (first = bottom) without padding; the palette (4 bytes per entry) follows the header.
+inline Bytes makeBmp(int width, int height, int depth, const std::vector<Bytes>& rows,
+                     const Bytes& palette = {}, uint32_t headerSize = 40) {
+  const std::size_t stride = depth == 32 ? 4 * width : ((std::size_t(width) * depth + 31) / 32) * 4;
+  const std::size_t pixels = 14 + headerSize + palette.size();
+  Bytes b(pixels + stride * rows.size(), 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  putLe(b, 2, static_cast<uint32_t>(b.size()), 4);
+  putLe(b, 10, static_cast<uint32_t>(pixels), 4);
+  putLe(b, 14, headerSize, 4);
+  putLe(b, 18, static_cast<uint32_t>(width), 4);
+  putLe(b, 22, static_cast<uint32_t>(height), 4);
+  putLe(b, 26, 1, 2);
+  putLe(b, 28, depth, 2);
+  std::copy(palette.begin(), palette.end(), b.begin() + 14 + headerSize);
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    std::copy(rows[r].begin(), rows[r].end(), b.begin() + pixels + r * stride);
+  return b;
+}
+
+}  // namespace purlgate::test
