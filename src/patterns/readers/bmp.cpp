@@ -93,19 +93,24 @@ int ReadBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   const int depth = in.u16leAt(28);
   const uint32_t compression = in.u32leAt(30);
 
+  if (headerSize < 40) {
+    noteReadFailure("unsupported BMP header of %u bytes (an OS/2 bitmap?)", headerSize);
+    return kErrFormat;
+  }
   if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) {
     noteReadFailure("unsupported bit depth %d", depth);
     return kErrVariant5;
-  }
-  if (headerSize < 40) {
-    noteReadFailure("unsupported BMP header of %u bytes", headerSize);
-    return kErrFormat;
   }
   if (rawHeight & 0x80000000u) {
     noteReadFailure("top-down bitmaps are not supported");
     return kErrFormat;
   }
-  if (compression != kBiRgb && !(compression == kBiBitfields && depth == 32 && standardMasks(in))) {
+  if (compression == kBiBitfields && depth == 32) {
+    if (!standardMasks(in)) {
+      noteReadFailure("32-bit bitmaps with colour masks other than blue, green, red are not supported");
+      return kErrFormat;
+    }
+  } else if (compression != kBiRgb) {
     noteReadFailure("compressed bitmaps are not supported");
     return kErrFormat;
   }
