@@ -1,6 +1,8 @@
 // Real serial ports: /dev/<name> over termios, with the console's line settings.
 #pragma once
 
+#include <termios.h>
+
 #include <memory>
 #include <string>
 
@@ -8,7 +10,19 @@
 
 namespace purlgate {
 
-// Opens /dev/<name>: 0 and the port, or an errno.
+// Opens /dev/<name>: 0 and the port, or an errno (EINVAL when name is not a plain device name).
 int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port);
+
+// Opens a terminal device by its full path with the console's line settings, exclusively. The port name
+// check is the caller's; openTermiosPort is the way in for names that come from settings or users.
+int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port);
+
+// True for a plain device name such as "ttyUSB0": not empty, no "/", no "..", no control characters.
+bool isPlainDeviceName(const std::string& name);
+
+// Puts the console's line settings into a record the device reported: 9600 baud, 8 data bits, even parity,
+// 2 stop bits, raw input and output, no flow control (the program paces itself by CTS and XON), modem
+// lines ignored for carrier, reads that never block.
+void makeConsoleTermios(termios& t);
 
 }  // namespace purlgate
