@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
@@ -63,10 +63,37 @@ const Glyph kMarks[8] = {
 const char* const kShape4[4] = {".#.#", ".#.#", ".###", "..#."};
 const char* const kShape2[2] = {".#", "#."};
 
-const SymbolGlyph* symbolGlyph(uint8_t code) {
-  for (const auto& g : kSymbols)
-    if (g.code == code) return &g;
-  return nullptr;
+// A glyph as bit rows, top first; bit 7 is the leftmost pixel.
+struct Bits {
+  uint8_t rows[8];
+};
+
+Bits toBits(const Glyph& g) {
+  Bits b{};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (g[y][x] == '#') b.rows[y] |= static_cast<uint8_t>(0x80 >> x);
+  return b;
+}
+
+struct GlyphTables {
+  Bits stitchCell;
+  Bits marks[8];
+  const Bits* symbols[256] = {};
+  Bits symbolBits[sizeof kSymbols / sizeof kSymbols[0]];
+  GlyphTables() {
+    stitchCell = toBits(kStitchCell);
+    for (int m = 0; m < 8; ++m) marks[m] = toBits(kMarks[m]);
+    for (std::size_t i = 0; i < sizeof kSymbols / sizeof kSymbols[0]; ++i) {
+      symbolBits[i] = toBits(kSymbols[i].rows);
+      symbols[kSymbols[i].code] = &symbolBits[i];
+    }
+  }
+};
+
+const GlyphTables& glyphs() {
+  static const GlyphTables tables;
+  return tables;
 }
 
 struct Canvas {
@@ -84,6 +111,15 @@ void drawGlyph(Canvas& c, std::size_t row, std::size_t column, const Rows& rows,
   }
 }
 
+// The same for an 8 x 8 glyph in bit rows.
+void drawCell(Canvas& c, std::size_t row, std::size_t column, const Bits& g, uint8_t set, uint8_t clear) {
+  for (int y = 0; y < 8; ++y) {
+    uint8_t* line = c.pixels + (row + 7 - y) * c.stride + column;
+    const uint8_t bits = g.rows[y];
+    for (int x = 0; x < 8; ++x) line[x] = (bits & (0x80 >> x)) ? set : clear;
+  }
+}
+
 bool isWhite(const uint8_t* image, int index) {
   const uint8_t* e = stiPaletteEntry(image, index);
   return e[0] == 255 && e[1] == 255 && e[2] == 255;
@@ -96,6 +132,7 @@ void drawCells(Canvas& c, const uint8_t* image, std::size_t imageSize, bool fram
   const uint8_t* stitches = stiStitchData(image);
   const bool rowBytes = imageSize == stiImageSize(rows, width, rows);
   const std::size_t offset = framed ? 1 : 0;
+  const GlyphTables& tables = glyphs();
 
   uint8_t ground = image[kStiBackground];
   uint8_t ink = isWhite(image, ground) ? kInk : kWhite;
@@ -107,16 +144,16 @@ void drawCells(Canvas& c, const uint8_t* image, std::size_t imageSize, bool fram
     for (std::size_t s = 0; s < width; ++s) {
       const uint8_t v = stitches[r * width + s];
       const std::size_t y = 8 * (r + offset), x = 8 * (s + offset);
-      const SymbolGlyph* g = symbols ? symbolGlyph(v) : nullptr;
+      const Bits* g = symbols ? tables.symbols[v] : nullptr;
       if (g)
-        drawGlyph(c, y, x, g->rows, 8, ink, ground);
+        drawCell(c, y, x, *g, ink, ground);
       else
-        drawGlyph(c, y, x, kStitchCell, 8, v, framed ? kGrey : kInk);
+        drawCell(c, y, x, tables.stitchCell, v, framed ? kGrey : kInk);
     }
   }
   if (!framed) return;
   auto mark = [&](std::size_t cellRow, std::size_t cellColumn, int m) {
-    drawGlyph(c, 8 * cellRow, 8 * cellColumn, kMarks[m - 1], 8, kInk, kWhite);
+    drawCell(c, 8 * cellRow, 8 * cellColumn, tables.marks[m - 1], kInk, kWhite);
   };
   for (std::size_t k = 1; k <= rows; ++k) {
     mark(k, 0, k % 5 == 0 ? 4 : 1);
@@ -186,8 +223,12 @@ int StiToBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const c
   const std::size_t pixelBytes = c.stride * c.height;
   if (pixelBytes > kMaxPicture) return kErrFile;
   const std::size_t total = kBmpPixels + pixelBytes;
-  std::vector<uint8_t> bmp(total, 0);
-  uint8_t* h = bmp.data();
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t, Free> bmp(static_cast<uint8_t*>(std::calloc(total, 1)));
+  if (!bmp) return kErrFile;
+  uint8_t* h = bmp.get();
   c.pixels = h + kBmpPixels;
   std::memset(c.pixels, kWhite, pixelBytes);
   if (cells)
@@ -213,12 +254,9 @@ int StiToBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const c
     grey[0] = grey[1] = grey[2] = 128;
   }
 
-  if (outPath) return writeWholeFile(outPath, bmp.data(), total) ? 0 : kErrFile;
+  if (outPath) return writeWholeFile(outPath, h, total) ? 0 : kErrFile;
   if (!outImage) return kErrFile;
-  auto* block = static_cast<uint8_t*>(std::malloc(total));
-  if (!block) return kErrFile;
-  std::memcpy(block, bmp.data(), total);
-  *outImage = block;
+  *outImage = bmp.release();
   if (outSize) *outSize = static_cast<uint32_t>(total);
   return 0;
 }

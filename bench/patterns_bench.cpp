@@ -1,0 +1,79 @@
+// Pattern import and drawing: ReadBmp on a large true-colour bitmap (MB/s of input) and StiToBmp on a
+// large lace pattern (MB/s of picture output).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "patterns/readers/readers.h"
+#include "patterns/sti_image.h"
+#include "patterns/sti_to_bmp.h"
+
+namespace purlgate {
+namespace {
+
+std::vector<uint8_t> trueColourBitmap(uint32_t width, uint32_t height) {
+  const std::size_t stride = (3 * std::size_t{width} + 3) & ~std::size_t{3};
+  std::vector<uint8_t> b(54 + stride * height, 0);
+  auto put = [&](std::size_t off, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b[off + i] = (v >> (8 * i)) & 0xFF;
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, width, 4);
+  put(22, height, 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  // A pattern of 12 colours in bands, as a knitting chart saved by a paint program looks.
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = b.data() + 54 + y * stride;
+    for (uint32_t x = 0; x < width; ++x) {
+      const int c = (x / 7 + y / 5) % 12;
+      row[3 * x] = static_cast<uint8_t>(c * 20);
+      row[3 * x + 1] = static_cast<uint8_t>(255 - c * 20);
+      row[3 * x + 2] = static_cast<uint8_t>(c * 7);
+    }
+  }
+  return b;
+}
+
+void BM_ReadBmp24(benchmark::State& state) {
+  std::vector<uint8_t> bitmap = trueColourBitmap(4000, 4000);
+  for (auto _ : state) {
+    uint8_t* image = nullptr;
+    uint32_t size = 0;
+    if (ReadBmp(nullptr, &image, &size, "bench.bmp", bitmap.data(), static_cast<uint32_t>(bitmap.size())) !=
+        0)
+      state.SkipWithError("ReadBmp failed");
+    freeStiImage(image);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bitmap.size()));
+}
+BENCHMARK(BM_ReadBmp24)->Unit(benchmark::kMillisecond);
+
+void BM_StiToBmpLace(benchmark::State& state) {
+  const uint32_t rows = 800, stitches = 500;
+  StiPtr image = allocStiImage(rows, stitches);
+  image.get()[kStiFlags] = kStiLace;
+  const uint8_t codes[] = {33, 33, 35, 39, 40, 33, 41, 42, 47, 34};
+  uint8_t* s = stiStitchData(image.get());
+  for (std::size_t i = 0; i < std::size_t{rows} * stitches; ++i) s[i] = codes[(i * 7 + i / stitches) % 10];
+  const std::size_t size = stiImageSize(rows, stitches);
+  int64_t out = 0;
+  for (auto _ : state) {
+    uint8_t* picture = nullptr;
+    uint32_t pictureSize = 0;
+    if (StiToBmp(nullptr, &picture, &pictureSize, nullptr, image.get(), static_cast<uint32_t>(size), 0) != 0)
+      state.SkipWithError("StiToBmp failed");
+    out += pictureSize;
+    std::free(picture);
+  }
+  state.SetBytesProcessed(out);
+}
+BENCHMARK(BM_StiToBmpLace)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace purlgate
