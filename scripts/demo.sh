@@ -7,6 +7,8 @@ out="$here/demo-out"
 mkdir -p "$out"
 
 echo "== Patterns (purlgate-cli info) =="
+printf '%-28s %s\n' "(built-in sample)" "$("$cli" info "$here/resources/ReadMe.txt")"
+"$cli" picture "$here/resources/ReadMe.txt" "$out/built-in-sample.bmp" >/dev/null 2>&1
 for f in "$here"/examples/*; do
   [ -f "$f" ] || continue
   name=$(basename "$f")
