@@ -1,0 +1,66 @@
+// The serial link to the console during a transfer: the com thread that owns the port and turns its
+// events into the named events, the run flag, and the helpers the transfer threads use (modem status,
+// writing with the completion wait, the waits on CTS and XON).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "itembag/itembag.h"
+#include "platform/named_event.h"
+
+namespace purlgate {
+
+// Non-zero while the com thread should run.
+extern std::atomic<int> comRunFlag;
+
+// Set when the port failed for good during a transfer (cable pulled); cleared when the com thread starts.
+extern std::atomic<bool> comLinkLost;
+
+// Bit added to an operating-system error when the com thread cannot open or prepare the port.
+constexpr int kComOpenFailed = 0x20000000;
+
+// The time base of the link. The defaults are the console's; tests shorten them.
+struct LinkTimings {
+  int startCheckMs = 250;    // a thread that ends this soon after its start has failed to start
+  int comPollMs = 200;       // the com thread looks at the run flag and Cancelling this often
+  int ctsStepMs = 100;       // step of every wait on the CTS event
+  int ctsSteps = 50;         // steps of the bounded CTS waits
+  int firstXonMs = 1000;     // the optional XON before the header
+  int xonMs = 5000;          // XON before a block
+  int headerSettleMs = 100;  // software: pause after an item header before looking at CTS
+  int dropCheckMs = 10;      // software: interval of the checks for CTS to drop
+  int dropChecks = 100;      // software: number of those checks
+  int endWaitSteps = 100;    // the final wait for CTS to drop, in steps of ctsStepMs
+  int writeWaitMs = 5000;    // the write-completion wait
+};
+LinkTimings& linkTimings();
+
+// The com thread's body: opens the port named by Port1 and runs until the run flag is 0. Answers 0, or
+// an errno plus kComOpenFailed.
+int comThread(Bag* bag);
+
+// The named events shared by the com thread and the transfer threads.
+NamedEvent* ctsEvent();
+NamedEvent* xonEvent();
+
+// Modem status of the open port ANDed with mask; 0 (and a log line) when it cannot be read.
+uint32_t modemStatusQuery(uint32_t mask);
+
+// Writes through the port and waits for the write to complete; failures are only logged.
+void writeToConsole(const uint8_t* data, std::size_t size);
+
+// Outcome of a wait on an event.
+enum class LinkWait { ok, timedOut, cancelled, lost };
+
+// Waits for the event in steps of stepMs, at most steps steps (steps < 0: without limit). With
+// watchCancel a non-zero Cancelling after an unsuccessful step is removed and ends the wait. A lost link
+// ends every wait. On success the event is reset.
+LinkWait waitLinkEvent(Bag* bag, NamedEvent* event, int stepMs, int steps, bool watchCancel);
+
+// The final wait of both transfer threads: while CTS is on, look again every ctsStepMs, at most
+// endWaitSteps times; Cancelling or a lost link end it too.
+LinkWait waitCtsGone(Bag* bag);
+
+}  // namespace purlgate

@@ -1,0 +1,165 @@
+// The pattern transfer thread: load, adapt, encode and check the pattern, then send it block by block,
+// each block after a fresh CTS and XON from the console.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/com_link.h"
+#include "console/pattern_code.h"
+#include "console/transfer.h"
+#include "patterns/loader.h"
+#include "patterns/reader_io.h"
+#include "patterns/sti_image.h"
+#include "platform/debug_log.h"
+#include "platform/paths.h"
+#include "platform/serial_port.h"
+
+namespace purlgate {
+
+namespace {
+
+constexpr char kPressEnt[] = "Press the large ENT key on the console";
+constexpr int kLinkLostCode = 1;
+
+// The encoded pattern and where its rows lie; code 0 when ready to send.
+struct Prepared {
+  int code = 0;
+  std::vector<uint8_t> encoded;
+  EncodedLayout layout;
+};
+
+Prepared prepare(Bag* bag) {
+  Prepared p;
+  char path[1024];
+  bagGetString(bag, "Pattern2Load", path, sizeof path);
+  if (std::strlen(path) < 2) {
+    log("no file selected\n");
+    p.code = 4;
+    return p;
+  }
+  std::vector<uint8_t> file;
+  if (!readWholeFile(path, file) || file.empty()) {
+    log("read failure %d reading %s\n", file.empty() ? 0 : 1, path);
+    p.code = 5;
+    return p;
+  }
+  // Only the file name decides whether there is an extension: a dot in a folder name does not count.
+  const std::string name = fileNameOf(path);
+  if (name.find('.') == std::string::npos) {
+    p.encoded = std::move(file);
+  } else {
+    if (!findPatternReader(patternExtension(name))) {
+      log("unexpected extension\n");
+      p.code = 6;
+      return p;
+    }
+    file.clear();
+    file.shrink_to_fit();
+    uint8_t* raw = nullptr;
+    uint32_t size = 0;
+    loadPatternFile(path, &raw, &size, false);
+    StiPtr image(raw);
+    if (!image || !adaptStitchValues(image.get(), size)) {
+      log("file format problem\n");
+      p.code = 7;
+      return p;
+    }
+    p.encoded = encodeStiImage(image.get(), size);
+  }
+  if (!checkEncodedPattern(p.encoded.data(), p.encoded.size(), p.layout)) {
+    log("file format problem\n");
+    p.code = 7;
+  }
+  return p;
+}
+
+int waitCode(LinkWait w, int cancelCode, const char* cancelLog, int timeoutCode, const char* timeoutLog) {
+  switch (w) {
+    case LinkWait::ok:
+      return 0;
+    case LinkWait::cancelled:
+      log("%s", cancelLog);
+      return cancelCode;
+    case LinkWait::timedOut:
+      log("%s", timeoutLog);
+      return timeoutCode;
+    case LinkWait::lost:
+      log("Port lost; the cable was pulled?\n");
+      return kLinkLostCode;
+  }
+  return kLinkLostCode;
+}
+
+int send(Bag* bag, const Prepared& p) {
+  const LinkTimings& t = linkTimings();
+  const uint8_t* data = p.encoded.data();
+  const int rows = p.layout.rows;
+  bagSetNumeric(bag, "pnRows", rows);
+  bagSetNumeric(bag, "pnStitches", p.layout.stitches);
+  bagSetNumeric(bag, "ProgressRange", rows);
+  bagSetItem(bag, "piRow", nullptr, 0);
+  bagSetItem(bag, "Progress", nullptr, 0);
+  bagSetString(bag, "_Status", kPressEnt);
+  log("User must: Press the large ENT button on the console\n");
+
+  if (modemStatusQuery(kMsCtsOn) == 0) {
+    const int code =
+        waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), 8, "Aborted (1)\n", 8, "");
+    if (code) return code;
+  }
+  bagSetItem(bag, "_Status", nullptr, 0);
+  log("CTS now asserted\n");
+  eventReset(ctsEvent());
+  if (waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, false) == LinkWait::ok) log("hXon signaled\n");
+
+  log("Writing header\n");
+  uint8_t header[7];
+  header[0] = static_cast<uint8_t>(p.layout.colours);
+  std::memcpy(header + 1, data, 6);
+  writeToConsole(header, sizeof header);
+
+  const int xonSteps = std::max(1, t.xonMs / t.ctsStepMs);
+  for (int r = 1; r <= rows; ++r) {
+    bagSetNumeric(bag, "piRow", r);
+    bagSetNumeric(bag, "Progress", r);
+    int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), 9, "Aborted (2)\n", 9, "");
+    if (code) return code;
+    code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, false), 0, "", 2, "TIMEOUT #1\n");
+    if (code) return code;
+    log("hXon signaled\n");
+
+    const uint8_t* record = data + p.layout.rowOffsets[r - 1];
+    const int length = record[0] | record[1] << 8;
+    log("Writing row #%d, length %d\n", r, length);
+    writeToConsole(record, 2);
+    for (int offset = 2; offset < length + 2; offset += 64) {
+      code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true), 10, "Aborted (3)\n", 1,
+                      "No CTS #2\n");
+      if (code) return code;
+      code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, false), 0, "", 3, "TIMEOUT #2\n");
+      if (code) return code;
+      log("hXon signaled\n");
+      const int chunk = offset + 64 >= length + 2 ? length + 2 - offset : 64;
+      log("Writing row #%d, byte %d for %d\n", r, offset, chunk);
+      writeToConsole(record + offset, static_cast<std::size_t>(chunk));
+    }
+  }
+  // The console drops CTS once it has taken the last block; do not wait for it for ever.
+  return waitCode(waitCtsGone(bag), 13, "Aborted (end)\n", 1, "Timeout on CTS drop at the end\n");
+}
+
+}  // namespace
+
+int patternTransferThread(Bag* bag) {
+  int code;
+  {
+    Prepared p = prepare(bag);
+    code = p.code != 0 ? p.code : send(bag, p);
+  }
+  comRunFlag = 0;
+  bagSetNumeric(bag, "XfrExitCode", code);
+  bagSetNumeric(bag, "InProgress", 0);
+  return code;
+}
+
+}  // namespace purlgate

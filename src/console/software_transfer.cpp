@@ -1,0 +1,279 @@
+// The console software transfer thread and SplitRom.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/com_link.h"
+#include "console/transfer.h"
+#include "patterns/reader_io.h"
+#include "platform/debug_log.h"
+#include "platform/paths.h"
+#include "platform/serial_port.h"
+
+namespace purlgate {
+
+namespace {
+
+constexpr char kPressEnt[] = "Press the large ENT key on the console";
+constexpr std::size_t kItemHeader = 16;
+constexpr std::size_t kBlock = 16;
+constexpr int kBlocksPerStretch = 64;  // 1024 bytes
+constexpr int kMaxBlocks = 65535;      // the block count is a 16-bit number
+
+struct Item {
+  std::size_t offset;  // of its header
+  std::size_t size;    // D
+};
+
+// D: the digits from byte 8 on, leading blanks skipped.
+std::size_t itemSize(const uint8_t* header) {
+  std::size_t i = 8, d = 0;
+  while (i < kItemHeader && header[i] == ' ') ++i;
+  for (; i < kItemHeader && std::isdigit(header[i]); ++i) d = d * 10 + (header[i] - '0');
+  return d;
+}
+
+// Splits the file into items; false when an item reaches past the end or holds too many blocks.
+bool findItems(const std::vector<uint8_t>& file, std::vector<Item>& items) {
+  for (std::size_t pos = 0; pos < file.size();) {
+    if (file.size() - pos < kItemHeader) return false;
+    const std::size_t d = itemSize(file.data() + pos);
+    if (d > file.size() - pos - kItemHeader || (d + kBlock - 1) / kBlock > kMaxBlocks) return false;
+    items.push_back({pos, d});
+    pos += kItemHeader + d;
+  }
+  return true;
+}
+
+void sleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool ctsOn() {
+  return modemStatusQuery(kMsCtsOn) != 0;
+}
+
+// Checks up to dropChecks times, dropCheckMs apart, for CTS to go off.
+bool ctsDrops() {
+  const LinkTimings& t = linkTimings();
+  for (int i = 0; i < t.dropChecks; ++i) {
+    if (!ctsOn()) return true;
+    sleepMs(t.dropCheckMs);
+  }
+  return !ctsOn();
+}
+
+int lost() {
+  log("Port lost; the cable was pulled?\n");
+  return 1;
+}
+
+int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k) {
+  const LinkTimings& t = linkTimings();
+  const int xonSteps = std::max(1, t.xonMs / t.ctsStepMs);
+  const uint8_t* header = file.data() + item.offset;
+  const uint8_t* data = header + kItemHeader;
+  const int blocks = static_cast<int>((item.size + kBlock - 1) / kBlock);
+
+  log("Processing item %d, size %d\n", k, static_cast<int>(item.size));
+  char name[15];
+  std::memcpy(name, header, 14);
+  name[14] = 0;
+  bagSetString(bag, "Pattern2Load", name);
+  bagSetNumeric(bag, "pnRows", blocks);
+  bagSetNumeric(bag, "ProgressRange", blocks);
+  bagSetNumeric(bag, "pnStitches", 16);
+  bagSetItem(bag, "piRow", nullptr, 0);
+  bagSetItem(bag, "Progress", nullptr, 0);
+  if (k == 1) {
+    bagSetString(bag, "_Status", kPressEnt);
+    log("User must: Press the large ENT button on the console\n");
+  }
+
+  if (!ctsOn()) {
+    switch (waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true)) {
+      case LinkWait::cancelled:
+        log("Aborted (1)\n");
+        return 8;
+      case LinkWait::lost:
+        return lost();
+      default:
+        break;
+    }
+  }
+  bagSetItem(bag, "_Status", nullptr, 0);
+  log("CTS now asserted\n");
+  eventReset(ctsEvent());
+  if (waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, false) == LinkWait::ok) log("hXon signaled\n");
+
+  log("Writing header\n");
+  writeToConsole(header, kItemHeader);
+  sleepMs(t.headerSettleMs);
+  if (comLinkLost) return lost();
+  if (!ctsOn()) {
+    bagSetString(bag, "_Status", "CTS dropped; check console display");
+    log("CTS dropped after header\n");
+    return 1;
+  }
+
+  for (int b = 1; b <= blocks; ++b) {
+    bagSetNumeric(bag, "piRow", b);
+    bagSetNumeric(bag, "Progress", b);
+    const std::size_t length = b < blocks ? kBlock : item.size - kBlock * (blocks - 1);
+    if (!ctsOn()) {
+      switch (waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true)) {
+        case LinkWait::cancelled:
+          log("Aborted (2)\n");
+          return 9;
+        case LinkWait::lost:
+          return lost();
+        default:
+          break;
+      }
+      switch (waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, false)) {
+        case LinkWait::timedOut:
+          log("TIMEOUT #1\n");
+          return 2;
+        case LinkWait::lost:
+          return lost();
+        default:
+          break;
+      }
+      log("hXon signaled\n");
+    }
+    log("Writing block #%d, length %d\n", b, static_cast<int>(length));
+    if (!ctsOn()) {
+      switch (waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true)) {
+        case LinkWait::cancelled:
+          log("Aborted (3)\n");
+          return 10;
+        case LinkWait::timedOut:
+          log("No CTS #2\n");
+          return 1;
+        case LinkWait::lost:
+          return lost();
+        default:
+          break;
+      }
+    }
+    log("Writing block #%d, byte %d for %d\n", b, 0, static_cast<int>(length));
+    writeToConsole(data + kBlock * (b - 1), length);
+
+    if (b % kBlocksPerStretch == 0 && b != blocks) {
+      log("Procesing after 1024 bytes\n");
+      if (!ctsDrops()) {
+        log(comLinkLost ? "Port lost; the cable was pulled?\n" : "Timeout on CTS drop\n");
+        return 1;
+      }
+      log("CTS dropped\n");
+      if (!ctsOn()) {
+        switch (waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true)) {
+          case LinkWait::cancelled:
+            log("Aborted (4)\n");
+            return 13;
+          case LinkWait::timedOut:
+            log("No CTS #3\n");
+            return 1;
+          case LinkWait::lost:
+            return lost();
+          default:
+            break;
+        }
+      }
+      log("CTS aserted\n");
+      switch (waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, false)) {
+        case LinkWait::timedOut:
+          log("TIMEOUT #3\n");
+          return 12;
+        case LinkWait::lost:
+          return lost();
+        default:
+          break;
+      }
+      log("hXon signaled\n");
+    }
+  }
+  if (!ctsDrops()) {
+    log(comLinkLost ? "Port lost; the cable was pulled?\n" : "Timeout on CTS drop after item\n");
+    return 1;
+  }
+  log("CTS dropped after item\n");
+  return 0;
+}
+
+int runSoftware(Bag* bag) {
+  char path[1024];
+  bagGetString(bag, "Bin2Load", path, sizeof path);
+  if (std::strlen(path) < 2) {
+    log("no file selected\n");
+    return 4;
+  }
+  std::vector<uint8_t> file;
+  if (!readWholeFile(path, file) || file.empty()) {
+    log("read failure %d reading %s\n", file.empty() ? 0 : 1, path);
+    return 5;
+  }
+  // Every item is checked before anything goes out, so that a damaged file sends nothing.
+  std::vector<Item> items;
+  if (!findItems(file, items)) {
+    log("file format problem\n");
+    return 7;
+  }
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const int code = sendItem(bag, file, items[k], static_cast<int>(k + 1));
+    if (code) return code;
+  }
+  switch (waitCtsGone(bag)) {
+    case LinkWait::ok:
+      return 0;
+    case LinkWait::cancelled:
+      log("Aborted (end)\n");
+      return 13;
+    case LinkWait::timedOut:
+      log("Timeout on CTS drop at the end\n");
+      return 1;
+    case LinkWait::lost:
+      return lost();
+  }
+  return 1;
+}
+
+// The text before the file name's last "." (the whole path when the name has none).
+std::string stem(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+  return path.substr(0, dot);
+}
+
+}  // namespace
+
+int softwareTransferThread(Bag* bag) {
+  const int code = runSoftware(bag);
+  comRunFlag = 0;
+  bagSetNumeric(bag, "XfrExitCode", code);
+  bagSetNumeric(bag, "InProgress", 0);
+  return code;
+}
+
+int SplitRom(Bag* bag) {
+  constexpr std::size_t kTecPatSize = 192 * 1024;
+  constexpr std::size_t kCodeOffset = 0x60000;
+  constexpr std::size_t kCodeSize = 128 * 1024;
+  const std::string path = bagGetString(bag, "CurrentPattern");
+  std::vector<uint8_t> rom;
+  if (path.empty() || !readWholeFile(path, rom) || rom.size() < kCodeOffset + kCodeSize) return -1;
+  const std::string base = stem(path);
+  if (base == path) return -1;
+  if (!writeWholeFile(base + "-tecpat.e8v", rom.data(), kTecPatSize)) return -1;
+  std::vector<uint8_t> code(kItemHeader + kCodeSize);
+  std::memcpy(code.data(), "R:SCxFr 131072\r\n", kItemHeader);
+  std::memcpy(code.data() + kItemHeader, rom.data() + kCodeOffset, kCodeSize);
+  if (!writeWholeFile(base + "-code.bin", code.data(), code.size())) return -1;
+  return 1;
+}
+
+}  // namespace purlgate

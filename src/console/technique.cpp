@@ -1,0 +1,108 @@
+#include "console/technique.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "patterns/reader_io.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+
+namespace purlgate {
+
+namespace {
+
+struct TechRange {
+  int first, last;
+  uint8_t flags;
+};
+
+// The console's technique directory, as ranges of numbers with the same byte 4. The first catalogue
+// decides; the numbers that only the second catalogue has are listed apart (they end up the same here).
+constexpr TechRange kFirstCatalogue[] = {
+    {1, 14, 0},     {20, 28, 0},    {30, 32, 0},    {100, 100, 0},  {102, 102, 0},  {104, 105, 0},
+    {107, 109, 0},  {115, 115, 0},  {390, 391, 0},  {445, 446, 0},  {88, 89, 4},    {300, 323, 4},
+    {450, 452, 4},  {460, 460, 4},  {474, 474, 4},  {476, 476, 4},  {500, 522, 4},  {528, 528, 4},
+    {540, 542, 4},  {544, 544, 4},  {546, 550, 4},  {90, 99, 12},   {330, 346, 12}, {350, 389, 12},
+    {392, 394, 12}, {400, 424, 12}, {426, 444, 12}, {447, 449, 12}, {453, 453, 12}, {461, 462, 12},
+    {470, 473, 12}, {475, 475, 12}, {523, 526, 12}, {529, 529, 12}, {543, 543, 12},
+};
+constexpr TechRange kSecondCatalogue[] = {
+    {33, 38, 0}, {70, 77, 0}, {463, 464, 12}, {490, 492, 12}, {530, 530, 12}, {532, 536, 12}, {545, 545, 12},
+};
+
+int findIn(const TechRange* table, std::size_t count, int technique) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (technique >= table[i].first && technique <= table[i].last) return table[i].flags;
+  return -1;
+}
+
+std::vector<uint8_t> headerFor(int technique, uint8_t flags) {
+  std::vector<uint8_t> h(kTechHdrSize, 0);
+  h[1] = static_cast<uint8_t>((technique >> 8) & 0xFF);
+  h[2] = static_cast<uint8_t>(technique & 0xFF);
+  h[4] = flags;
+  return h;
+}
+
+}  // namespace
+
+int catalogueTechniqueFlags(int technique) {
+  int flags = findIn(kFirstCatalogue, std::size(kFirstCatalogue), technique);
+  if (flags < 0) flags = findIn(kSecondCatalogue, std::size(kSecondCatalogue), technique);
+  return flags;
+}
+
+int catalogueLookup(Bag* bag) {
+  const int technique = bagGetNumeric(bag, "Technique");
+  const int flags = catalogueTechniqueFlags(technique);
+  if (flags < 0) return 0;
+  const std::vector<uint8_t> h = headerFor(technique, static_cast<uint8_t>(flags));
+  bagSetItem(bag, "TechHdr", h.data(), kTechHdrSize);
+  return 1;
+}
+
+int techniqueCheck(Bag* bag) {
+  if (bagGetType(bag, "Technique") == 0) return 1;
+  const int technique = bagGetNumeric(bag, "Technique");
+  char name[32];
+  std::snprintf(name, sizeof name, "T%04d.e8k", technique);
+  const std::string folder = folderOf(bagGetString(bag, "CurrentPattern"));
+  const std::string path = folder.empty() ? std::string(name) : folder + "/" + name;
+
+  std::vector<uint8_t> file;
+  if (readWholeFile(path, file)) {
+    // A short technique file: the missing header bytes count as 0.
+    std::vector<uint8_t> h(kTechHdrSize, 0);
+    std::memcpy(h.data(), file.data(), std::min<std::size_t>(file.size(), kTechHdrSize));
+    bagSetItem(bag, "TechHdr", h.data(), kTechHdrSize);
+  } else if (catalogueLookup(bag) == 0) {
+    char text[128];
+    std::snprintf(text, sizeof text, "Technique %d does not exist.", technique);
+    showMessage("Technique warning", text);
+    return -1;
+  }
+  uint8_t h[kTechHdrSize] = {};
+  bagGetItem(bag, "TechHdr", h, kTechHdrSize);
+  if ((h[4] & (kTechFront | kTechBack)) == 0) {
+    char text[128];
+    std::snprintf(text, sizeof text, "Technique %d cannot be knitted with a pattern drawing.", technique);
+    showMessage("Technique warning", text);
+    return -1;
+  }
+  return 1;
+}
+
+int backBedQuery(Bag* bag) {
+  if (bagGetType(bag, "Technique") == 0) return 0;
+  uint8_t h[kTechHdrSize] = {};
+  if (bagGetItem(bag, "TechHdr", h, kTechHdrSize) != kTechHdrSize) {
+    catalogueLookup(bag);
+    std::memset(h, 0, sizeof h);
+    bagGetItem(bag, "TechHdr", h, kTechHdrSize);
+  }
+  return (h[4] & kTechBack) ? 1 : 0;
+}
+
+}  // namespace purlgate

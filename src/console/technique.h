@@ -1,0 +1,28 @@
+// The technique catalogue: which technique numbers exist, which can be knitted from a pattern drawing
+// and which take a second drawing for the back bed.
+#pragma once
+
+#include <cstdint>
+
+#include "itembag/itembag.h"
+
+namespace purlgate {
+
+constexpr int kTechHdrSize = 11;
+constexpr uint8_t kTechFront = 4;  // byte 4: knitted from a pattern drawing
+constexpr uint8_t kTechBack = 8;   // byte 4: and from a drawing for the back bed
+
+// Byte 4 of a technique's header from the console's catalogues, or -1 when the number does not exist.
+int catalogueTechniqueFlags(int technique);
+
+// Looks Technique up in the catalogues; on a find stores its 11-byte header as TechHdr and answers 1.
+int catalogueLookup(Bag* bag);
+
+// 1 to go on, -1 to stop (the reason has been shown with showMessage, caption "Technique warning").
+// A file T%04d.e8k beside CurrentPattern wins over the catalogues.
+int techniqueCheck(Bag* bag);
+
+// 1 when the chosen technique takes a back-bed drawing.
+int backBedQuery(Bag* bag);
+
+}  // namespace purlgate

@@ -1,0 +1,47 @@
+// The two transfer threads (pattern and console software), SplitRom, the start sequence that both the
+// command line and the GUI use, and the texts of the exit codes.
+#pragma once
+
+#include <string>
+
+#include "itembag/itembag.h"
+
+namespace purlgate {
+
+// The transfer threads' bodies. Each answers its exit code, also stored in XfrExitCode, and ends with
+// the run flag and InProgress at 0.
+int patternTransferThread(Bag* bag);
+int softwareTransferThread(Bag* bag);
+
+// The text shown for a transfer exit code ("" for 0).
+std::string transferExitText(int code);
+
+// What a start reported.
+struct TransferStart {
+  int result = 1;         // 1: both threads run; -1: a start failed
+  int comExitCode = 0;    // the com thread's answer when it ended at once
+  int xfrExitCode = 0;    // the transfer thread's answer when it ended at once
+  bool comEnded = false;  // which one ended at once
+  bool xfrEnded = false;
+};
+
+// Downloading a file for a bed: run flag, com thread, the 250 ms check, Bed and Pattern2Load, the
+// pattern transfer thread and its check, then _Status, InProgress, XfrComplete and hXfrThread.
+TransferStart startPatternDownload(Bag* bag, const std::string& file, int bed);
+
+// The same for console software: Bed 1, Bin2Load (CurrentPattern when absent), the software thread.
+TransferStart startSoftwareDownload(Bag* bag);
+
+// Waits up to timeoutMs (negative: without limit) for the running transfer to end and reaps both
+// threads. True when nothing runs any more.
+bool finishTransfer(int timeoutMs);
+
+// Method, width and technique checks before a pattern download. 1 to go on, -1 when refused (the
+// reason has been shown with showMessage).
+int patternDownloadChecks(Bag* bag);
+
+// Cuts the ROM image named by CurrentPattern into "-tecpat.e8v" and "-code.bin". 1, or -1 when the
+// image is not a whole ROM or the outputs cannot be written.
+int SplitRom(Bag* bag);
+
+}  // namespace purlgate

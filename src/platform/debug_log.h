@@ -1,0 +1,20 @@
+// The console link's debug log: one line per call, prefixed with the UTC time of day and the thread id.
+// Lines go to purlgate.log in the state folder, and also to standard error when PURLGATE_LOG=stderr.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace purlgate {
+
+// Formats the caller's text after the prefix "%2d:%02d:%02d.%03d %4d " and writes the line; answers the
+// number of characters of the line (0 when it came out empty, which is then not written).
+int log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Hands every line to observer as well (tests watch the log this way); an empty function removes it.
+void setLogObserver(std::function<void(const std::string& line)> observer);
+
+// The log file in use ("" when none could be opened).
+std::string logFilePath();
+
+}  // namespace purlgate

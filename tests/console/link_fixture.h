@@ -1,0 +1,138 @@
+// Shared set-up for the transfer tests: short link timings, a virtual console with quick reactions, a
+// fresh bag per test, a private folder for files and a copy of the debug log.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/com_link.h"
+#include "console/transfer.h"
+#include "itembag/itembag.h"
+#include "patterns/reader_io.h"
+#include "platform/debug_log.h"
+#include "sim/virtual_console.h"
+
+namespace purlgate::testing {
+
+// A tenth of the console's time base.
+inline void useFastTimings() {
+  LinkTimings& t = linkTimings();
+  t = LinkTimings{};
+  t.startCheckMs = 60;
+  t.comPollMs = 20;
+  t.ctsStepMs = 10;
+  t.ctsSteps = 50;
+  t.firstXonMs = 100;
+  t.xonMs = 500;
+  t.headerSettleMs = 10;
+  t.dropCheckMs = 2;
+  t.dropChecks = 100;
+  t.endWaitSteps = 50;
+  t.writeWaitMs = 500;
+}
+
+inline sim::SimOptions fastConsole() {
+  sim::SimOptions o;
+  o.enterDelayMs = 150;  // later than both start checks
+  o.stretchProcessMs = 10;
+  o.itemProcessMs = 80;
+  o.emptyItemDropMs = 40;
+  return o;
+}
+
+class LinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    useFastTimings();
+    static std::atomic<int> serial{0};
+    const std::string name = "linktest:" + std::to_string(serial++);
+    bag_ = bagOpen(name.c_str());
+    bagSetString(bag_, "Port1", "SIM");
+    char folder[] = "/tmp/purlgate-link-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    dir_ = folder;
+    setLogObserver([this](const std::string& line) {
+      std::lock_guard<std::mutex> lock(logMutex_);
+      log_.push_back(line);
+    });
+    sim::installVirtualConsole(fastConsole());
+  }
+
+  void TearDown() override {
+    finishTransfer(-1);
+    setLogObserver(nullptr);
+    sim::removeVirtualConsole();
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    [[maybe_unused]] int r = system(cmd.c_str());
+  }
+
+  std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = dir_ + "/" + name;
+    static const uint8_t none = 0;
+    EXPECT_TRUE(writeWholeFile(path, bytes.empty() ? &none : bytes.data(), bytes.size()));
+    return path;
+  }
+
+  // True when a log line (after its prefix) is exactly text.
+  bool logged(const std::string& text) {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    for (const auto& line : log_)
+      if (bodyOf(line) == text) return true;
+    return false;
+  }
+
+  // The caller's text of a log line: after "hh:mm:ss.mmm tid ".
+  static std::string bodyOf(const std::string& line) {
+    std::size_t p = 13;
+    while (p < line.size() && line[p] == ' ') ++p;
+    while (p < line.size() && line[p] >= '0' && line[p] <= '9') ++p;
+    return p < line.size() ? line.substr(p + 1) : std::string();
+  }
+
+  // Runs a pattern download of file to its end; sets Cancelling after cancelAfterMs when that is >= 0.
+  TransferStart download(const std::string& file, int cancelAfterMs = -1, int bed = 1) {
+    bagSetNumeric(bag_, "Cancelling", 0);
+    TransferStart s = startPatternDownload(bag_, file, bed);
+    waitEnd(s, cancelAfterMs);
+    return s;
+  }
+
+  TransferStart sendSoftware(const std::string& file, int cancelAfterMs = -1) {
+    bagSetNumeric(bag_, "Cancelling", 0);
+    bagSetString(bag_, "Bin2Load", file.c_str());
+    TransferStart s = startSoftwareDownload(bag_);
+    waitEnd(s, cancelAfterMs);
+    return s;
+  }
+
+  void waitEnd(const TransferStart& s, int cancelAfterMs) {
+    if (s.result != 1) return;
+    if (cancelAfterMs >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(cancelAfterMs));
+      bagSetNumeric(bag_, "Cancelling", 1);
+    }
+    ASSERT_TRUE(finishTransfer(20000)) << "the transfer did not end";
+  }
+
+  int exitCode() { return bagGetNumeric(bag_, "XfrExitCode"); }
+
+  sim::SimReport lastSession() {
+    auto reports = sim::virtualConsoleReports();
+    return reports.empty() ? sim::SimReport{} : reports.back();
+  }
+
+  Bag* bag_ = nullptr;
+  std::string dir_;
+  std::mutex logMutex_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace purlgate::testing
