@@ -200,6 +200,9 @@ TEST_F(PatternTransfer, TheComThreadStopsOnCancel) {
   sim::SimOptions options = fastConsole();
   options.ctsNeverRises = true;
   sim::installVirtualConsole(options);
+  // The com thread looks far more often than the transfer thread, so it sees the request first.
+  linkTimings().comPollMs = 5;
+  linkTimings().ctsStepMs = 150;
   download(writeFile("p", encoded({{1, 2}})), 200);
   EXPECT_TRUE(logged("Transfer cancelled by user\n"));
   EXPECT_EQ(8, exitCode());
