@@ -1,9 +1,219 @@
-// Placeholder until this format's reader is written: refuses every input.
+// Netpbm pictures (.pbm, .pgm, .ppm) in their plain (P1-P3) and raw (P4-P6) forms. The kind comes from
+// the magic, not the extension. Bitmaps give stitches 0 and 1, greymaps the grey level, pixmaps colours
+// numbered in the order they are first met.
+#include <unordered_map>
+
+#include "patterns/byte_cursor.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 
 namespace purlgate {
 
-int ReadPnm(const char*, uint8_t**, uint32_t*, const char*, uint8_t*, uint32_t) { return kErrFormat; }
+namespace {
+
+bool isSpace(uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A comment runs from "#" up to the next CR or LF, which goes with it.
+void skipComment(ByteCursor& in) {
+  uint8_t c = 0;
+  while (in.readU8(c))
+    if (c == '\r' || c == '\n') return;
+}
+
+// Converts a number like atol (optional sign, leading digits, anything else ends it), kept as the low
+// 16 bits of its value. `commentsInside`: a "#" within the run starts a comment that is left out.
+// False when no characters are left for the number.
+bool readNumber(ByteCursor& in, uint16_t& value, bool commentsInside) {
+  if (in.atEnd()) return false;
+  uint32_t v = 0;
+  bool negative = false, started = false, stopped = false;
+  uint8_t c = 0;
+  while (in.hasMore(1)) {
+    c = in.u8At(in.pos());
+    if (isSpace(c)) break;
+    in.skip(1);
+    if (c == '#' && commentsInside) {
+      skipComment(in);
+      continue;
+    }
+    if (stopped) continue;
+    if (!started && (c == '-' || c == '+')) {
+      negative = c == '-';
+      started = true;
+    } else if (c >= '0' && c <= '9') {
+      v = (v * 10 + (c - '0')) & 0xFFFF;
+      started = true;
+    } else {
+      stopped = true;
+    }
+  }
+  value = static_cast<uint16_t>(negative ? 0x10000 - v : v);
+  return true;
+}
+
+// A header number: white space and comments before it are skipped.
+bool readHeaderNumber(ByteCursor& in, uint16_t& value) {
+  for (;;) {
+    if (in.atEnd()) return false;
+    const uint8_t c = in.u8At(in.pos());
+    if (isSpace(c)) {
+      in.skip(1);
+    } else if (c == '#') {
+      in.skip(1);
+      skipComment(in);
+    } else {
+      return readNumber(in, value, true);
+    }
+  }
+}
+
+// A raster number of a plain picture: only white space is skipped before it.
+bool readRasterNumber(ByteCursor& in, uint16_t& value) {
+  while (in.hasMore(1) && isSpace(in.u8At(in.pos()))) in.skip(1);
+  return readNumber(in, value, false);
+}
+
+uint8_t scaleSample(uint16_t v, uint16_t maximum) {
+  if (v == 0) return 0;
+  return static_cast<uint8_t>((uint32_t{v} + 1) * 256 / (uint32_t{maximum} + 1) - 1);
+}
+
+// Numbers colours in the order they are first met; 254 takes every colour after the first 254.
+struct ColourNumbers {
+  std::unordered_map<uint32_t, uint8_t> known;
+  uint8_t number(uint8_t* image, uint8_t red, uint8_t green, uint8_t blue) {
+    const uint32_t key = (uint32_t{red} << 16) | (green << 8) | blue;
+    const auto it = known.find(key);
+    if (it != known.end()) return it->second;
+    uint8_t n = 254;
+    if (known.size() < 254) {
+      n = static_cast<uint8_t>(known.size());
+      known.emplace(key, n);
+    }
+    stiSetColour(image, n, red, green, blue);
+    stiPaletteEntry(image, n)[3] = kEntryUsed;
+    return n;
+  }
+};
+
+int refuseShort() {
+  noteReadFailure("the picture data ends before the last row");
+  return kErrFormat;
+}
+
+}  // namespace
+
+int ReadPnm(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  ReaderInput input;
+  if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
+  ByteCursor in(input.data, input.size);
+  uint8_t p0 = 0, kind = 0;
+  if (!in.readU8(p0) || !in.readU8(kind) || p0 != 'P' || kind < '1' || kind > '6') return kErrFormat;
+  kind -= '0';
+
+  uint16_t width = 0, height = 0, maximum = 1;
+  const bool hasMaximum = kind != 1 && kind != 4;
+  if (!readHeaderNumber(in, width) || !readHeaderNumber(in, height) ||
+      (hasMaximum && !readHeaderNumber(in, maximum))) {
+    noteReadFailure("the Netpbm header ends early");
+    return kErrFormat;
+  }
+  uint8_t separator = 0;
+  if (!in.readU8(separator) || !isSpace(separator)) {
+    noteReadFailure("no white space after the Netpbm header");
+    return kErrFormat;
+  }
+
+  const std::size_t pixels = std::size_t{width} * height;
+  const int samples = (kind == 3 || kind == 6) ? 3 : 1;
+  // Every sample takes at least one byte (plain) or one bit (raw bitmap), so the data bounds the size.
+  std::size_t needed = pixels * samples;
+  if (kind == 4) needed = std::size_t{height} * ((std::size_t{width} + 7) / 8);
+  if (in.remaining() < needed) return refuseShort();
+
+  StiPtr image = allocStiImage(height, width);
+  if (!image) return kErrNoMemory;
+  uint8_t* p = image.get();
+  uint8_t* stitches = stiStitchData(p);
+  auto rowStart = [&](std::size_t y) { return stitches + (std::size_t{height} - 1 - y) * width; };
+
+  switch (kind) {
+    case 1:
+    case 4:
+      for (std::size_t y = 0; y < height; ++y) {
+        uint8_t* row = rowStart(y);
+        const uint8_t* packed = kind == 4 ? in.take((width + 7) / 8) : nullptr;
+        if (kind == 4 && !packed) return refuseShort();
+        for (std::size_t x = 0; x < width; ++x) {
+          if (kind == 1) {
+            // One character per pixel; the white space between pixels may be left out.
+            uint8_t c = 0;
+            while (in.readU8(c) && isSpace(c)) {
+            }
+            if (!in.ok()) return refuseShort();
+            if (c != '0' && c != '1') {
+              noteReadFailure("a plain bitmap pixel that is neither 0 nor 1");
+              return kErrFormat;
+            }
+            row[x] = c - '0';
+          } else {
+            row[x] = (packed[x / 8] >> (7 - x % 8)) & 1;
+          }
+        }
+      }
+      stiSetColour(p, 0, 0, 0, 0);
+      stiSetColour(p, 1, 255, 255, 255);
+      stiPaletteEntry(p, 0)[3] = kEntryUsed;
+      stiPaletteEntry(p, 1)[3] = kEntryUsed;
+      break;
+    case 2:
+    case 5:
+      for (std::size_t y = 0; y < height; ++y) {
+        uint8_t* row = rowStart(y);
+        for (std::size_t x = 0; x < width; ++x) {
+          uint8_t v = 0;
+          if (kind == 2) {
+            uint16_t n = 0;
+            if (!readRasterNumber(in, n)) return refuseShort();
+            v = scaleSample(n, maximum);
+          } else if (!in.readU8(v)) {
+            return refuseShort();
+          }
+          row[x] = v;
+          if (v != 0) {
+            stiSetColour(p, v, v, v, v);
+            stiPaletteEntry(p, v)[3] = kEntryUsed;
+          }
+        }
+      }
+      break;
+    default: {
+      ColourNumbers numbers;
+      for (std::size_t y = 0; y < height; ++y) {
+        uint8_t* row = rowStart(y);
+        for (std::size_t x = 0; x < width; ++x) {
+          uint8_t rgb[3] = {};
+          for (uint8_t& s : rgb) {
+            if (kind == 3) {
+              uint16_t n = 0;
+              if (!readRasterNumber(in, n)) return refuseShort();
+              s = scaleSample(n, maximum);
+            } else if (!in.readU8(s)) {
+              return refuseShort();
+            }
+          }
+          row[x] = numbers.number(p, rgb[0], rgb[1], rgb[2]);
+        }
+      }
+      break;
+    }
+  }
+
+  finishStiImage(p, FinishVariant::rowsMore);
+  return handOverStiImage(std::move(image), stiImageSize(height, width), outPath, outImage, outSize, inPath);
+}
 
 }  // namespace purlgate

@@ -1,0 +1,81 @@
+// Yarnvale pattern libraries (.ksl): up to 1000 patterns of 4-bit colour numbers in one file. A library
+// is not loaded as a pattern; the user picks one of its patterns, which is written as a 16-colour BMP
+// into the private temporary folder and loaded from there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace purlgate {
+
+struct Bag;
+struct Table;
+
+// Results of reading a library and of SelectKslPattern.
+constexpr int kKslErrOpen = -2;       // the library file cannot be opened
+constexpr int kKslErrNoMemory = -3;   // no memory for the library's bytes
+constexpr int kKslErrRead = -4;       // the file cannot be read in full
+constexpr int kKslErrMagic = -5;      // the file does not begin with "KSL5"
+constexpr int kKslErrShort = -6;      // shorter than its directory
+constexpr int kKslErrCancelled = -7;  // the user cancelled the selection
+constexpr int kKslErrTemp = -8;       // no private temporary folder to write the pattern to
+constexpr int kKslErrEntry = -9;      // no listed pattern of that index, or one too large to extract
+
+constexpr std::size_t kKslDataStart = 52196;
+constexpr int kKslMaxEntries = 1000;
+
+// One listed pattern; its rows are known to lie inside the library's bytes.
+struct KslEntry {
+  int index = 0;  // place in the directory
+  std::string name;
+  uint16_t bytesPerRow = 0;
+  uint16_t rows = 0;
+  uint32_t stitches = 0;  // after the rule that 0 means twice the bytes per row
+  uint32_t offset = 0;    // from the start of the data area
+  uint32_t techniqueFlags = 0;
+};
+
+struct KslLibrary {
+  std::vector<uint8_t> bytes;
+  std::vector<KslEntry> entries;  // directory order; damaged entries are left out
+};
+
+// Parses library bytes (moved into lib.bytes). 0, kKslErrMagic or kKslErrShort.
+int parseKslLibrary(std::vector<uint8_t> bytes, KslLibrary& lib);
+// Reads and parses a library file. 0 or one of the codes above.
+int readKslLibrary(const std::string& path, KslLibrary& lib);
+
+// The technique type of a pattern by its lowest set flag bit. The text lives in a buffer of 256 bytes
+// that stays valid until the next call on the same thread.
+const char* KslTypeName(uint32_t techniqueFlags);
+
+// The selection table "KslTable": columns "Name", "Sts", "Rows", "Type", "pDir"; one row per entry.
+// The caller destroys it.
+Table* makeKslTable(const KslLibrary& lib);
+// The five texts of an entry's table row, in column order.
+std::vector<std::string> kslTableFields(const KslEntry& entry);
+
+// The listed entry with that directory index, or null.
+const KslEntry* findKslEntry(const KslLibrary& lib, int index);
+
+// The entry's pattern as a 4-bit BMP file in memory. 0, or kKslErrEntry when the picture would be
+// unreasonably large.
+int makeKslBmp(const KslLibrary& lib, const KslEntry& entry, std::vector<uint8_t>& bmp);
+
+// The file name (no folder) for a pattern taken from a library: the library's file name with its last
+// "." replaced by "_" and the rest by the pattern name with the extension "bmp". Characters of the
+// pattern name that could lead out of the folder or are not printable become "_".
+std::string kslTempFileName(const std::string& libraryPath, const std::string& patternName);
+
+// Lets the user choose a row of "KslTable" in `bag`. Returns 2 when cancelled; on confirmation leaves the
+// chosen row's fields in the bag as items named after the columns and returns 1.
+using KslChooser = int (*)(Bag* bag, void* context);
+
+// Lists the library `path`, lets the chooser pick a pattern, writes it as a BMP into the temporary
+// folder and replaces `path` with the BMP's path. 0 on success and also when nothing was chosen (path
+// unchanged); kKslErrCancelled when cancelled; the other codes above on failure.
+int SelectKslPattern(std::string& path, KslChooser chooser, void* context);
+
+}  // namespace purlgate
