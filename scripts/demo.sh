@@ -22,3 +22,8 @@ for f in "$here"/examples/*; do
 done
 echo
 echo "Pictures written to $out"
+
+echo
+echo "== Download to the virtual console (purlgate-cli send --simulate) =="
+# Four times the real line speed, so the demo does not keep you waiting; drop --sim-speed for 9600 baud.
+"$cli" send "$here/examples/heart.txt" --simulate --sim-speed 4 --technique 300

@@ -110,6 +110,7 @@ class Console {
       staysDown_ = true;
       setCts(false);
     }
+    if (!cts_) ++offQueries_;
     return static_cast<int>(kMsDsrOn | (cts_ ? kMsCtsOn : 0));
   }
 
@@ -155,6 +156,7 @@ class Console {
   void setCts(bool on) {
     if (on == cts_) return;
     cts_ = on;
+    offQueries_ = 0;
     pending_ |= kEvCts;
     changed_.notify_all();
   }
@@ -188,7 +190,20 @@ class Console {
     if (ms <= 0)
       raise(xon);
     else
-      after(ms, [this, xon] { raise(xon); });
+      riseWhenSeen(ms, xon);
+  }
+
+  // The software protocol watches for the drop by polling the modem lines. A real console works far
+  // longer than the host's polling interval; here the drop lasts at least until the lines have been
+  // read twice with CTS off (once by the com thread for the change, once by the transfer thread), so
+  // that a loaded test machine cannot miss it.
+  void riseWhenSeen(int ms, bool xon) {
+    after(ms, [this, xon] {
+      if (options_.protocol == SimProtocol::software && offQueries_ < 2 && !cts_)
+        riseWhenSeen(1, xon);
+      else
+        raise(xon);
+    });
   }
 
   void blockDone() {
@@ -355,8 +370,7 @@ class Console {
     const int block = blockCount_;
     setCts(false);
     if (block == options_.dropCtsAfterBlock && options_.ctsStaysDown) staysDown_ = true;
-    const bool xon = block != options_.noXonAfterBlock;
-    after(options_.itemProcessMs, [this, xon] { raise(xon); });
+    riseWhenSeen(options_.itemProcessMs, block != options_.noXonAfterBlock);
   }
 
   enum class Stage { header, rowLength, rowData, done };
@@ -371,6 +385,7 @@ class Console {
   bool cts_ = false;
   bool staysDown_ = false;
   int armedQueries_ = 0;
+  int offQueries_ = 0;  // modem-status reads since CTS last dropped
   uint32_t pending_ = 0;
   std::deque<uint8_t> toHost_;
   Clock::time_point lineFree_{};
