@@ -62,7 +62,9 @@ TEST(Loader, OutcomesAndTheSampleFallback) {
     Loaded l = load(c.path, c.useSample);
     EXPECT_EQ(c.outcome, l.result.outcome) << c.path;
     EXPECT_EQ(c.rows != 0, static_cast<bool>(l.image)) << c.path;
-    if (l.image) EXPECT_EQ(c.rows, stiRows(l.image.get())) << c.path;
+    if (l.image) {
+      EXPECT_EQ(c.rows, stiRows(l.image.get())) << c.path;
+    }
   }
 }
 

@@ -70,7 +70,9 @@ TEST(BmpSuite, GoodFilesLoadWithTheirColoursOrAreRefusedByKind) {
     EXPECT_EQ(0, mismatches) << name;
     ++compared;
   }
-  if (haveConvert) EXPECT_GE(compared, 15);
+  if (haveConvert) {
+    EXPECT_GE(compared, 15);
+  }
 }
 
 TEST(BmpSuite, QuestionableAndBadFilesNeverCrash) {
