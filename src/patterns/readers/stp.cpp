@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "patterns/byte_cursor.h"
