@@ -159,6 +159,7 @@ int comThread(Bag* bag) {
   if (error != 0 || !opened) {
     const int e = error ? error : ENODEV;
     log("CreateFile failed with error %d.\n", e);
+    flushLog();
     return e | kComOpenFailed;
   }
   std::shared_ptr<SerialPort> port(std::move(opened));
@@ -222,6 +223,7 @@ int comThread(Bag* bag) {
   }
   publishPort(nullptr);
   port.reset();
+  flushLog();
   return 0;
 }
 

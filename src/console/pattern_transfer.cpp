@@ -159,6 +159,7 @@ int patternTransferThread(Bag* bag) {
   comRunFlag = 0;
   bagSetNumeric(bag, "XfrExitCode", code);
   bagSetNumeric(bag, "InProgress", 0);
+  flushLog();
   return code;
 }
 

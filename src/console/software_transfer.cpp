@@ -256,6 +256,7 @@ int softwareTransferThread(Bag* bag) {
   comRunFlag = 0;
   bagSetNumeric(bag, "XfrExitCode", code);
   bagSetNumeric(bag, "InProgress", 0);
+  flushLog();
   return code;
 }
 

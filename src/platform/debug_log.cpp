@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,23 @@ std::string logPath;
 bool toStderr = false;
 std::function<void(const std::string&)> logObserver;
 
+constexpr std::size_t kFlushSize = 16 * 1024;
+constexpr auto kFlushInterval = std::chrono::milliseconds(250);
+std::string pendingLines;
+std::chrono::steady_clock::time_point lastFlush;
+
+void flushLocked() {
+  lastFlush = std::chrono::steady_clock::now();
+  if (logFd < 0 || pendingLines.empty()) return;
+  // O_APPEND and one write per batch of whole lines keep other processes' lines apart.
+  [[maybe_unused]] ssize_t w = write(logFd, pendingLines.data(), pendingLines.size());
+  pendingLines.clear();
+}
+
+void flushAtExit() {
+  flushLog();
+}
+
 void openLogLocked() {
   if (logOpened) return;
   logOpened = true;
@@ -39,7 +57,10 @@ void openLogLocked() {
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && st.st_size > kLogRollSize) rename(path.c_str(), (path + ".1").c_str());
   logFd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (logFd >= 0) logPath = path;
+  if (logFd >= 0) {
+    logPath = path;
+    std::atexit(flushAtExit);
+  }
 }
 
 }  // namespace
@@ -66,12 +87,20 @@ int log(const char* format, ...) {
   std::lock_guard<std::mutex> lock(logMutex);
   openLogLocked();
   if (logFd >= 0) {
-    // One write per line, so that lines of several processes sharing the file stay whole.
-    [[maybe_unused]] ssize_t w = write(logFd, line.data(), line.size());
+    // Lines are gathered and written in whole lines: a write per line would cost the transfer more
+    // than the handshakes themselves.
+    pendingLines += line;
+    const auto now = std::chrono::steady_clock::now();
+    if (pendingLines.size() > kFlushSize || now - lastFlush > kFlushInterval) flushLocked();
   }
   if (toStderr) std::fputs(line.c_str(), stderr);
   if (logObserver) logObserver(line);
   return static_cast<int>(line.size());
+}
+
+void flushLog() {
+  std::lock_guard<std::mutex> lock(logMutex);
+  flushLocked();
 }
 
 void setLogObserver(std::function<void(const std::string& line)> observer) {

@@ -11,6 +11,9 @@ namespace purlgate {
 // number of characters of the line (0 when it came out empty, which is then not written).
 int log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Writes out the lines gathered so far (they are also written every quarter second, and at exit).
+void flushLog();
+
 // Hands every line to observer as well (tests watch the log this way); an empty function removes it.
 void setLogObserver(std::function<void(const std::string& line)> observer);
 

@@ -29,6 +29,14 @@ constexpr std::size_t kMaxErrors = 50;
 std::atomic<bool> cablePulled{false};
 
 // One session of the console: from the port's opening to its closing.
+// Sleeps until the moment and spins the last stretch: a plain sleep wakes up to a tenth of a
+// millisecond late, which the line model would then count against the program.
+void waitUntil(Clock::time_point when) {
+  constexpr auto kSpin = std::chrono::microseconds(300);
+  if (Clock::now() + kSpin < when) std::this_thread::sleep_until(when - kSpin);
+  while (Clock::now() < when) std::this_thread::yield();
+}
+
 class Console {
  public:
   explicit Console(const SimOptions& options) : options_(options) {
@@ -48,6 +56,7 @@ class Console {
       report_.closed = true;
     }
     changed_.notify_all();
+    scheduled_.notify_all();
     if (worker_.joinable()) worker_.join();
   }
 
@@ -87,8 +96,13 @@ class Console {
       const auto perByte = std::chrono::duration<double>(12.0 / (9600.0 * options_.lineSpeed));
       const auto now = Clock::now();
       if (lineFree_ < now) lineFree_ = now;
-      lineFree_ += std::chrono::duration_cast<Clock::duration>(perByte * static_cast<double>(size));
-      std::this_thread::sleep_until(lineFree_);
+      if (firstByte_ == Clock::time_point{}) firstByte_ = lineFree_;
+      const auto busy = std::chrono::duration_cast<Clock::duration>(perByte * static_cast<double>(size));
+      lineFree_ += busy;
+      waitUntil(lineFree_);
+      std::lock_guard<std::mutex> lock(mutex_);
+      report_.lineBusySeconds += std::chrono::duration<double>(busy).count();
+      report_.lineSpanSeconds = std::chrono::duration<double>(lineFree_ - firstByte_).count();
     }
     std::lock_guard<std::mutex> lock(mutex_);
     for (std::size_t i = 0; i < size; ++i) {
@@ -130,19 +144,19 @@ class Console {
   // Under the lock.
   void after(int ms, std::function<void()> action) {
     schedule_.emplace(Clock::now() + std::chrono::milliseconds(std::max(0, ms)), std::move(action));
-    changed_.notify_all();
+    scheduled_.notify_all();
   }
 
   void runSchedule() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
       if (schedule_.empty()) {
-        changed_.wait(lock);
+        scheduled_.wait(lock);
         continue;
       }
       const auto when = schedule_.begin()->first;
       if (Clock::now() < when) {
-        changed_.wait_until(lock, when);
+        scheduled_.wait_until(lock, when);
         continue;
       }
       auto action = std::move(schedule_.begin()->second);
@@ -377,7 +391,8 @@ class Console {
 
   const SimOptions options_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable changed_;    // lines and received bytes, for the port's user
+  std::condition_variable scheduled_;  // the schedule, for the console's own thread
   std::multimap<Clock::time_point, std::function<void()>> schedule_;
   std::thread worker_;
   bool stopping_ = false;
@@ -388,7 +403,8 @@ class Console {
   int offQueries_ = 0;  // modem-status reads since CTS last dropped
   uint32_t pending_ = 0;
   std::deque<uint8_t> toHost_;
-  Clock::time_point lineFree_{};
+  Clock::time_point lineFree_{};   // when the line has carried everything written so far
+  Clock::time_point firstByte_{};  // when the first byte went onto the line
 
   Stage stage_ = Stage::header;
   std::vector<uint8_t> block_;

@@ -57,6 +57,10 @@ struct SimReport {
   bool complete = false;                          // pattern: all rows; software: at least one item, all whole
   bool cablePulled = false;
   bool closed = false;  // the program has closed the port
+  // Line model: seconds the bytes needed on the line, and the seconds from the start of the first
+  // byte to the end of the last (their ratio shows the time the program leaves the line idle).
+  double lineBusySeconds = 0;
+  double lineSpanSeconds = 0;
 };
 
 // Registers the virtual console behind "SIM" with these options (replacing earlier ones), forgets the

@@ -16,9 +16,11 @@ struct CliOutcome {
   std::string out;  // standard output and standard error together
 };
 
-CliOutcome cli(const std::string& args) {
+// Runs purlgate-cli with args; with inShell the whole line goes to the shell as it stands.
+CliOutcome cli(const std::string& args, bool inShell = false) {
   CliOutcome r;
-  const std::string cmd = std::string(PURLGATE_CLI) + " " + args + " 2>&1";
+  const std::string cmd = inShell ? "sh -c '" + std::string(PURLGATE_CLI) + " " + args + "' 2>&1"
+                                  : std::string(PURLGATE_CLI) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   char buffer[4096];
   std::size_t n;
@@ -66,6 +68,16 @@ TEST(ConsoleCli, BackBedFollowsForTechniquesThatTakeIt) {
       ++n;
     return n;
   }());
+}
+
+TEST(ConsoleCli, CtrlCCancelsTheTransfer) {
+  // A tenth of the real line speed keeps the transfer going long enough to interrupt it.
+  const CliOutcome r = cli(
+      "send " + kHeart + " --simulate --sim-speed 0.1 & pid=$!; sleep 1.6; kill -INT $pid; wait $pid", true);
+  EXPECT_EQ(1, r.status) << r.out;
+  EXPECT_TRUE(has(r, "Aborting...")) << r.out;
+  EXPECT_TRUE(has(r, "Cancelled")) << r.out;
+  EXPECT_TRUE(has(r, "(incomplete)")) << r.out;
 }
 
 TEST(ConsoleCli, RefusalsExplainThemselves) {
