@@ -25,5 +25,5 @@ echo "Pictures written to $out"
 
 echo
 echo "== Download to the virtual console (purlgate-cli send --simulate) =="
-# Four times the real line speed, so the demo does not keep you waiting; drop --sim-speed for 9600 baud.
-"$cli" send "$here/examples/heart.txt" --simulate --sim-speed 4 --technique 300
+# At the console's real 9600 baud: about four seconds (--sim-speed 4 would run four times faster).
+"$cli" send "$here/examples/snowflakes-8bit.bmp" --simulate --technique 300
