@@ -28,7 +28,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size) {
   FilePtr f(std::fopen(path.c_str(), "wb"));
   if (!f) return false;
-  const bool ok = std::fwrite(data, 1, size, f.get()) == size;
+  const bool ok = size == 0 || std::fwrite(data, 1, size, f.get()) == size;
   const bool closed = std::fclose(f.release()) == 0;
   if (!ok || !closed) {
     std::remove(path.c_str());
