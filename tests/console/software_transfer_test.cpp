@@ -52,6 +52,11 @@ TEST_F(SoftwareTransfer, ItemsGoOutInBlocksOf16) {
 }
 
 TEST_F(SoftwareTransfer, SplitRomMakesASendableCodeFile) {
+  // 8192 blocks with 127 pauses: give the waits the console's own margins, so that a busy machine
+  // (sanitizers, tests in parallel) cannot turn a late thread wake-up into a missed CTS drop.
+  linkTimings().dropCheckMs = 10;
+  linkTimings().ctsSteps = 200;
+  linkTimings().xonMs = 5000;
   std::vector<uint8_t> rom(512 * 1024);
   for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<uint8_t>(i / 1024 + i);
   bagSetString(bag_, "CurrentPattern", writeFile("e8.bin", rom).c_str());
