@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "itembag/itembag.h"
+#include "patterns/loader.h"
 #include "patterns/reader_io.h"
+#include "patterns/sti_image.h"
 #include "patterns/text_palette.h"
 #include "platform/paths.h"
 
@@ -245,6 +247,13 @@ TEST_F(SelectKsl, ChosenPatternBecomesATemporaryBitmap) {
   ASSERT_EQ(0, readKslLibrary(library_, lib));
   ASSERT_EQ(0, makeKslBmp(lib, *findKslEntry(lib, 1), expected));
   EXPECT_EQ(expected, written);
+  // The bitmap reader gives back the library's colour numbers, bottom row first.
+  uint8_t* image = nullptr;
+  uint32_t size = 0;
+  loadPatternFile(path.c_str(), &image, &size, false);
+  StiPtr owner(image);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9}), Bytes(stiStitchData(image), stiStitchData(image) + 9));
   std::remove(path.c_str());
 }
 
