@@ -21,7 +21,7 @@ constexpr std::size_t kEntrySize = 52;
 constexpr std::size_t kNameSize = 33;
 constexpr std::size_t kBmpHeaders = 118;
 // Larger pictures are refused rather than built: no knitting pattern comes near this.
-constexpr std::size_t kMaxBmpSize = std::size_t{256} << 20;
+constexpr std::size_t kMaxBmpSize = std::size_t{16} << 20;
 
 const char* const kColumns[5] = {"Name", "Sts", "Rows", "Type", "pDir"};
 

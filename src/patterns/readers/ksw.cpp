@@ -66,8 +66,11 @@ int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
 
   // Cut empty rows at the top and empty columns at the right (colour 0 is empty). Row 0 and column 0
   // always stay.
-  std::size_t rows = height, stitchesPerRow = width;
-  if (height > 0 && width > 0) {
+  // A file without rows or without columns gives an empty image of 0 x 0.
+  std::size_t rows = 0, stitchesPerRow = 0;
+  if (height == 0 || width == 0) {
+    std::memset(p + kStiRows, 0, 4);
+  } else {
     std::size_t top = 0;
     for (std::size_t r = height - 1; r >= 1 && top == 0; --r) {
       const uint8_t* row = stitches + r * width;

@@ -14,7 +14,7 @@ constexpr std::size_t kRunsAt = 160;
 
 // A declared size that not even the densest coding (64 stitches a byte) could fill from the data is a
 // damaged header; small patterns are always accepted so that a short file still reads as zeros.
-constexpr std::size_t kAlwaysAllowed = std::size_t{1} << 24;
+constexpr std::size_t kAlwaysAllowed = std::size_t{1} << 20;
 constexpr std::size_t kDensestRun = 64;
 
 const uint8_t kMtfPalette[16][3] = {

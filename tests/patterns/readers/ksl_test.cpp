@@ -122,6 +122,16 @@ TEST(KslLibrary, DamagedEntriesAreNotListed) {
   EXPECT_EQ(1000u, lib.entries.size());  // empty entries: 0 rows lie inside any file
 }
 
+TEST(KslLibrary, OversizedPictureIsNotBuilt) {
+  // No row bytes, so the entry is listed, but its picture would take 19 MB of padding.
+  KslLibrary lib;
+  ASSERT_EQ(0, parseKslLibrary(kslFile({{"WIDE.KSW", 0, 600, 65535, 1, {}}}), lib));
+  ASSERT_EQ(1u, lib.entries.size());
+  Bytes bmp;
+  EXPECT_EQ(kKslErrEntry, makeKslBmp(lib, lib.entries[0], bmp));
+  EXPECT_TRUE(bmp.empty());
+}
+
 TEST(KslLibrary, RefusesNonLibraries) {
   KslLibrary lib;
   Bytes b = kslFile({rose()});

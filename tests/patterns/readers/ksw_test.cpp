@@ -84,13 +84,16 @@ TEST(KswReader, UnpacksAndCuts) {
        {0x10, 0x00, 0x00, 0x00, 0x00, 0x01},
        {{0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 0}}},
       {"no rows", 4, 0, {}, {}},
+      {"no columns", 0, 5, {}, {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     Result res = readKsw(kswFile(k.width, k.height, k.stored));
     ASSERT_EQ(0, res.code);
     EXPECT_EQ(k.rows, rowsOf(res.image.get()));
-    EXPECT_EQ(stiImageSize(stiRows(res.image.get()), stiStitches(res.image.get())), res.size);
+    const std::size_t width = k.rows.empty() ? 0 : k.rows[0].size();
+    EXPECT_EQ(width, stiStitches(res.image.get()));
+    EXPECT_EQ(stiImageSize(static_cast<uint32_t>(k.rows.size()), static_cast<uint32_t>(width)), res.size);
   }
 }
 
