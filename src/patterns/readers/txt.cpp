@@ -17,6 +17,8 @@ namespace {
 constexpr std::size_t kLineBuffer = 1024;  // a line holds at most 1023 bytes
 constexpr std::size_t kMaxRows = 65535;
 constexpr std::size_t kFeederWidth = 6;
+constexpr int kZero = 48;  // the characters "0" and "1"
+constexpr int kOne = 49;
 
 bool isLineEnd(uint8_t c) {
   return c == '\r' || c == '\n';
@@ -183,11 +185,11 @@ int ReadTxt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
     putPalette16(image, '0', kTextPalette);
     StiStats stats;
     finishStiImage(image, FinishVariant::rowsMore, &stats);
-    twoColour = stats.stitchesWith['0'] + stats.stitchesWith['1'] == total;
+    twoColour = stats.stitchesWith[kZero] + stats.stitchesWith[kOne] == total;
     bool othersAbsent = true;
     for (int v = 0; v < 256; ++v)
-      if (v != '0' && v != '1' && stats.rowsWith[v] != 0) othersAbsent = false;
-    zeroBased = stats.rowsWith['0'] != 0 && stats.rowsWith['1'] != 0 && memoValues[0] == 0 && othersAbsent;
+      if (v != kZero && v != kOne && stats.rowsWith[v] != 0) othersAbsent = false;
+    zeroBased = stats.rowsWith[kZero] != 0 && stats.rowsWith[kOne] != 0 && memoValues[0] == 0 && othersAbsent;
   }
 
   if (memo) {
