@@ -1,0 +1,53 @@
+// Cable detection: the FTDI devices the system knows (from /sys), and the console cables among them.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace purlgate {
+
+struct Bag;
+
+// The description that replaces a device's own when another program holds it.
+constexpr const char* kInUseDescription = "In Use";
+
+// One FTDI device (one serial interface of an FTDI chip), as the listing gives it.
+struct FtdiDevice {
+  std::string product;      // the USB product string
+  std::string description;  // the product string, or "In Use" when another program holds the device
+  std::string portName;     // its serial port's device name ("ttyUSB0"); empty when it has none
+  int probe = 0;            // what probing the port's node gave: 0, EBUSY, ENOENT, or another errno
+};
+
+// Looks at a port's device node without keeping it: 0 when free, EBUSY when another program holds it,
+// ENOENT when there is no node, or another errno when it cannot tell (no permission, for one).
+using PortProbe = std::function<int(const std::string& devicePath)>;
+int probeDevicePort(const std::string& devicePath);
+
+// Where to look; tests point both roots at trees of their own and replace the probe.
+struct CableScan {
+  std::string sysRoot = "/sys";
+  std::string devRoot = "/dev";
+  PortProbe probe;  // null: probeDevicePort
+};
+
+// The FTDI devices (USB vendor 0403) in device-index order: the order of their place on the USB buses
+// ("1-2" before "1-10" before "2-1"), then interface and port. Only accepted cables are probed, so that
+// nobody else's device sees its port opened. Answers the count, or -1 when the device list cannot be read.
+int listFtdiDevices(const CableScan& scan, std::vector<FtdiDevice>& devices);
+
+// "Knotwire" or "Quillwire 7", in any letter case.
+bool isAcceptedCable(const std::string& description);
+
+// An accepted cable that nobody else holds and whose port node exists.
+bool isUsableCable(const FtdiDevice& device);
+
+// Stores the table `Ports` (field "Port1", one row per usable cable with its port name, in device-index
+// order) and answers 1 when at least one was found; otherwise answers -1 and leaves `Ports` alone.
+int detectCables(Bag* bag, const CableScan& scan = {});
+
+// The port field's check: true when the typed text is a row of the bag's `Ports`.
+bool isListedPort(Bag* bag, const std::string& typed);
+
+}  // namespace purlgate

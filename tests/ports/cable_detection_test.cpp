@@ -1,0 +1,148 @@
+#include "ports/cable_detection.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "itembag/itembag.h"
+#include "platform/termios_port.h"
+#include "ports/fake_sys.h"
+
+namespace purlgate {
+namespace {
+
+// The bag's Ports rows, in order.
+std::vector<std::string> portRows(Bag* bag) {
+  std::vector<std::string> rows;
+  Table* t = bagGetTable(bag, "Ports");
+  if (!t) return rows;
+  EXPECT_EQ(1, tableFieldCount(t));
+  EXPECT_EQ("Port1", tableFieldName(t, 0));
+  for (int r = 0; r < tableRowCount(t); ++r) rows.push_back(tableGetField(t, r, 0));
+  tableDestroy(t);
+  return rows;
+}
+
+struct Detection {
+  test::FakeSys sys;
+  std::set<std::string> held;       // port names another program holds
+  std::vector<std::string> probed;  // port names looked at
+  CableScan scan() {
+    CableScan s;
+    s.sysRoot = sys.sys();
+    s.devRoot = sys.dev();
+    s.probe = [this](const std::string& path) {
+      const std::string name = path.substr(path.rfind('/') + 1);
+      probed.push_back(name);
+      if (held.count(name)) return EBUSY;
+      return std::filesystem::exists(path) ? 0 : ENOENT;
+    };
+    return s;
+  }
+};
+
+TEST(CableDetection, UsableCablesInDeviceIndexOrder) {
+  Detection d;
+  d.sys.addUsb("1-10", "0403", "Quillwire 7", {"ttyUSB3"});
+  d.sys.addUsb("1-2", "0403", "KNOTWIRE", {"ttyUSB5"});         // capitals are fine
+  d.sys.addUsb("1-3", "0403", "FT232R USB UART", {"ttyUSB0"});  // someone else's FTDI device
+  d.sys.addUsb("1-4", "0403", "Quillwire 8", {"ttyUSB2"});
+  d.sys.addUsb("2-1", "067b", "Knotwire", {"ttyUSB1"});               // right name, not an FTDI chip
+  d.sys.addUsb("1-5.2", "0403", "knotwire", {"ttyUSB6", "ttyUSB7"});  // two ports on one chip
+  d.sys.addUsb("1-6", "0403", "Knotwire", {""});                      // no driver bound: no port
+
+  std::vector<FtdiDevice> devices;
+  ASSERT_EQ(7, listFtdiDevices(d.scan(), devices));
+  std::vector<std::string> order;
+  for (const FtdiDevice& device : devices) order.push_back(device.portName);
+  EXPECT_EQ((std::vector<std::string>{"ttyUSB5", "ttyUSB0", "ttyUSB2", "ttyUSB6", "ttyUSB7", "", "ttyUSB3"}),
+            order);
+  EXPECT_EQ("FT232R USB UART", devices[1].description);
+  // Nobody else's device gets its port opened to see whether it is busy.
+  EXPECT_EQ((std::vector<std::string>{"ttyUSB5", "ttyUSB6", "ttyUSB7", "ttyUSB3"}), d.probed);
+
+  Bag* bag = bagOpen("CableDetectionOrder");
+  EXPECT_EQ(1, detectCables(bag, d.scan()));
+  EXPECT_EQ((std::vector<std::string>{"ttyUSB5", "ttyUSB6", "ttyUSB7", "ttyUSB3"}), portRows(bag));
+  bagClose(bag);
+}
+
+TEST(CableDetection, HeldOrMissingPortsAreNotOffered) {
+  Detection d;
+  d.sys.addUsb("1-1", "0403", "Knotwire", {"ttyUSB0"});
+  d.sys.addUsb("1-2", "0403", "Quillwire 7", {"ttyUSB1"});
+  d.held.insert("ttyUSB0");
+
+  std::vector<FtdiDevice> devices;
+  ASSERT_EQ(2, listFtdiDevices(d.scan(), devices));
+  EXPECT_EQ("In Use", devices[0].description);
+  EXPECT_EQ("Knotwire", devices[0].product);
+  EXPECT_FALSE(isUsableCable(devices[0]));
+  EXPECT_TRUE(isUsableCable(devices[1]));
+
+  Bag* bag = bagOpen("CableDetectionHeld");
+  EXPECT_EQ(1, detectCables(bag, d.scan()));
+  EXPECT_EQ((std::vector<std::string>{"ttyUSB1"}), portRows(bag));
+
+  // The only cable left is held, or its node is gone: nothing found, and the old list stays.
+  d.held.insert("ttyUSB1");
+  EXPECT_EQ(-1, detectCables(bag, d.scan()));
+  EXPECT_EQ((std::vector<std::string>{"ttyUSB1"}), portRows(bag));
+  d.held.clear();
+  std::filesystem::remove(d.sys.dev() + "/ttyUSB0");
+  std::filesystem::remove(d.sys.dev() + "/ttyUSB1");
+  EXPECT_EQ(-1, detectCables(bag, d.scan()));
+  bagClose(bag);
+}
+
+TEST(CableDetection, NoDeviceListMeansNoCable) {
+  Detection d;
+  Bag* bag = bagOpen("CableDetectionNone");
+  EXPECT_EQ(-1, detectCables(bag, d.scan()));  // no FTDI device at all
+  EXPECT_EQ(0, bagGetType(bag, "Ports"));
+  CableScan nowhere;
+  nowhere.sysRoot = d.sys.dev() + "/no-sys-here";
+  std::vector<FtdiDevice> devices;
+  EXPECT_EQ(-1, listFtdiDevices(nowhere, devices));
+  EXPECT_EQ(-1, detectCables(bag, nowhere));
+  EXPECT_EQ(0, bagGetType(bag, "Ports"));
+  bagClose(bag);
+}
+
+TEST(CableDetection, PortFieldAcceptsOnlyListedPorts) {
+  Detection d;
+  d.sys.addUsb("1-1", "0403", "Knotwire", {"ttyUSB0"});
+  d.sys.addUsb("1-2", "0403", "Knotwire", {"ttyUSB12"});
+  Bag* bag = bagOpen("CableDetectionPortField");
+  ASSERT_EQ(1, detectCables(bag, d.scan()));
+  for (const char* ok : {"ttyUSB0", "ttyUSB12"}) EXPECT_TRUE(isListedPort(bag, ok)) << ok;
+  for (const char* refused : {"", "ttyUSB", "ttyUSB1", "ttyUSB120", "TTYUSB0", "Com3"})
+    EXPECT_FALSE(isListedPort(bag, refused)) << refused;
+  bagClose(bag);
+}
+
+TEST(CableDetection, ProbeSeesAPortAnotherProgramHolds) {
+  test::ScratchDir dir;
+  EXPECT_EQ(ENOENT, probeDevicePort(dir.file("ttyUSB9")));
+  // A pseudo-terminal stands in for the cable's port; the "other program" is a port opened here.
+  int master = -1, slave = -1;
+  char name[128] = {};
+  ASSERT_EQ(0, openpty(&master, &slave, name, nullptr, nullptr));
+  EXPECT_EQ(0, probeDevicePort(name));
+  {
+    std::unique_ptr<SerialPort> port;
+    ASSERT_EQ(0, openTermiosDevice(name, port));
+    EXPECT_EQ(EBUSY, probeDevicePort(name));
+  }
+  EXPECT_EQ(0, probeDevicePort(name));
+  close(slave);
+  close(master);
+}
+
+}  // namespace
+}  // namespace purlgate
