@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   purlgate::cli::addPatternVerbs(app);
   purlgate::cli::addKslVerbs(app);
   purlgate::cli::addConsoleVerbs(app);
+  purlgate::cli::addPortsVerbs(app);
   CLI11_PARSE(app, argc, argv);
   return purlgate::cli::exitStatus;
 }

@@ -1,0 +1,60 @@
+// purlgate-cli ports on fake device trees.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ports/fake_sys.h"
+
+namespace purlgate {
+namespace {
+
+struct PortsRun {
+  int status = -1;
+  std::string out, err;
+};
+
+PortsRun ports(const test::FakeSys& sys) {
+  PortsRun r;
+  const std::string errFile = sys.dev() + "/../stderr.txt";
+  const std::string cmd = std::string(PURLGATE_CLI) + " ports --sys-root '" + sys.sys() + "' --dev-root '" +
+                          sys.dev() + "' 2>'" + errFile + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (FILE* f = fopen(errFile.c_str(), "r")) {
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) r.err.append(buffer, n);
+    fclose(f);
+  }
+  return r;
+}
+
+TEST(CliPorts, ListsUsableCablesOnePerLine) {
+  test::FakeSys sys;
+  sys.addUsb("1-3", "0403", "Quillwire 7", {"ttyUSB1"});
+  sys.addUsb("1-1", "0403", "Knotwire", {"ttyUSB0"});
+  sys.addUsb("1-2", "0403", "FT232R USB UART", {"ttyUSB2"});
+  const PortsRun r = ports(sys);
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("ttyUSB0\tKnotwire\nttyUSB1\tQuillwire 7\n", r.out);
+  EXPECT_EQ("", r.err);
+}
+
+TEST(CliPorts, NoCableIsAClearFailure) {
+  test::FakeSys sys;
+  sys.addUsb("1-2", "0403", "FT232R USB UART", {"ttyUSB2"});
+  sys.addUsb("1-1", "0403", "Knotwire", {"ttyUSB0"});
+  std::filesystem::remove(sys.dev() + "/ttyUSB0");
+  const PortsRun r = ports(sys);
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("", r.out);
+  EXPECT_NE(std::string::npos, r.err.find("ttyUSB0: a Knotwire cable, but ")) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("No Knotwire or Quillwire cable found")) << r.err;
+}
+
+}  // namespace
+}  // namespace purlgate
