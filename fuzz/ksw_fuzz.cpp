@@ -1,27 +1,11 @@
-// Feeds arbitrary bytes to the reader; every outcome must be a code or a well-formed stitch image,
-// never a fault, a hang or a leak.
-#include <cstdint>
-#include <cstdlib>
-#include <vector>
+// KSW pattern files from outside (see reader_fuzz.h), read as the loader reads them.
+#include "reader_fuzz.h"
 
-#include "patterns/readers/readers.h"
-#include "patterns/sti_image.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // One spare byte keeps the pointer non-null for empty input (null would mean "read the file").
-  std::vector<uint8_t> bytes(data, data + size);
-  bytes.push_back(0);
-  uint8_t* image = nullptr;
-  uint32_t imageSize = 0;
-  const int r = purlgate::ReadKsw(nullptr, &image, &imageSize, "fuzz.ksw", bytes.data(),
-                                  static_cast<uint32_t>(size), 1);
-  if (image) {
-    if (r < 0 || !purlgate::isStiImage(image, imageSize) ||
-        imageSize != purlgate::stiImageSize(purlgate::stiRows(image), purlgate::stiStitches(image)))
-      std::abort();
-  } else if (r >= 0) {
-    std::abort();
-  }
-  purlgate::freeStiImage(image);
-  return 0;
+namespace {
+int readKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return purlgate::ReadKsw(outPath, outImage, outSize, inPath, inData, inSize, 1);
 }
+}  // namespace
+
+PURLGATE_READER_FUZZ(readKsw, "fuzz.ksw", true)

@@ -1,16 +1,4 @@
-// Feeds arbitrary bytes to the reader; every outcome must be a code, never a fault or a leak.
-#include <cstdint>
-#include <vector>
+// pat pattern files from outside (see reader_fuzz.h).
+#include "reader_fuzz.h"
 
-#include "patterns/readers/readers.h"
-#include "patterns/sti_image.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> bytes(data, data + size);
-  uint8_t* image = nullptr;
-  uint32_t imageSize = 0;
-  purlgate::ReadPat(nullptr, &image, &imageSize, "fuzz.pat", bytes.data(),
-                    static_cast<uint32_t>(bytes.size()));
-  purlgate::freeStiImage(image);
-  return 0;
-}
+PURLGATE_READER_FUZZ(purlgate::ReadPat, "fuzz.pat", false)
