@@ -7,21 +7,15 @@
 
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
 
-struct Read {
-  int code;
-  StiPtr image;
-  uint32_t size;
-};
+using Read = test::ReadResult;
 
 Read readBpf(std::vector<uint8_t> bytes) {
-  uint8_t* out = nullptr;
-  uint32_t size = 0;
-  const int code = ReadBpf(nullptr, &out, &size, "t.bpf", bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return {code, StiPtr(out), size};
+  return test::readBytes(ReadBpf, std::move(bytes), "t.bpf");
 }
 
 std::vector<uint8_t> header(uint8_t kind, uint8_t colourByte, uint16_t count, uint16_t width) {

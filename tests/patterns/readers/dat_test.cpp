@@ -7,21 +7,15 @@
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
 #include "patterns/text_palette.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
 
-struct Read {
-  int code;
-  StiPtr image;
-  uint32_t size;
-};
+using Read = test::ReadResult;
 
 Read readDat(std::vector<uint8_t> bytes) {
-  uint8_t* out = nullptr;
-  uint32_t size = 0;
-  const int code = ReadDat(nullptr, &out, &size, "t.dat", bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return {code, StiPtr(out), size};
+  return test::readBytes(ReadDat, std::move(bytes), "t.dat");
 }
 
 struct DatRow {

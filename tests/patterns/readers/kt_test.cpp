@@ -6,21 +6,15 @@
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
 
-struct Read {
-  int code;
-  StiPtr image;
-  uint32_t size;
-};
+using Read = test::ReadResult;
 
 Read readKt(std::vector<uint8_t> bytes) {
-  uint8_t* out = nullptr;
-  uint32_t size = 0;
-  const int code = ReadKt(nullptr, &out, &size, "t.kt", bytes.data(), static_cast<uint32_t>(bytes.size()));
-  return {code, StiPtr(out), size};
+  return test::readBytes(ReadKt, std::move(bytes), "t.kt");
 }
 
 // The stitches of the image as text, one line per row from row 0, "1" and "0".

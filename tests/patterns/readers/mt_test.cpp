@@ -7,6 +7,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -14,18 +15,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using Rows = std::vector<std::vector<int>>;
 
-struct Result {
-  int code = 0;
-  StiPtr image;
-  uint32_t size = 0;
-};
+using Result = test::ReadResult;
 
 Result readMt(Bytes bytes) {
-  Result r;
-  uint8_t* image = nullptr;
-  r.code = ReadMt(nullptr, &image, &r.size, "t.mt", bytes.data(), static_cast<uint32_t>(bytes.size()));
-  r.image.reset(image);
-  return r;
+  return test::readBytes(ReadMt, std::move(bytes), "t.mt");
 }
 
 Rows rowsOf(const uint8_t* image) {

@@ -7,6 +7,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -24,18 +25,10 @@ Bytes mtfFile(int rows, int width, const Bytes& runs) {
   return b;
 }
 
-struct Result {
-  int code = 0;
-  StiPtr image;
-  uint32_t size = 0;
-};
+using Result = test::ReadResult;
 
 Result readMtf(Bytes bytes) {
-  Result r;
-  uint8_t* image = nullptr;
-  r.code = ReadMtf(nullptr, &image, &r.size, "t.mtf", bytes.data(), static_cast<uint32_t>(bytes.size()));
-  r.image.reset(image);
-  return r;
+  return test::readBytes(ReadMtf, std::move(bytes), "t.mtf");
 }
 
 Rows rowsOf(const uint8_t* image) {

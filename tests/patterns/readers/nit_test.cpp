@@ -9,6 +9,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -48,18 +49,10 @@ Bytes nitFile(int rows, int width, char background, const std::function<uint8_t(
   return b;
 }
 
-struct Result {
-  int code = 0;
-  StiPtr image;
-  uint32_t size = 0;
-};
+using Result = test::ReadResult;
 
 Result readNit(Bytes bytes) {
-  Result r;
-  uint8_t* image = nullptr;
-  r.code = ReadNit(nullptr, &image, &r.size, "t.nit", bytes.data(), static_cast<uint32_t>(bytes.size()));
-  r.image.reset(image);
-  return r;
+  return test::readBytes(ReadNit, std::move(bytes), "t.nit");
 }
 
 uint8_t stitchAt(const uint8_t* image, int r, int c) {
