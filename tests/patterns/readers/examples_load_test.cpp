@@ -1,5 +1,5 @@
-// The example files of the bit-row, colour-record and technique formats load through the loader and the
-// command-line tool as users meet them.
+// The example files of the design-program, bit-row, colour-record and technique formats load through the
+// loader and the command-line tool as users meet them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -30,6 +30,11 @@ const Example kExamples[] = {
     {"birds-2col.bpf", 12, 16, 2, 0, 0},
     {"stars-4col.bpf", 12, 16, 4, kExtraFeeder, 0},
     {"tulips-4bit.bpf", 10, 12, 3, 0, kStiTrailer},
+    {"heart.pat", 12, 12, 2, 0, 0},
+    {"diamond.stc", 16, 16, 2, 0, 0},
+    {"eyelets.sbr", 8, 8, 0, 0, kStiLace},
+    {"eyelet_lace.stp", 24, 24, 0, kExtraRowByte, kStiLace},
+    {"checks.stp", 24, 24, 2, kExtraFeeder, 0},
 };
 
 std::string examplePath(const char* file) {

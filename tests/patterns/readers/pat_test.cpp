@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
@@ -284,28 +283,6 @@ TEST(PatReader, FeederBlockRule) {
     if (c.feeder) {
       EXPECT_EQ(0, std::memcmp(stiExtraData(l.image.get()), c.at71.data(), 6 * rows));
     }
-  }
-}
-
-TEST(PatReader, ExamplesLoadThroughTheLoader) {
-  struct Case {
-    const char* file;
-    int rows, stitches;
-    uint8_t flags;
-    uint32_t extra;
-  } cases[] = {{"heart.pat", 12, 12, 0, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string path = std::string(PURLGATE_SOURCE_DIR) + "/examples/" + c.file;
-    uint8_t* image = nullptr;
-    uint32_t size = 0;
-    loadPatternFile(path.c_str(), &image, &size, false);
-    StiPtr owner(image);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(c.rows, stiRows(image));
-    EXPECT_EQ(c.stitches, stiStitches(image));
-    EXPECT_EQ(c.flags, image[kStiFlags]);
-    EXPECT_EQ(c.extra, stiExtraFlags(image));
   }
 }
 

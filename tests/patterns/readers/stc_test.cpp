@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
@@ -265,28 +264,6 @@ TEST(StcReader, RefusesWrongMagicAndDataBeyondTheFile) {
   shortHeader.resize(90);
   EXPECT_EQ(kErrFormat, load(shortHeader).rc);
   EXPECT_TRUE(catcher.shown.empty());
-}
-
-TEST(StcReader, ExamplesLoadThroughTheLoader) {
-  struct Case {
-    const char* file;
-    int rows, stitches;
-    uint8_t flags;
-    uint32_t extra;
-  } cases[] = {{"diamond.stc", 16, 16, 0, 0}, {"eyelets.sbr", 8, 8, kStiLace, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string path = std::string(PURLGATE_SOURCE_DIR) + "/examples/" + c.file;
-    uint8_t* image = nullptr;
-    uint32_t size = 0;
-    loadPatternFile(path.c_str(), &image, &size, false);
-    StiPtr owner(image);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(c.rows, stiRows(image));
-    EXPECT_EQ(c.stitches, stiStitches(image));
-    EXPECT_EQ(c.flags, image[kStiFlags]);
-    EXPECT_EQ(c.extra, stiExtraFlags(image));
-  }
 }
 
 }  // namespace

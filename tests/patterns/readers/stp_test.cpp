@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
@@ -428,28 +427,6 @@ TEST(StpReader, DamagedFilesAreRefused) {
   auto shortKey = [](const StpKeyFields&) { return std::vector<uint8_t>(2, 0); };
   EXPECT_EQ(kErrFormat, readStpWithKey(shortKey, nullptr, &out, &size, "x.stp", b.data(), b.size()));
   EXPECT_EQ(nullptr, out);
-}
-
-TEST(StpReader, ExamplesLoadThroughTheLoader) {
-  struct Case {
-    const char* file;
-    int rows, stitches;
-    uint8_t flags;
-    uint32_t extra;
-  } cases[] = {{"eyelet_lace.stp", 24, 24, kStiLace, kExtraRowByte}, {"checks.stp", 24, 24, 0, kExtraFeeder}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const std::string path = std::string(PURLGATE_SOURCE_DIR) + "/examples/" + c.file;
-    uint8_t* image = nullptr;
-    uint32_t size = 0;
-    loadPatternFile(path.c_str(), &image, &size, false);
-    StiPtr owner(image);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(c.rows, stiRows(image));
-    EXPECT_EQ(c.stitches, stiStitches(image));
-    EXPECT_EQ(c.flags, image[kStiFlags]);
-    EXPECT_EQ(c.extra, stiExtraFlags(image));
-  }
 }
 
 }  // namespace
