@@ -1,6 +1,6 @@
-// DesignaKnit STP stitch pattern files ("D7c"): a colour grid and a symbol grid, both as scrambled,
-// run-length coded row records, followed by colour records, a symbol table, feeder bytes, texts and
-// stitch definitions. A symbol grid with lace or technique symbols makes a symbol pattern, otherwise the
+// STP stitch pattern files of a knitting design program ("D7c"): a colour grid and a symbol grid, both as
+// scrambled, run-length coded row records, followed by colour records, a symbol table, feeder bytes, texts
+// and stitch definitions. A symbol grid with lace or technique symbols makes a symbol pattern, otherwise the
 // colour grid makes a colour pattern.
 #include "patterns/readers/stp.h"
 
