@@ -1,0 +1,38 @@
+// Reading and writing whole files with outside paths: only regular files are read, within a size cap,
+// and outputs are replaced whole or not at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace purlgate {
+
+// No pattern, palette or console software file comes near this: the largest pictures a knitter would
+// load (a 4000 x 4000 RGB bitmap) are under 64 MiB. Anything larger is refused before it is read.
+constexpr std::size_t kMaxInputFileSize = 256u * 1024 * 1024;
+
+// Reads the whole of a regular file (no FIFO, device or folder; it is never opened in a way that can
+// block). Returns 0, or an errno: ENOENT, EACCES, EISDIR, EINVAL (not a regular file), EFBIG (larger than
+// cap), ENOMEM, EIO...
+int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap = kMaxInputFileSize);
+
+// The reason for readRegularFile's answer in words ("No such file or directory", "not a regular file",
+// "larger than 256 MiB"...).
+std::string fileErrorText(int error, std::size_t cap = kMaxInputFileSize);
+
+// Writes data to path through a temporary file in the same folder, flushed to disk and then renamed over
+// path, so a failure leaves an existing file untouched. A path that exists and is not a regular file (a
+// device, a FIFO, a folder) is refused with EINVAL and never removed. A new file gets mode 0666 less the
+// umask; a replaced file keeps its mode. Returns 0 or the errno of the step that failed.
+int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_t size);
+
+// Write seam for tests: the function that writes the temporary file's bytes (a write(2) look-alike).
+using WriteFn = long (*)(int fd, const void* data, std::size_t size);
+WriteFn setFileWriteFunction(WriteFn fn);  // null restores write(2); returns the previous one
+
+// True when both paths name the same existing file (device and inode), whatever the names.
+bool sameFile(const std::string& a, const std::string& b);
+
+}  // namespace purlgate

@@ -1,0 +1,143 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/printable.h"
+#include "test_support.h"
+
+namespace purlgate {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("purlgate-fileio-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    setFileWriteFunction(nullptr);
+    fs::remove_all(dir_);
+  }
+  std::string path(const char* name) const { return (dir_ / name).string(); }
+  static void put(const std::string& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  static std::string get(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir_;
+};
+
+TEST_F(FileIo, ReadRefusesWhatIsNotARegularFileWithinTheCap) {
+  put(path("small"), "abc");
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  {
+    // Sparse: claims far more than it holds on disk.
+    std::ofstream big(path("sparse"), std::ios::binary);
+  }
+  ASSERT_EQ(truncate(path("sparse").c_str(), 64 * 1024), 0);
+  struct Case {
+    std::string path;
+    std::size_t cap;
+    int error;
+  } cases[] = {
+      {path("small"), 3, 0},         {path("small"), 2, EFBIG},
+      {path("sparse"), 1024, EFBIG}, {path("missing"), 1024, ENOENT},
+      {dir_.string(), 1024, EISDIR}, {path("fifo"), 1024, EINVAL},  // must not block waiting for a writer
+      {"/dev/zero", 1024, EINVAL},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out;
+    EXPECT_EQ(readRegularFile(c.path, out, c.cap), c.error) << c.path;
+    if (c.error) {
+      EXPECT_TRUE(out.empty()) << c.path;
+    }
+  }
+  std::vector<uint8_t> out;
+  ASSERT_EQ(readRegularFile(path("small"), out), 0);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "abc");
+  EXPECT_EQ(fileErrorText(EINVAL), "not a regular file");
+  EXPECT_EQ(fileErrorText(ENOENT), "No such file or directory");
+}
+
+TEST_F(FileIo, WriteReplacesWholeOrLeavesTheOldFile) {
+  const std::string out = path("picture.bmp");
+  put(out, "old picture");
+  chmod(out.c_str(), 0640);
+  const std::string fresh = "new picture";
+  ASSERT_EQ(writeFileAtomically(out, reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size()), 0);
+  EXPECT_EQ(get(out), fresh);
+  struct stat st {};
+  stat(out.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "a replaced file keeps its mode";
+
+  // A full disk in the middle of the write: the old file stays, no temporary file is left.
+  setFileWriteFunction([](int, const void*, std::size_t size) -> long {
+    if (size > 4) return 4;
+    errno = ENOSPC;
+    return -1;
+  });
+  const std::string longer(100, 'x');
+  EXPECT_EQ(writeFileAtomically(out, reinterpret_cast<const uint8_t*>(longer.data()), longer.size()), ENOSPC);
+  EXPECT_EQ(get(out), fresh);
+  setFileWriteFunction(nullptr);
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(FileIo, WriteNeverRemovesWhatIsNotARegularFile) {
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  fs::create_directory(path("folder"));
+  const uint8_t byte = 1;
+  EXPECT_EQ(writeFileAtomically(path("fifo"), &byte, 1), EINVAL);
+  EXPECT_EQ(writeFileAtomically(path("folder"), &byte, 1), EISDIR);
+  EXPECT_EQ(writeFileAtomically("/dev/null", &byte, 1), EINVAL);
+  EXPECT_TRUE(fs::is_fifo(path("fifo")));
+  EXPECT_TRUE(fs::is_directory(path("folder")));
+  EXPECT_EQ(writeFileAtomically(path("no-such-folder/out"), &byte, 1), ENOENT);
+}
+
+TEST_F(FileIo, SameFileByDeviceAndInode) {
+  put(path("a.pat"), "x");
+  ASSERT_EQ(link(path("a.pat").c_str(), path("b.pat").c_str()), 0);
+  fs::create_symlink(path("a.pat"), path("c.pat"));
+  put(path("d.pat"), "x");
+  EXPECT_TRUE(sameFile(path("a.pat"), dir_.string() + "/./a.pat"));
+  EXPECT_TRUE(sameFile(path("a.pat"), path("b.pat")));
+  EXPECT_TRUE(sameFile(path("a.pat"), path("c.pat")));
+  EXPECT_FALSE(sameFile(path("a.pat"), path("d.pat")));
+  EXPECT_FALSE(sameFile(path("a.pat"), path("missing.pat")));
+}
+
+TEST(PrintableName, ControlCharactersBecomeVisible) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"plain name.pat", "plain name.pat"},
+      {"gr\xc3\xbc\xc3\x9f", "gr\xc3\xbc\xc3\x9f"},           // UTF-8 letters stay
+      {"\x1b]0;owned\x07", "\\x1b]0;owned\\x07"},             // retitles a terminal
+      {"a\x1b[2Jb", "a\\x1b[2Jb"},                            // clears it
+      {"tab\there\nline\x7f", "tab\\x09here\\x0aline\\x7f"},  //
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b31m"},                 // one-byte CSI in UTF-8
+      {"bad\xff\xc3", "bad\\xff\\xc3"},  // not UTF-8
+      {"back\\x1b", "back\\\\x1b"},      // a written escape stays apart
+  };
+  for (const Case& c : cases) EXPECT_EQ(printableName(c.in), c.out) << c.out;
+}
+
+}  // namespace
+}  // namespace purlgate
