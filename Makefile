@@ -2,13 +2,14 @@
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - build and run the benchmarks
 # make fuzz  - build the libFuzzer targets with clang
+# make package - build optimised and make the Debian package build/release/purlgate_<version>_<arch>.deb
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 DEMO_DIR := build/release
 FUZZ_DIR := build/fuzz
 
-.PHONY: deps test demo bench fuzz clean
+.PHONY: deps test demo bench fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -28,6 +29,12 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF -DPURLGATE_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	build/bench/purlgate_bench
+
+package: deps
+	cmake -S . -B $(DEMO_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF
+	cmake --build $(DEMO_DIR) -j $(JOBS)
+	cd $(DEMO_DIR) && cpack -G DEB
+	@ls $(DEMO_DIR)/purlgate_*.deb
 
 fuzz: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPURLGATE_FUZZ=ON

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev
   libcli11-dev nlohmann-json3-dev
   imagemagick netpbm
+  dpkg-dev scdoc desktop-file-utils appstream shared-mime-info xvfb
 )
 
 missing=()

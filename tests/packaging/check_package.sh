@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build folder and checks its control fields, its file list and its
+# desktop files. Usage: check_package.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "package check: $*" >&2
+  exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+arch=$(dpkg --print-architecture)
+deb="$work/purlgate_${version}_${arch}.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb") made: $(ls "$work")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = purlgate ] || fail "Package is $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version is $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is $(field Architecture)"
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 zlib1g libc6 libstdc++6; do
+  field Depends | grep -q "\b$dep\b" || fail "Depends lacks $dep: $(field Depends)"
+done
+[ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "Maintainer or Description missing"
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/files"
+for f in /usr/bin/purlgate /usr/bin/purlgate-cli \
+  /usr/share/applications/com.hollowpine.Purlgate.desktop \
+  /usr/share/metainfo/com.hollowpine.Purlgate.metainfo.xml \
+  /usr/share/mime/packages/purlgate.xml \
+  /usr/share/icons/hicolor/scalable/apps/com.hollowpine.Purlgate.svg \
+  /usr/share/icons/hicolor/48x48/apps/com.hollowpine.Purlgate.png \
+  /usr/share/icons/hicolor/256x256/apps/com.hollowpine.Purlgate.png \
+  /usr/lib/udev/rules.d/70-purlgate-cables.rules \
+  /usr/share/man/man1/purlgate.1.gz /usr/share/man/man1/purlgate-cli.1.gz \
+  /usr/share/bash-completion/completions/purlgate-cli \
+  /usr/share/doc/purlgate/copyright \
+  /usr/share/purlgate/examples/heart.pat; do
+  grep -qx "$f" "$work/files" || fail "missing $f"
+done
+# Nothing outside /usr, nothing of the build or the tests.
+if grep -v '^/usr/' "$work/files" | grep -v '^/$' | grep -q .; then fail "files outside /usr"; fi
+if grep -Eq 'purlgate_tests|gtest|/include/|\.a$' "$work/files"; then fail "build or test files in the package"; fi
+
+mkdir "$work/root"
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/com.hollowpine.Purlgate.desktop"
+appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/com.hollowpine.Purlgate.metainfo.xml" >"$work/as.log" ||
+  { cat "$work/as.log" >&2; fail "AppStream metadata invalid"; }
+# The MIME types parse and give the pattern extensions their type.
+mkdir -p "$work/mime/packages"
+cp "$work/root/usr/share/mime/packages/purlgate.xml" "$work/mime/packages/"
+update-mime-database "$work/mime" 2>"$work/mime.log" || { cat "$work/mime.log" >&2; fail "MIME types invalid"; }
+grep -q 'application/x-purlgate-pattern:\*\.stc' "$work/mime/globs" || fail "*.stc not registered"
+grep -q 'application/x-purlgate-library:\*\.ksl' "$work/mime/globs" || fail "*.ksl not registered"
+zcat "$work/root/usr/share/man/man1/purlgate-cli.1.gz" | grep -q '^\.SH' || fail "manual page not in roff"
+echo "package check: $(basename "$deb") ok ($(wc -l <"$work/files") entries)"
