@@ -1,0 +1,49 @@
+// The stored settings: $XDG_CONFIG_HOME/Hollowpine/Purlgate.conf, group [Settings], in the INI form that
+// Qt's QSettings (IniFormat) reads and writes, so the command line and the desktop program share one file.
+// Values are UTF-8 text; what Qt escapes or quotes (control characters, quotes, backslashes, ";", ",",
+// "=", blanks at either end) is escaped and quoted the same way. Other groups and keys are kept as they are.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace purlgate {
+
+// The value names.
+constexpr const char* kSettingPort = "Port1";
+constexpr const char* kSettingPatternFile = "PatternFile";
+constexpr const char* kSettingBackPatternFile = "BackPatternFile";
+constexpr const char* kSettingTechnique = "Technique";
+
+using SettingsMap = std::map<std::string, std::string>;
+
+// One change: a value to store, or std::nullopt to remove the value.
+struct SettingChange {
+  std::string name;
+  std::optional<std::string> value;
+};
+
+// $XDG_CONFIG_HOME/Hollowpine/Purlgate.conf ("" when no home is known).
+std::string settingsFilePath();
+
+// The values of [Settings] in the file; an empty map when the file is missing or unreadable (settings
+// errors are silent: the program goes on with what it has).
+SettingsMap readSettings();
+SettingsMap readSettingsFile(const std::string& path);
+
+// Applies the changes to the file, keeping everything else in it, and replaces the file whole (a
+// temporary file renamed into place). Makes the folder when missing. 0, or the errno that stopped it.
+int writeSettings(const std::vector<SettingChange>& changes);
+int writeSettingsFile(const std::string& path, const std::vector<SettingChange>& changes);
+
+// The text pieces, for tests: the group's values in a file's text, the text with changes applied, and a
+// value in its written and its read form.
+SettingsMap parseSettingsText(std::string_view text);
+std::string applySettingChanges(std::string_view text, const std::vector<SettingChange>& changes);
+std::string iniEscapeValue(std::string_view value);
+std::string iniUnescapeValue(std::string_view raw);
+
+}  // namespace purlgate
