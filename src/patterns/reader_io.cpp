@@ -1,7 +1,10 @@
 #include "patterns/reader_io.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+
+#include "platform/file_io.h"
 
 namespace purlgate {
 
@@ -26,15 +29,9 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size) {
-  FilePtr f(std::fopen(path.c_str(), "wb"));
-  if (!f) return false;
-  const bool ok = size == 0 || std::fwrite(data, 1, size, f.get()) == size;
-  const bool closed = std::fclose(f.release()) == 0;
-  if (!ok || !closed) {
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  const int error = writeFileAtomically(path, data, size);
+  errno = error;
+  return error == 0;
 }
 
 int getReaderInput(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in) {

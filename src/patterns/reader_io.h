@@ -34,7 +34,8 @@ int getReaderInput(const char* inPath, const uint8_t* inData, uint32_t inSize, R
 
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
-// Writes a whole file (created or truncated); false on any error, and then no file is left behind.
+// Writes a whole file through a temporary file renamed into place; false on any error, with errno set
+// to the reason, and then an existing file is left as it was.
 bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size);
 
 // Output modes: outPath given -> written to it; outImage given -> handed over; neither -> written to

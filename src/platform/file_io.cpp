@@ -97,6 +97,10 @@ std::string fileErrorText(int error, std::size_t cap) {
   }
 }
 
+std::string writeErrorText(int error) {
+  return error == EINVAL ? "not a regular file" : std::strerror(error);
+}
+
 int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_t size) {
   if (path.empty()) return ENOENT;
   struct stat old {};

@@ -28,6 +28,9 @@ std::string fileErrorText(int error, std::size_t cap = kMaxInputFileSize);
 // umask; a replaced file keeps its mode. Returns 0 or the errno of the step that failed.
 int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_t size);
 
+// The reason for writeFileAtomically's answer in words ("not a regular file", "No space left on device").
+std::string writeErrorText(int error);
+
 // Write seam for tests: the function that writes the temporary file's bytes (a write(2) look-alike).
 using WriteFn = long (*)(int fd, const void* data, std::size_t size);
 WriteFn setFileWriteFunction(WriteFn fn);  // null restores write(2); returns the previous one

@@ -109,6 +109,45 @@ TEST_F(FileIo, WriteNeverRemovesWhatIsNotARegularFile) {
   EXPECT_EQ(writeFileAtomically(path("no-such-folder/out"), &byte, 1), ENOENT);
 }
 
+TEST_F(FileIo, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+  const std::string out = path("pattern.sti");
+  put(out, "old stitch image");
+  // The limit a full disk or a quota would set; the signal it raises is ignored as a user's shell does.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::vector<uint8_t> big(5000, 7);
+  const int error = writeFileAtomically(out, big.data(), big.size());
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_EQ(writeErrorText(error), "File too large");
+  EXPECT_EQ(get(out), "old stitch image");
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 1) << "no temporary file left behind";
+}
+
+TEST_F(FileIo, WriteReplacesALinkAndNeverWritesThroughIt) {
+  // Links another user could plant where we write: to a file of ours, and to a name not yet taken.
+  put(path("victim"), "precious");
+  fs::create_symlink(path("victim"), path("to-victim.bmp"));
+  fs::create_symlink(path("new-victim"), path("to-nothing.bmp"));
+  const std::string text = "picture";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  for (const char* name : {"to-victim.bmp", "to-nothing.bmp"}) {
+    ASSERT_EQ(writeFileAtomically(path(name), bytes, text.size()), 0) << name;
+    EXPECT_FALSE(fs::is_symlink(path(name))) << name;
+    EXPECT_EQ(get(path(name)), text) << name;
+  }
+  EXPECT_EQ(get(path("victim")), "precious");
+  EXPECT_FALSE(fs::exists(path("new-victim")));
+  EXPECT_EQ(writeErrorText(EINVAL), "not a regular file");
+}
+
 TEST_F(FileIo, SameFileByDeviceAndInode) {
   put(path("a.pat"), "x");
   ASSERT_EQ(link(path("a.pat").c_str(), path("b.pat").c_str()), 0);
