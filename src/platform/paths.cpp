@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace purlgate {
 
@@ -31,13 +33,50 @@ bool makeFolders(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A private folder: ours, a real folder (no symbolic link), closed to others.
-bool privateFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+enum class FolderState { missing, private_, open, foreign };
+
+// What is at path: nothing, a private folder (ours, a real folder, closed to others), one of ours that
+// others could have put things into, or something that is not ours to use (a link, a file, another
+// user's folder).
+FolderState folderState(const std::string& path) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
-  if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return false;
-  return true;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? FolderState::missing : FolderState::foreign;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != getuid()) return FolderState::foreign;
+  return (st.st_mode & 077) == 0 ? FolderState::private_ : FolderState::open;
+}
+
+std::mutex freshMutex;
+std::map<std::string, std::string> freshFolders;  // folder name we wanted -> the fresh folder used instead
+
+// A folder of ours that was open to others may hold whatever they put there (links to files of ours
+// above all), and there is no telling their entries from ours; tightening it would keep them, and
+// emptying it races with them. So it is left alone and a fresh folder, made private from its first
+// instant by mkdtemp, is used instead for the rest of the process. The same goes for a name that
+// someone else holds.
+std::string freshFolder(const std::string& wanted) {
+  std::lock_guard<std::mutex> lock(freshMutex);
+  const auto known = freshFolders.find(wanted);
+  if (known != freshFolders.end() && folderState(known->second) == FolderState::private_)
+    return known->second;
+  std::string name = wanted + "-XXXXXX";
+  if (!mkdtemp(name.data())) return std::string();
+  freshFolders[wanted] = name;
+  return name;
+}
+
+// The private folder at path, made when missing; "" when it cannot be had.
+std::string privateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+  switch (folderState(path)) {
+    case FolderState::private_:
+      return path;
+    case FolderState::open:
+    case FolderState::foreign:
+      return freshFolder(path);
+    case FolderState::missing:
+      break;
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -45,11 +84,10 @@ bool privateFolder(const std::string& path) {
 std::string tempFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime && *runtime) {
-    const std::string path = std::string(runtime) + "/purlgate";
-    if (privateFolder(path)) return path;
+    const std::string path = privateFolder(std::string(runtime) + "/purlgate");
+    if (!path.empty()) return path;
   }
-  const std::string path = envOr("TMPDIR", "/tmp") + "/purlgate-" + std::to_string(getuid());
-  return privateFolder(path) ? path : std::string();
+  return privateFolder(envOr("TMPDIR", "/tmp") + "/purlgate-" + std::to_string(getuid()));
 }
 
 std::string stateFolder() {

@@ -6,8 +6,10 @@
 namespace purlgate {
 
 // The private temporary folder: $XDG_RUNTIME_DIR/purlgate when that exists, else /tmp/purlgate-<uid>.
-// Created with mode 0700; a folder of that name that is a symbolic link, belongs to another user or
-// is open to others is refused. Returns "" when no safe folder can be had.
+// Created with mode 0700. A folder of that name that is open to others, a symbolic link, or not ours
+// is never used nor changed: a fresh private folder beside it (the name followed by "-" and six
+// random characters) serves instead for the rest of the process. Returns "" when no safe folder can
+// be had.
 std::string tempFolder();
 
 // $XDG_STATE_HOME/purlgate (default ~/.local/state/purlgate), created when missing; "" on failure.
