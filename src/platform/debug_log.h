@@ -2,6 +2,7 @@
 // Lines go to purlgate.log in the state folder, and also to standard error when PURLGATE_LOG=stderr.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -17,7 +18,12 @@ void flushLog();
 // Hands every line to observer as well (tests watch the log this way); an empty function removes it.
 void setLogObserver(std::function<void(const std::string& line)> observer);
 
-// The log file in use ("" when none could be opened).
+// Sends the log to path from the next line on ("" for the usual purlgate.log), moved aside to path.1
+// when it grows past rollAt bytes (0 for the usual 8 MiB). Tests point the log at a folder of their own.
+void setLogFile(const std::string& path, std::size_t rollAt = 0);
+
+// The log file in use ("" when none could be opened: a link, a FIFO or anything but a regular file in
+// its place is not used).
 std::string logFilePath();
 
 }  // namespace purlgate
