@@ -9,18 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/printable.h"
 #include "platform/termios_port.h"
 
 namespace purlgate {
 
 namespace {
-
-// A name as it may be shown: control characters would play tricks on a terminal.
-std::string printable(const std::string& s) {
-  std::string out;
-  for (const char c : s) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
-  return out;
-}
 
 std::string userName() {
   if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
@@ -64,20 +58,20 @@ std::string permissionMessage(const std::string& port, const std::string& node) 
     return text + "Add your user to the group that owns " + node +
            " (on Debian \"dialout\"), then log out and in again.";
   }
-  const std::string groupName = printable(gr->gr_name);
+  const std::string groupName = printableName(gr->gr_name);
   if (userListedInGroup(st.st_gid) && !processHasGroup(st.st_gid)) {
     return text + "You are in the group \"" + groupName +
            "\" that owns it, but not yet in this login session: log out and in again.";
   }
   return text + "Add your user to the group \"" + groupName + "\" that owns it (sudo usermod -aG " +
-         groupName + " " + printable(userName()) + "), then log out and in again.";
+         groupName + " " + printableName(userName()) + "), then log out and in again.";
 }
 
 }  // namespace
 
 std::string portOpenMessage(const std::string& name, int error, const std::string& devRoot) {
   const int e = error < 0 ? -error : error;
-  const std::string port = printable(name);
+  const std::string port = printableName(name);
   if (name == "SIM") return "The virtual console is not available.";
   if (!isPlainDeviceName(name))
     return "\"" + port + "\" is not a serial port name; give a device name such as ttyUSB0.";

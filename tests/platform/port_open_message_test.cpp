@@ -52,7 +52,7 @@ TEST(PortOpenMessage, SaysWhatToDo) {
       {"ttyUSB1", EIO, {"Check the cable"}},
       {"ttyUSB1", EROFS, {"Cannot open serial port ttyUSB1", "Read-only"}},
       {"../etc/passwd", EINVAL, {"\"../etc/passwd\" is not a serial port name", "ttyUSB0"}},
-      {"tty\x1b[2J", EINVAL, {"\"tty?[2J\""}},
+      {"tty\x1b[2J", EINVAL, {"\"tty\\x1b[2J\""}},
       {"SIM", ENODEV, {"virtual console"}},
   };
   for (const Case& c : cases) {
