@@ -9,6 +9,8 @@
 #include "cli/verbs.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/ksl.h"
+#include "platform/file_io.h"
+#include "platform/printable.h"
 
 namespace purlgate::cli {
 
@@ -55,33 +57,44 @@ void addKslVerbs(CLI::App& app) {
   ksl->callback([] {
     KslLibrary lib;
     if (const int r = readKslLibrary(library, lib); r < 0) {
-      std::fprintf(stderr, "%s: %s\n", library.c_str(), kslFailureText(r));
+      std::fprintf(stderr, "%s: %s\n", printableName(library).c_str(), kslFailureText(r));
       exitStatus = 1;
       return;
     }
     if (extract.empty()) {
       for (const KslEntry& e : lib.entries) {
         const std::vector<std::string> f = kslTableFields(e);
-        std::printf("%s  %s  %s  %s  %s\n", f[4].c_str(), f[0].c_str(), f[1].c_str(), f[2].c_str(),
-                    f[3].c_str());
+        // Pattern names come from the file: shown harmless, whatever bytes they hold.
+        std::printf("%s  %s  %s  %s  %s\n", f[4].c_str(), printableName(f[0]).c_str(), f[1].c_str(),
+                    f[2].c_str(), f[3].c_str());
       }
       return;
     }
     int index = 0;
     const KslEntry* entry = parseIndex(extract[0], index) ? findKslEntry(lib, index) : nullptr;
     if (!entry) {
-      std::fprintf(stderr, "%s: no listed pattern with index %s\n", library.c_str(), extract[0].c_str());
+      std::fprintf(stderr, "%s: no listed pattern with index %s\n", printableName(library).c_str(),
+                   printableName(extract[0]).c_str());
       exitStatus = 1;
       return;
     }
     std::vector<uint8_t> bmp;
     if (makeKslBmp(lib, *entry, bmp) < 0) {
-      std::fprintf(stderr, "%s: pattern %d is too large to extract\n", library.c_str(), index);
+      std::fprintf(stderr, "%s: pattern %d is too large to extract\n", printableName(library).c_str(), index);
       exitStatus = 1;
       return;
     }
-    if (!writeWholeFile(extract[1], bmp.data(), bmp.size())) {
-      std::fprintf(stderr, "%s: cannot write the file: %s\n", extract[1].c_str(), std::strerror(errno));
+    const std::string& out = extract[1];
+    // Extracting onto the library (by any name) would lose every other pattern in it.
+    if (sameFile(out, library)) {
+      std::fprintf(stderr, "%s: this is the library itself; give another file for the output\n",
+                   printableName(out).c_str());
+      exitStatus = 1;
+      return;
+    }
+    if (!writeWholeFile(out, bmp.data(), bmp.size())) {
+      std::fprintf(stderr, "%s: cannot write the file: %s\n", printableName(out).c_str(),
+                   writeErrorText(errno).c_str());
       exitStatus = 1;
     }
   });

@@ -10,6 +10,8 @@
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
+#include "platform/file_io.h"
+#include "platform/printable.h"
 
 namespace purlgate::cli {
 
@@ -38,8 +40,17 @@ StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
       reason = readFailureText(r.code, upper(patternExtension(path)));
       break;
   }
-  std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.c_str());
+  std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), printableName(reason).c_str());
   return nullptr;
+}
+
+// Writing the output over the pattern it is made from would lose the pattern, whatever name (a hard or
+// symbolic link) the output is given under.
+bool outputIsInput(const std::string& output, const std::string& input) {
+  if (!sameFile(output, input)) return false;
+  std::fprintf(stderr, "%s: this is the pattern itself; give another file for the output\n",
+               printableName(output).c_str());
+  return true;
 }
 
 const char* kindOf(const uint8_t* image) {
@@ -81,6 +92,10 @@ void addPatternVerbs(CLI::App& app) {
   sti->add_option("PATTERN", pattern, "pattern file")->required();
   sti->add_option("OUT", out, "stitch image file to write")->required();
   sti->callback([] {
+    if (outputIsInput(out, pattern)) {
+      exitStatus = 1;
+      return;
+    }
     uint32_t size = 0;
     StiPtr image = loadOrComplain(pattern, size);
     if (!image) {
@@ -88,7 +103,8 @@ void addPatternVerbs(CLI::App& app) {
       return;
     }
     if (!writeWholeFile(out, image.get(), size)) {
-      std::fprintf(stderr, "%s: cannot write the file: %s\n", out.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "%s: cannot write the file: %s\n", printableName(out).c_str(),
+                   writeErrorText(errno).c_str());
       exitStatus = 1;
     }
   });
@@ -98,6 +114,10 @@ void addPatternVerbs(CLI::App& app) {
   picture->add_option("OUT", out, "bitmap file to write")->required();
   picture->add_flag("--framed", framed, "draw the border with row and stitch marks, as the full view does");
   picture->callback([] {
+    if (outputIsInput(out, pattern)) {
+      exitStatus = 1;
+      return;
+    }
     uint32_t size = 0;
     StiPtr image = loadOrComplain(pattern, size);
     if (!image) {
@@ -105,10 +125,15 @@ void addPatternVerbs(CLI::App& app) {
       return;
     }
     if (framed) image.get()[kStiFlags] |= kStiFramed;
+    errno = 0;
     const int r = StiToBmp(out.c_str(), nullptr, nullptr, nullptr, image.get(), size, 0);
     if (r != 0) {
-      std::fprintf(stderr, "%s: cannot write the picture: %s\n", out.c_str(),
-                   r == 4 ? "no stitch image" : std::strerror(errno));
+      // A picture refused for its size leaves errno alone.
+      const int error = errno;
+      const std::string reason = r == 4  ? "no stitch image"
+                                 : error ? writeErrorText(error)
+                                         : "the picture would be too large";
+      std::fprintf(stderr, "%s: cannot write the picture: %s\n", printableName(out).c_str(), reason.c_str());
       exitStatus = 1;
     }
   });

@@ -1,8 +1,11 @@
 // purlgate-cli as a user runs it: outputs and exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "patterns/reader_io.h"
@@ -82,6 +85,118 @@ TEST(Cli, StiAndPictureWriteTheirFiles) {
   ASSERT_TRUE(readWholeFile(dir.file("framed.bmp"), framed));
   EXPECT_EQ(128u, plain[18]);   // 16 stitches x 8
   EXPECT_EQ(144u, framed[18]);  // with the border
+}
+
+std::string contentOf(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  readWholeFile(path, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+void put(const std::string& path, const std::string& text) {
+  ASSERT_TRUE(writeWholeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+// A KSL library of one two-stitch pattern by the given name.
+std::string kslLibrary(const std::string& name, int rows = 1) {
+  std::string b(52196, '\0');
+  b.replace(0, 4, "KSL5");
+  b[172] = 1;  // patterns listed
+  b.replace(197, name.size(), name);
+  b[196 + 34] = 1;  // bytes per row
+  b[196 + 36] = static_cast<char>(rows);
+  b[196 + 38] = 2;  // stitches
+  b[196 + 44] = 1;  // technique flags
+  return b + std::string(static_cast<std::size_t>(rows), '\x21');
+}
+
+TEST(Cli, OutputOverItsInputIsRefused) {
+  test::ScratchDir dir;
+  const std::string pat = dir.file("x.txt"), bmp = dir.file("x.bmp"), lib = dir.file("lib.ksl");
+  ASSERT_EQ(0, cli("picture " + kExamples + "heart.txt " + bmp).status);
+  std::vector<uint8_t> heart;
+  ASSERT_TRUE(readWholeFile(kExamples + "heart.txt", heart));
+  put(pat, std::string(heart.begin(), heart.end()));
+  put(lib, kslLibrary("ROSE.KSW"));
+  ASSERT_EQ(0, link(pat.c_str(), dir.file("hard.sti").c_str()));
+  std::filesystem::create_symlink(bmp, dir.file("soft.bmp"));
+  std::filesystem::create_symlink(lib, dir.file("soft.bmp.ksl"));
+  const std::string before[] = {contentOf(pat), contentOf(bmp), contentOf(lib)};
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"sti " + pat + " " + pat, pat + ": this is the pattern itself; give another file for the output\n"},
+      {"sti " + pat + " " + dir.path() + "/./x.txt", dir.path() + "/./x.txt: this is the pattern itself"},
+      {"sti " + pat + " " + dir.file("hard.sti"), dir.file("hard.sti") + ": this is the pattern itself"},
+      {"picture " + bmp + " " + bmp, bmp + ": this is the pattern itself"},
+      {"picture " + bmp + " " + dir.file("soft.bmp"), dir.file("soft.bmp") + ": this is the pattern itself"},
+      {"ksl " + lib + " --extract 0 " + lib, lib + ": this is the library itself"},
+      {"ksl " + lib + " --extract 0 " + dir.file("soft.bmp.ksl"), "soft.bmp.ksl: this is the library itself"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = cli(c.args);
+    EXPECT_EQ(1, r.status) << c.args;
+    EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
+  }
+  EXPECT_EQ(before[0], contentOf(pat));
+  EXPECT_EQ(before[1], contentOf(bmp));
+  EXPECT_EQ(before[2], contentOf(lib));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("soft.bmp")));
+}
+
+TEST(Cli, FailedWritesKeepTheOldFileAndSayWhy) {
+  test::ScratchDir dir;
+  put(dir.file("old.sti"), "old stitch image");
+  put(dir.file("old.bmp"), "old picture");
+  put(dir.file("lib.ksl"), kslLibrary("ROSE.KSW", 200));  // a picture of over 512 bytes
+  put(dir.file("old-rose.bmp"), "old rose");
+  ASSERT_EQ(0, mkfifo(dir.file("fifo.bmp").c_str(), 0600));
+  // A full disk as the shell's file size limit shows it (512 bytes; its signal ignored).
+  const std::string full = "trap '' XFSZ; ulimit -f 1; " + std::string(PURLGATE_CLI) + " ";
+  struct Case {
+    std::string command, output, message, old;
+  } cases[] = {
+      {full + "sti " + kExamples + "heart.txt", "old.sti", "cannot write the file: File too large",
+       "old stitch image"},
+      {full + "picture " + kExamples + "heart.txt", "old.bmp", "cannot write the picture: File too large",
+       "old picture"},
+      {full + "ksl " + dir.file("lib.ksl") + " --extract 0", "old-rose.bmp",
+       "cannot write the file: File too large", "old rose"},
+  };
+  for (const Case& c : cases) {
+    const std::string command = c.command + " " + dir.file(c.output) + " 2>&1";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    const int status = pclose(p);
+    EXPECT_EQ(1, WIFEXITED(status) ? WEXITSTATUS(status) : -1) << command;
+    EXPECT_EQ(dir.file(c.output) + ": " + c.message + "\n", out);
+    EXPECT_EQ(c.old, contentOf(dir.file(c.output)));
+  }
+  // What is not a regular file is refused and left where it is.
+  for (const std::string& out : {dir.file("fifo.bmp"), std::string("/dev/null")}) {
+    const CliRun r = cli("picture " + kExamples + "heart.txt " + out);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(out + ": cannot write the picture: not a regular file\n", r.out);
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo.bmp")));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST(Cli, OutsideNamesCannotPlayTricksOnTheTerminal) {
+  test::ScratchDir dir;
+  put(dir.file("lib.ksl"), kslLibrary("\x1b]0;owned\x07\x1b[2J"));
+  const std::string hostile = dir.file("a\x1b[2Jb.txt");
+  put(hostile, "not a pattern");
+  const CliRun listed = cli("ksl " + dir.file("lib.ksl"));
+  EXPECT_EQ(0, listed.status);
+  // The name is padded to 20 characters before it is made visible.
+  EXPECT_EQ("0  \\x1b]0;owned\\x07\\x1b[2J" + std::string(6, ' ') + "    2    1  Fair Isle\n", listed.out);
+  const CliRun failed = cli("info '" + hostile + "'");
+  EXPECT_EQ(1, failed.status);
+  EXPECT_EQ(std::string::npos, failed.out.find('\x1b')) << failed.out;
+  EXPECT_NE(std::string::npos, failed.out.find("a\\x1b[2Jb.txt")) << failed.out;
 }
 
 }  // namespace
