@@ -98,6 +98,7 @@ void openLogLocked() {
 }  // namespace
 
 int log(const char* format, ...) {
+  if (!format) return 0;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm utc{};
@@ -110,7 +111,7 @@ int log(const char* format, ...) {
   char body[1024];
   va_list args;
   va_start(args, format);
-  const int n = std::vsnprintf(body, sizeof body, format ? format : "", args);
+  const int n = std::vsnprintf(body, sizeof body, format, args);
   va_end(args);
   if (n <= 0) return 0;
 
