@@ -1,0 +1,34 @@
+// The stored settings: the four values under [Settings] in $XDG_CONFIG_HOME/Hollowpine/Purlgate.conf,
+// copied into the application items at start and back at the end.
+#pragma once
+
+#include <string>
+
+namespace purlgate {
+
+struct Bag;
+
+// The settings file's path.
+std::string settingsFilePath();
+
+// Low-level access, kept in this one place: false / nothing happens when the file cannot be used.
+bool readSetting(const std::string& name, std::string& value);
+void writeSetting(const std::string& name, const std::string& value);
+void deleteSetting(const std::string& name);
+
+// Copies each stored value that exists into its item ("Port1" -> Port1, "PatternFile" ->
+// CurrentPattern, "BackPatternFile" -> BackPattern, "Technique" -> Technique); missing values leave
+// their items as they are. Values longer than 1023 bytes are not taken.
+void readStoredSettings(Bag* app);
+
+// Stores the items: Port1 and CurrentPattern always (also empty); BackPattern and Technique when not
+// empty, otherwise their values are deleted.
+void storeSettings(Bag* app);
+
+}  // namespace purlgate
+
+namespace purlgate {
+// The command line kept for a debug start: key "CmdLine" of group [Monitor] in the settings file
+// ("" when there is none; at most 255 bytes are used).
+std::string profileCommandLine();
+}  // namespace purlgate
