@@ -1,0 +1,146 @@
+// The callbacks of the configuration and About dialogs and of the help choice, and the message
+// wrappers over the string table.
+#include <sys/stat.h>
+
+#include <QProcess>
+#include <cstdarg>
+#include <cstdio>
+
+#include "formdeck/definition.h"
+#include "itembag/itembag.h"
+#include "platform/data_folder.h"
+#include "purlgate_version.h"
+#include "shell/describe_windows.h"
+#include "ui/program.h"
+
+namespace purlgate {
+
+std::string MessageText::resolve() const {
+  if (text) return text;
+  std::string s;
+  if (id != 0) formdeck::findString(id, s);
+  if (s.size() > 256) s.resize(256);
+  return s;
+}
+
+int dlgDoMessageEx(DlgWindow window, unsigned style, MessageText title, MessageText text) {
+  return dlgDoMessage(window, style, title.resolve().c_str(), text.resolve().c_str());
+}
+
+int dlgDoMessageEx4(DlgWindow window, unsigned style, MessageText title, MessageText t1, MessageText t2,
+                    MessageText t3, MessageText t4) {
+  return dlgDoMessageFmt(window, style, title.resolve().c_str(), "%s%s%s%s", t1.resolve().c_str(),
+                         t2.resolve().c_str(), t3.resolve().c_str(), t4.resolve().c_str());
+}
+
+int dlgDoMessageFmtEx(DlgWindow window, unsigned style, MessageText title, int formatId, ...) {
+  std::string format;
+  formdeck::findString(formatId, format);
+  va_list args;
+  va_start(args, formatId);
+  // The format is one of the program's own strings, never outside text.
+  const int r = dlgDoMessageVFmt(window, style, title.resolve().c_str(), format.c_str(), args);
+  va_end(args);
+  return r;
+}
+
+int CB_Port(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  const int r = dlgCtlDefProc(handle, message, p1, p2);
+  if (message != kDlgValidate || (r & 0xFF) == kDlgRefused) return r;
+  char typed[9] = {};
+  const int length = dlgCtlGetText(handle, typed, sizeof typed);
+  const int ports = dlgGetIndexFromTag(handle, "Ports");
+  if (length < 0 || dlgTableFindField(handle, ports, typed, length, 0, 0) < 0)
+    return (r & ~0xFF) | kDlgRefused;
+  return r;
+}
+
+// --- About ----------------------------------------------------------------------------------------
+
+VersionFacts buildVersionFacts() {
+  VersionFacts f;
+  if (*PURLGATE_VERSION) f.productVersion = PURLGATE_VERSION;
+  if (*PURLGATE_COPYRIGHT) f.legalCopyright = PURLGATE_COPYRIGHT;
+  return f;
+}
+
+namespace {
+std::function<VersionFacts()> versionFacts = buildVersionFacts;
+std::function<std::string()> systemLine = describeRunningSystem;
+std::function<void(const std::string&)> helpOpener = [](const std::string& path) {
+  QProcess::startDetached("xdg-open", {QString::fromStdString(path)});
+};
+}  // namespace
+
+void setVersionSource(std::function<VersionFacts()> facts, std::function<std::string()> line) {
+  versionFacts = facts ? std::move(facts) : buildVersionFacts;
+  systemLine = line ? std::move(line) : describeRunningSystem;
+}
+
+void fillAboutItems(Bag* app, const VersionFacts& facts, const std::string& line) {
+  if (facts.readable) {
+    auto put = [app](const char* item, const std::optional<std::string>& value) {
+      if (value && !value->empty())
+        bagSetString(app, item, value->c_str());
+      else
+        bagSetItem(app, item, nullptr, 0);
+    };
+    put("PurlgateVersion", facts.productVersion);
+    put("PurlgateCopyright", facts.legalCopyright);
+  }
+  bagSetString(app, "WinVer", line.c_str());
+}
+
+int CB_PurlgateVersion(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  if (message == kDlgInitialised)
+    if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1)))
+      fillAboutItems(app, versionFacts(), systemLine());
+  return dlgCtlDefProc(handle, message, p1, p2);
+}
+
+// --- Help -----------------------------------------------------------------------------------------
+
+std::string helpPagePath(bool dutch) {
+  const std::string folder = dataFolder();
+  if (folder.empty()) return std::string();
+  return folder + (dutch ? "/help/PurlgateNl.html" : "/help/PurlgateEn.html");
+}
+
+void setHelpOpener(std::function<void(const std::string& path)> opener) {
+  helpOpener = opener ? std::move(opener) : [](const std::string& path) {
+    QProcess::startDetached("xdg-open", {QString::fromStdString(path)});
+  };
+}
+
+namespace {
+int openHelp(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool dutch) {
+  if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
+  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  const std::string path = helpPagePath(dutch);
+  struct stat st {};
+  if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    helpOpener(path);
+  } else {
+    dlgDoMessage(window, kMbOk, "Purlgate", dutch ? "Help bestand niet gevonden" : "Help file not installed");
+  }
+  return kDlgHandled;
+}
+}  // namespace
+
+int CB_HelpNl(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  return openHelp(handle, message, p1, p2, true);
+}
+
+int CB_HelpEn(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  return openHelp(handle, message, p1, p2, false);
+}
+
+void registerProgramFunctions() {
+  dlgRegisterCallback("CB_Port", CB_Port);
+  dlgRegisterCallback("CB_PurlgateVersion", CB_PurlgateVersion);
+  dlgRegisterCallback("CB_HelpNl", CB_HelpNl);
+  dlgRegisterCallback("CB_HelpEn", CB_HelpEn);
+  dlgRegisterProcedure("MainProcedure", MainProcedure);
+}
+
+}  // namespace purlgate

@@ -1,0 +1,134 @@
+// The start and end of the process: command line, host link stand-in, application bag, settings, the
+// cable check and the first dialog.
+#include <QApplication>
+
+#include "itembag/itembag.h"
+#include "ports/cable_detection.h"
+#include "shell/command_line.h"
+#include "shell/host_link.h"
+#include "shell/settings_store.h"
+#include "sim/virtual_console.h"
+#include "ui/program.h"
+
+namespace purlgate {
+
+StartupContext& startupContext() {
+  static StartupContext context;
+  return context;
+}
+
+namespace {
+
+// The virtual console joins the cables found as the port "SIM".
+void addSimulatedPort(Bag* app) {
+  Table* t = bagGetTable(app, "Ports");
+  if (!t) {
+    t = tableCreate(1, 0);
+    tableSetField(t, kTableFieldRow, 0, "Port1");
+  }
+  bool present = false;
+  for (int r = 0; r < tableRowCount(t); ++r) present = present || tableGetField(t, r, 0) == "SIM";
+  if (!present) {
+    const char record[] = "SIM";
+    tableSetRow(t, kTableAppend, record, sizeof record);
+  }
+  bagSetTable(app, "Ports", t);
+  tableDestroy(t);
+}
+
+}  // namespace
+
+int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
+  StartupContext& ctx = startupContext();
+  ctx.mainProcedureRan = true;
+  // The technique catalogues are compiled into the program; nothing to load.
+  dlgSetIcon(window, 0, "E8K_ICON");
+  readStoredSettings(app);
+  const std::string path = patternPathFromArguments(ctx.argumentLine);
+  if (!path.empty()) bagSetString(app, "CurrentPattern", path.c_str());
+  bagSetNumeric(app, "Idle", 1);
+  if (!ctx.systemSupported) {
+    dlgDoMessage(window, 0, "Purlgate", "Not supported on this operating system");
+    return 1;
+  }
+  int found = ctx.detect ? ctx.detect(app) : detectCables(app);
+  if (ctx.simulate) {
+    addSimulatedPort(app);
+    // Trying the program without a cable: the virtual console is the port unless a listed one is set.
+    const std::string port = bagGetString(app, "Port1");
+    if (port.empty() || bagTableFindField(app, "Ports", port.data(), static_cast<int>(port.size()), 0, 0) < 0)
+      bagSetString(app, "Port1", "SIM");
+    found = 1;
+  }
+  if (found == 1) {
+    const int code = dlgDoDialog(window, "Configuration", stage, app);
+    storeSettings(app);
+    return code;
+  }
+  dlgDoDialog(window, "CableNotFound", stage, app);
+  return 1;
+}
+
+int runProgram(int argc, const char* const* argv) {
+  StartupContext& ctx = startupContext();
+  ctx.argumentLine = argumentLine(argc, argv, &ctx.simulate);
+  CommandLine cl;
+  splitCommandLine(ctx.argumentLine, cl);
+  if (cl.debugStart) {
+    if (cl.monitor != 0 || cl.appId != 0 || !cl.words.empty()) {
+      dlgDoMessage(nullptr, kMbOk | kMbIconStop, "ERROR", "/d option must be used alone");
+      return 0;
+    }
+    splitCommandLine(profileCommandLine(), cl);
+    cl.debugStart = true;
+  }
+  if (cl.monitor == 0 || cl.appId == 0) {
+    cl.monitor = 0;
+    cl.appId = 0;
+  }
+  if (cl.debugStart && dlgDoMessage(nullptr, kMbYesNo | kMbIconQuestion, "WARNING",
+                                    "Debugging while Monitor is not running.  \nContinue?") == kIdNo)
+    return 0;
+
+  if (ctx.simulate) {
+    sim::SimOptions options;
+    options.lineSpeed = 1;  // the real line speed, so that the progress shows as with a machine
+    sim::installVirtualConsole(options);
+  }
+
+  hostStartAppl(cl.monitor, cl.appId, 0, nullptr, 0);
+  Bag* stage = bagOpen("StageMain:Stage");
+  if (stage) stageGetDialogXY(stage);
+  char bagName[128] = {};
+  hostGetBagName(cl.monitor, cl.appId, bagName);
+  const int switchMenu = stageRegisterSwitchToMenu();
+  const int hideMenu = stageRegisterHideMenu();
+
+  DlgWindow base = dlgCreateBaseWnd(0, 0, stage);
+  // The main procedure runner.
+  std::vector<const char*> args = {"=MainProcedure"};
+  for (const std::string& w : cl.words) args.push_back(w.c_str());
+  args.push_back(nullptr);
+  ctx.applicationBagName = bagName[0] ? bagName : "appmain:Perm";
+  Bag* app = bagName[0] ? bagOpenShared(bagName) : bagOpen("appmain:Perm");
+  int result = -1;
+  if (app) {
+    result = MainProcedure(base, static_cast<int>(args.size()) - 1, args.data(), stage, app);
+    bagClose(app);
+  }
+  if (!app || result == -1) dlgDoMessage(base, kMbIconStop, "Startup", "Application failure");
+  dlgDestroyBaseWnd(base);
+
+  // What the exit handler does.
+  if (switchMenu) stageUnregisterSwitchToMenu(switchMenu);
+  if (hideMenu) stageUnregisterHideMenu(hideMenu);
+  if (stage) {
+    stageSaveDialogXY(stage);
+    bagClose(stage);
+  }
+  hostQuitAppl(cl.monitor, cl.appId);
+  if (ctx.simulate) sim::removeVirtualConsole();
+  return 0;
+}
+
+}  // namespace purlgate

@@ -1,0 +1,304 @@
+// The program's dialogs and start-up, driven offscreen: the configuration dialog, the main dialog,
+// About and Help, the command line and the settings.
+#include "ui/program.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QSettings>
+#include <filesystem>
+#include <fstream>
+
+#include "formdeck/test_driver.h"
+#include "itembag/itembag.h"
+#include "shell/settings_store.h"
+
+namespace purlgate {
+namespace {
+
+using formdeck::DialogProbe;
+using formdeck::TestDriver;
+
+void setPorts(Bag* app, std::initializer_list<const char*> ports) {
+  Table* t = tableCreate(1, 0);
+  tableSetField(t, kTableFieldRow, 0, "Port1");
+  for (const char* p : ports) tableSetRow(t, kTableAppend, p, static_cast<int>(strlen(p) + 1));
+  bagSetTable(app, "Ports", t);
+  tableDestroy(t);
+}
+
+// The stored settings as a map of the values that exist.
+std::map<std::string, std::string> stored() {
+  std::map<std::string, std::string> values;
+  for (const char* name : {"Port1", "PatternFile", "BackPatternFile", "Technique"}) {
+    std::string v;
+    if (readSetting(name, v)) values[name] = v;
+  }
+  return values;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove(settingsFilePath());
+    // The process's bags live as long as the process: start every test from empty ones.
+    Bag* app = bagOpen("appmain:Perm");
+    for (const char* item :
+         {"Port1", "Ports", "CurrentPattern", "BackPattern", "Technique", "Idle", "_Status", "fSavePalette",
+          "ShowPrintDialog", "PurlgateVersion", "PurlgateCopyright", "WinVer"})
+      bagSetItem(app, item, nullptr, 0);
+    bagClose(app);
+    StartupContext& ctx = startupContext();
+    ctx = StartupContext{};
+    ctx.detect = [](Bag* bag) {
+      setPorts(bag, {"ttyUSB0", "Com1"});
+      return 1;
+    };
+  }
+  void TearDown() override {
+    EXPECT_TRUE(driver.problems().empty()) << driver.problems().front();
+    startupContext() = StartupContext{};
+  }
+  int run(std::vector<const char*> args) {
+    args.insert(args.begin(), "purlgate");
+    return runProgram(static_cast<int>(args.size()), args.data());
+  }
+  std::vector<std::string> messageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : driver.messages()) texts.push_back(m.text);
+    return texts;
+  }
+  TestDriver driver;
+};
+
+constexpr const char* kGoodbye = "Thank you for using Purlgate. Have a nice day and goodbye.";
+
+TEST_F(Program, ConfigurationLeadsToTheMainDialogAndCloseStoresTheSettings) {
+  driver.onDialog("Configuration", [](DialogProbe& d) {
+    EXPECT_EQ("Purlgate Configuration", d.title());
+    EXPECT_EQ((std::vector<std::string>{"Com1", "ttyUSB0"}), d.lines(1005));  // sorted
+    EXPECT_FALSE(d.enabled(1));                                               // no port yet
+    struct {
+      const char* typed;
+      bool accepted;
+    } ports[] = {{"Com1", true}, {"ttyUSB0", true}, {"Com9", false}, {"ttyUSB00", false}, {"", false}};
+    for (const auto& p : ports) {
+      d.type(1002, p.typed);
+      EXPECT_EQ(p.accepted, d.enabled(1)) << p.typed;
+    }
+    d.pick(1005, "Com1");
+    EXPECT_EQ("Com1", d.text(1002));
+    EXPECT_TRUE(d.enabled(1));
+    d.press(1);
+  });
+  driver.onDialog("Purlgate", [](DialogProbe& d) {
+    EXPECT_EQ("Purlgate", d.title());
+    for (int id : {1010, 2,    1,    5000, 1002, 1012, 1001, 5001, 1003, 5002, 1004, 1006, 1014,
+                   5003, 1015, 1009, 5004, 1017, 1019, 1020, 1021, 1030, 5005, 1027, 1028, 1026})
+      EXPECT_TRUE(d.exists(id)) << id;
+    for (int hidden : {1, 1009, 1020, 1026}) EXPECT_FALSE(d.visible(hidden)) << hidden;
+    EXPECT_EQ("Download", d.text(1010));
+    EXPECT_EQ("Transfer the pattern to the Passap E8000 console", d.toolTip(1010));
+    EXPECT_TRUE(d.menuHas(1026));
+    d.type(1027, "998");
+    d.menu(2);  // "E&xit": as Close, with the goodbye text
+  });
+  EXPECT_EQ(0, run({}));
+  EXPECT_EQ((std::vector<std::string>{kGoodbye}), messageTexts());
+  EXPECT_EQ(
+      (std::map<std::string, std::string>{{"Port1", "Com1"}, {"PatternFile", ""}, {"Technique", "998"}}),
+      stored());
+}
+
+TEST_F(Program, TheTechniqueFieldTakesNumbersBelow999AndTheServiceCodes) {
+  driver.onDialog("Configuration", [](DialogProbe& d) {
+    d.type(1002, "ttyUSB0");
+    d.press(1);
+  });
+  driver.onDialog("Purlgate", [](DialogProbe& d) {
+    Bag* app = d.appBag();
+    struct {
+      const char* typed;
+      bool valid;
+    } cases[] = {{"998", true},  {"999", false}, {"1000", false},
+                 {"5757", true}, {"7070", true}, {"x1", false}};
+    for (const auto& c : cases) {
+      d.type(1027, c.typed);
+      EXPECT_EQ(c.valid ? c.typed : "", bagGetString(app, "Technique")) << c.typed;
+    }
+    // Download needs a pattern only (FirmwareOK is never set).
+    EXPECT_FALSE(d.enabled(1010));
+    bagSetString(app, "CurrentPattern", "/tmp/a.pat");
+    EXPECT_TRUE(d.waitUntil([&] { return d.enabled(1010); }));
+    d.press(2);
+  });
+  run({});
+  // The refused technique was taken away, so its stored value goes.
+  EXPECT_EQ(0u, stored().count("Technique"));
+}
+
+TEST_F(Program, AboutFromTheMenusOfBothDialogs) {
+  setVersionSource([] { return buildVersionFacts(); }, [] { return std::string("Testing System 1.0"); });
+  auto about = [](DialogProbe& d) {
+    EXPECT_EQ("About Purlgate", d.title());
+    EXPECT_FALSE(d.text(1004).empty());
+    EXPECT_NE(std::string::npos, d.text(1001).find("Hollowpine"));
+    EXPECT_EQ("Testing System 1.0", d.text(1014));
+    d.press(2);
+  };
+  driver.onDialog("Configuration", [](DialogProbe& d) {
+    EXPECT_FALSE(d.visible(1009));
+    EXPECT_TRUE(d.menu(1009));
+    EXPECT_TRUE(d.isOpen());
+    d.type(1002, "Com1");
+    d.press(1);
+  });
+  driver.onDialog("About", about);
+  driver.onDialog("Purlgate", [](DialogProbe& d) {
+    EXPECT_TRUE(d.menu(1009));
+    d.press(2);
+  });
+  driver.onDialog("About", about);
+  run({});
+  setVersionSource(nullptr, nullptr);
+  EXPECT_EQ((std::vector<std::string>{"CONFIGURATION", "ABOUT", "PURLGATE", "ABOUT"}), driver.opened());
+}
+
+TEST_F(Program, AVersionWithoutCopyrightLeavesTheLineEmpty) {
+  Bag* app = bagOpen("about-test");
+  bagSetString(app, "PurlgateCopyright", "old");
+  VersionFacts facts;
+  facts.productVersion = "1.2.3";
+  fillAboutItems(app, facts, "a system");
+  EXPECT_EQ("1.2.3", bagGetString(app, "PurlgateVersion"));
+  EXPECT_EQ(0, bagGetType(app, "PurlgateCopyright"));
+  EXPECT_EQ("a system", bagGetString(app, "WinVer"));
+  facts.readable = false;  // unreadable facts leave both; the system line is still filled
+  fillAboutItems(app, facts, "b system");
+  EXPECT_EQ("1.2.3", bagGetString(app, "PurlgateVersion"));
+  EXPECT_EQ("b system", bagGetString(app, "WinVer"));
+  bagClose(app);
+}
+
+TEST_F(Program, HelpOpensThePageOfTheLanguageOrSaysItIsMissing) {
+  std::vector<std::string> opened;
+  setHelpOpener([&](const std::string& path) { opened.push_back(path); });
+  const std::string empty = testing::TempDir() + "/purlgate-no-data";
+  std::filesystem::create_directories(empty);
+  for (const bool installed : {true, false}) {
+    if (!installed) setenv("PURLGATE_DATA_DIR", empty.c_str(), 1);
+    driver.onDialog("Configuration", [](DialogProbe& d) {
+      d.menu(1006);  // "&Contents"
+      d.press(1006);
+      d.press(2);
+    });
+    driver.onDialog("Help", [](DialogProbe& d) { d.press(1001); });  // Nederlands
+    driver.onDialog("Help", [](DialogProbe& d) { d.press(1002); });  // English
+    run({});
+  }
+  unsetenv("PURLGATE_DATA_DIR");
+  setHelpOpener(nullptr);
+  ASSERT_EQ(2u, opened.size());
+  EXPECT_NE(std::string::npos, opened[0].find("/help/PurlgateNl.html"));
+  EXPECT_NE(std::string::npos, opened[1].find("/help/PurlgateEn.html"));
+  for (const auto& page : opened) EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
+  ASSERT_EQ(2u, driver.messages().size());
+  EXPECT_EQ("Help bestand niet gevonden", driver.messages()[0].text);
+  EXPECT_EQ("Help file not installed", driver.messages()[1].text);
+  for (const auto& m : driver.messages()) EXPECT_EQ("Purlgate", m.title);
+}
+
+TEST_F(Program, SettingsAreReadAtTheStartAndWrittenAsTheTableSays) {
+  writeSetting("Port1", "Com1");
+  writeSetting("PatternFile", "/stored/p.pat");
+  writeSetting("BackPatternFile", "/stored/back.pat");
+  writeSetting("Technique", "500");
+  driver.onDialog("Configuration", [](DialogProbe& d) {
+    EXPECT_EQ("Com1", d.text(1002));
+    EXPECT_EQ("/stored/p.pat", d.text(1001));
+    Bag* app = d.appBag();
+    EXPECT_EQ("/stored/back.pat", bagGetString(app, "BackPattern"));
+    bagSetString(app, "BackPattern", "");
+    d.type(1002, "");
+    d.press(2);
+  });
+  run({});
+  // An empty back pattern deletes its value; an empty port is stored empty.
+  EXPECT_EQ((std::map<std::string, std::string>{
+                {"Port1", ""}, {"PatternFile", "/stored/p.pat"}, {"Technique", "500"}}),
+            stored());
+}
+
+TEST_F(Program, ThePatternPathOnTheCommandLine) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* pattern;
+  } cases[] = {
+      {{"/home/knit/My", "Patterns/a.pat"}, "/home/knit/My Patterns/a.pat"},   // unquoted, with a blank
+      {{"\"/home/knit/My Patterns/a.pat\""}, "/home/knit/My Patterns/a.pat"},  // in double quotes
+      {{"/home/knit/My Patterns/a.pat"}, "/home/knit/My Patterns/a.pat"},      // one argument
+      {{"a.pat"}, "/stored/p.pat"},                                            // relative: ignored
+      {{"--simulate", "/home/knit/b.pat"}, "/home/knit/b.pat"},
+  };
+  for (const Case& c : cases) {
+    writeSetting("PatternFile", "/stored/p.pat");
+    driver.onDialog("Configuration", [&](DialogProbe& d) {
+      EXPECT_EQ(c.pattern, d.text(1001));
+      d.press(2);
+    });
+    run(c.args);
+    EXPECT_EQ(c.pattern, stored()["PatternFile"]);
+  }
+}
+
+TEST_F(Program, WithoutACableTheSettingsAreNeverWritten) {
+  startupContext().detect = [](Bag*) { return -1; };
+  driver.onDialog("CableNotFound", [](DialogProbe& d) {
+    EXPECT_EQ("Knotwire1 USB or Knotwire3 USB not found or in use", d.text(1002));
+    d.press(1);
+  });
+  run({"/home/knit/a.pat"});
+  EXPECT_FALSE(std::filesystem::exists(settingsFilePath()));
+}
+
+TEST_F(Program, SimulateAddsTheVirtualConsoleAsAPort) {
+  startupContext().detect = [](Bag*) { return -1; };
+  driver.onDialog("Configuration", [](DialogProbe& d) {
+    EXPECT_EQ((std::vector<std::string>{"SIM"}), d.lines(1005));
+    EXPECT_EQ("SIM", d.text(1002));  // chosen, as no listed port was stored
+    EXPECT_TRUE(d.enabled(1));
+    d.press(2);
+  });
+  run({"--simulate"});
+  EXPECT_EQ("SIM", stored()["Port1"]);
+}
+
+TEST_F(Program, DebugStartMustBeAlone) {
+  run({"/d", "/home/knit/a.pat"});
+  ASSERT_EQ(1u, driver.messages().size());
+  EXPECT_EQ("ERROR", driver.messages()[0].title);
+  EXPECT_EQ("/d option must be used alone", driver.messages()[0].text);
+  EXPECT_EQ(0x10u, driver.messages()[0].style);
+  EXPECT_FALSE(driver.messages()[0].hasOwner);
+  EXPECT_FALSE(startupContext().mainProcedureRan);
+  EXPECT_TRUE(driver.opened().empty());
+}
+
+TEST_F(Program, DebugStartAloneAsksFirstAndNoEndsTheRun) {
+  driver.answerMessages({kIdNo});
+  run({"/D"});
+  ASSERT_EQ(1u, driver.messages().size());
+  EXPECT_EQ("WARNING", driver.messages()[0].title);
+  EXPECT_EQ("Debugging while Monitor is not running.  \nContinue?", driver.messages()[0].text);
+  EXPECT_FALSE(startupContext().mainProcedureRan);
+}
+
+TEST_F(Program, AMonitorWithoutApplicationIdRunsWithoutHost) {
+  driver.onDialog("Configuration", [](DialogProbe& d) { d.press(2); });
+  run({"/m:12345"});
+  EXPECT_EQ("appmain:Perm", startupContext().applicationBagName);
+  EXPECT_TRUE(startupContext().mainProcedureRan);
+}
+
+}  // namespace
+}  // namespace purlgate
