@@ -3,7 +3,7 @@
 #include <QSettings>
 
 #include "itembag/itembag.h"
-#include "platform/paths.h"
+#include "platform/settings.h"
 
 namespace purlgate {
 
@@ -11,28 +11,20 @@ namespace {
 constexpr std::size_t kValueBuffer = 1024;
 }  // namespace
 
-std::string settingsFilePath() {
-  return configHome() + "/Hollowpine/Purlgate.conf";
-}
-
 bool readSetting(const std::string& name, std::string& value) {
-  QSettings s(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
-  const QString key = "Settings/" + QString::fromStdString(name);
-  if (!s.contains(key)) return false;
-  const std::string text = s.value(key).toString().toStdString();
-  if (text.size() >= kValueBuffer) return false;
-  value = text;
+  const SettingsMap values = readSettings();
+  auto it = values.find(name);
+  if (it == values.end() || it->second.size() >= kValueBuffer) return false;
+  value = it->second;
   return true;
 }
 
 void writeSetting(const std::string& name, const std::string& value) {
-  QSettings s(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
-  s.setValue("Settings/" + QString::fromStdString(name), QString::fromStdString(value));
+  writeSettings({{name, value}});
 }
 
 void deleteSetting(const std::string& name) {
-  QSettings s(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
-  s.remove("Settings/" + QString::fromStdString(name));
+  writeSettings({{name, std::nullopt}});
 }
 
 namespace {
@@ -50,20 +42,23 @@ constexpr Binding kBindings[] = {
 }  // namespace
 
 void readStoredSettings(Bag* app) {
+  const SettingsMap values = readSettings();
   for (const Binding& b : kBindings) {
-    std::string value;
-    if (readSetting(b.value, value)) bagSetString(app, b.item, value.c_str());
+    auto it = values.find(b.value);
+    if (it != values.end() && it->second.size() < kValueBuffer) bagSetString(app, b.item, it->second.c_str());
   }
 }
 
 void storeSettings(Bag* app) {
+  std::vector<SettingChange> changes;
   for (const Binding& b : kBindings) {
     const std::string value = bagGetString(app, b.item);
     if (b.keepEmpty || !value.empty())
-      writeSetting(b.value, value);
+      changes.push_back({b.value, value});
     else
-      deleteSetting(b.value);
+      changes.push_back({b.value, std::nullopt});
   }
+  writeSettings(changes);  // one file, replaced whole
 }
 
 }  // namespace purlgate

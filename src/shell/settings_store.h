@@ -1,17 +1,16 @@
-// The stored settings: the four values under [Settings] in $XDG_CONFIG_HOME/Hollowpine/Purlgate.conf,
-// copied into the application items at start and back at the end.
+// The stored settings (the settings module's file, shared with the command-line tool) and the application
+// items they fill at start and come from at the end.
 #pragma once
 
 #include <string>
+
+#include "platform/settings.h"
 
 namespace purlgate {
 
 struct Bag;
 
-// The settings file's path.
-std::string settingsFilePath();
-
-// Low-level access, kept in this one place: false / nothing happens when the file cannot be used.
+// One value; false / nothing happens when the file cannot be used.
 bool readSetting(const std::string& name, std::string& value);
 void writeSetting(const std::string& name, const std::string& value);
 void deleteSetting(const std::string& name);
