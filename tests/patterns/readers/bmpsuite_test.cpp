@@ -11,7 +11,7 @@
 namespace purlgate {
 namespace {
 
-const std::string kSuite = std::string(PURLGATE_SOURCE_DIR) + "/../shared/corpus/bmpsuite/";
+const std::string kSuite = std::string(PURLGATE_SOURCE_DIR) + "/tests/data/bmpsuite/";
 
 test::ReadResult readFile(const std::string& path) {
   test::ReadResult r;

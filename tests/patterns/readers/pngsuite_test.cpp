@@ -11,7 +11,7 @@
 namespace purlgate {
 namespace {
 
-const std::string kSuite = std::string(PURLGATE_SOURCE_DIR) + "/../shared/corpus/pngsuite/";
+const std::string kSuite = std::string(PURLGATE_SOURCE_DIR) + "/tests/data/pngsuite/";
 
 test::ReadResult readFile(const std::string& path) {
   test::ReadResult r;

@@ -143,7 +143,7 @@ int background16(const test::ReadResult& r) {
 }
 
 TEST(StpReader, RealFilesDecodeWithTheDerivedKey) {
-  const std::string dir = std::string(PURLGATE_SOURCE_DIR) + "/../shared/corpus/stp/";
+  const std::string dir = std::string(PURLGATE_SOURCE_DIR) + "/tests/data/stp/";
   struct Case {
     const char* file;
     int rows, stitches;
