@@ -1,9 +1,10 @@
-// Pattern import and drawing: ReadBmp on a large true-colour bitmap (MB/s of input) and StiToBmp on a
-// large lace pattern (MB/s of picture output).
+// Pattern import and drawing: ReadBmp on a large true-colour bitmap (MB/s of input), StiToBmp on a
+// large lace pattern (MB/s of picture output), and ReadTxt over growing texts (its complexity).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "patterns/readers/readers.h"
@@ -74,6 +75,51 @@ void BM_StiToBmpLace(benchmark::State& state) {
   state.SetBytesProcessed(out);
 }
 BENCHMARK(BM_StiToBmpLace)->Unit(benchmark::kMillisecond);
+
+// A text pattern of n lines: rows of `width` colour characters, each after `comments` comment lines.
+std::vector<uint8_t> textPattern(int64_t lines, int width, int comments) {
+  std::string text = "Fernstitch\n";
+  const std::string row(width, '1');
+  for (int64_t i = 0; i < lines; ++i) {
+    for (int c = 0; c < comments; ++c) text += "% a comment line between the rows\n";
+    text += row + "\n";
+  }
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void readText(benchmark::State& state, std::vector<uint8_t>& text) {
+  for (auto _ : state) {
+    uint8_t* image = nullptr;
+    uint32_t size = 0;
+    if (ReadTxt(nullptr, &image, &size, "bench.txt", text.data(), static_cast<uint32_t>(text.size())) != 0)
+      state.SkipWithError("ReadTxt failed");
+    freeStiImage(image);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  state.SetComplexityN(static_cast<int64_t>(text.size()));
+}
+
+// Reading a text pattern is linear in its length: the fitted complexity must come out as O(N), for many
+// comment lines between the rows as for many short rows (up to the 65535 rows a pattern may have).
+void BM_ReadTxtComments(benchmark::State& state) {
+  std::vector<uint8_t> text = textPattern(state.range(0), 40, 10);
+  readText(state, text);
+}
+BENCHMARK(BM_ReadTxtComments)
+    ->RangeMultiplier(4)
+    ->Range(256, 4096)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ReadTxtShortRows(benchmark::State& state) {
+  std::vector<uint8_t> text = textPattern(state.range(0), 2, 0);
+  readText(state, text);
+}
+BENCHMARK(BM_ReadTxtShortRows)
+    ->RangeMultiplier(4)
+    ->Range(1024, 65535)
+    ->Complexity()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace purlgate

@@ -124,6 +124,12 @@ class ByteCursor {
       if (data_[i] == v) return i;
     return size_;
   }
+  // Position of the first byte a or b at or after from, or size() when there is none.
+  std::size_t findEither(uint8_t a, uint8_t b, std::size_t from) const {
+    for (std::size_t i = from; i < size_; ++i)
+      if (data_[i] == a || data_[i] == b) return i;
+    return size_;
+  }
 
  private:
   uint8_t failZero() {

@@ -37,10 +37,10 @@ struct Line {
   std::size_t start, length;
 };
 
-// Position of the end of the line that starts at pos (first CR/LF or the end of the text).
+// Position of the end of the line that starts at pos (first CR/LF or the end of the text). One look at
+// each byte of the line, so reading a text stays linear in its length.
 std::size_t lineEnd(const ByteCursor& text, std::size_t pos) {
-  std::size_t cr = text.find('\r', pos), lf = text.find('\n', pos);
-  return cr < lf ? cr : lf;
+  return text.findEither('\r', '\n', pos);
 }
 
 // Walks the preamble from byte 11: directives and comments. Returns where the data section begins.
@@ -77,8 +77,8 @@ std::size_t scanPreamble(ByteCursor& text, bool& memo, bool& feeders) {
 
 }  // namespace
 
-int ReadTxt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readTxtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (getReaderInput(inPath, inData, inSize, input) != kReadOk) return kErrFile;
   ByteCursor text(input.data, input.size);
@@ -133,6 +133,7 @@ int ReadTxt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   }
 
   const std::size_t extra = memo ? (nRows + 1) / 2 : feeders ? kFeederWidth * nRows : 0;
+  if (!stiSizeAllowed(nRows, width)) return refuseStiSize(nRows, width);
   StiPtr owner = allocStiImage(static_cast<uint32_t>(nRows), static_cast<uint32_t>(width), extra);
   if (!owner) return kErrNoMemory;
   uint8_t* image = owner.get();
@@ -230,6 +231,11 @@ int ReadTxt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   stiSetColour(image, 255, 255, 255, 255);
   return handOverStiImage(std::move(owner), stiImageSize(nRows, width, extra), outPath, outImage, outSize,
                           inPath);
+}
+
+int ReadTxt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readTxtBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate
