@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 
 namespace purlgate {
@@ -61,6 +62,7 @@ PatternReaderFn findPatternReader(const std::string& extension) {
 
 LoadResult loadPatternFile(const char* path, uint8_t** image, uint32_t* size, bool useSample) {
   LoadResult result;
+  clearReadFailure();  // a reason noted by an earlier load must not be taken for this one's
   *image = nullptr;
   *size = 0;
   const std::string p = path ? path : "";

@@ -8,24 +8,12 @@
 
 namespace purlgate {
 
-namespace {
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-}  // namespace
-
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  out.clear();
-  FilePtr f(std::fopen(path.c_str(), "rb"));
-  if (!f) return false;
-  uint8_t buffer[65536];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
-    out.insert(out.end(), buffer, buffer + n);
-    if (n < sizeof buffer) break;
-  }
-  return !std::ferror(f.get());
+  return readRegularFile(path, out, kMaxInputFileSize) == 0;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap) {
+  return readRegularFile(path, out, cap) == 0;
 }
 
 bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size) {
@@ -40,7 +28,24 @@ int getReaderInput(const char* inPath, const uint8_t* inData, uint32_t inSize, R
     in.size = inSize;
     return kReadOk;
   }
-  if (!inPath || !readWholeFile(inPath, in.storage)) return kErrFile;
+  const int error = inPath ? readRegularFile(inPath, in.storage, kMaxInputFileSize) : ENOENT;
+  if (error != 0) {
+    noteReadFailure("%s", fileErrorText(error, kMaxInputFileSize).c_str());
+    return error == ENOMEM ? kErrNoMemory : kErrFile;
+  }
+  in.data = in.storage.data();
+  in.size = in.storage.size();
+  return kReadOk;
+}
+
+int getReaderInputCopy(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in) {
+  if (!inData) return getReaderInput(inPath, nullptr, 0, in);
+  try {
+    in.storage.assign(inData, inData + inSize);
+  } catch (const std::bad_alloc&) {
+    noteReadFailure("not enough memory for the pattern");
+    return kErrNoMemory;
+  }
   in.data = in.storage.data();
   in.size = in.storage.size();
   return kReadOk;
@@ -81,7 +86,11 @@ void noteReadFailure(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
-  failureNote = buffer;
+  try {
+    failureNote = buffer;
+  } catch (const std::bad_alloc&) {
+    failureNote.clear();  // short of memory: the code alone must do
+  }
 }
 
 std::string lastReadFailure() {
@@ -89,6 +98,14 @@ std::string lastReadFailure() {
 }
 void clearReadFailure() {
   failureNote.clear();
+}
+
+int refuseStiSize(std::size_t rows, std::size_t stitches) {
+  noteReadFailure(
+      "a pattern of %zu rows of %zu stitches is larger than a pattern may be (at most 65535 rows, "
+      "65535 stitches and %zu stitches in all)",
+      rows, stitches, kStiMaxStitches);
+  return kErrTooLarge;
 }
 
 std::string readFailureText(int code, const std::string& formatName) {

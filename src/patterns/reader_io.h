@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,20 @@ struct ReaderInput {
   std::size_t size = 0;
 };
 
-// Fills `in` from inData/inSize, or reads the whole file inPath. Returns 0, or kErrFile.
+// Fills `in` from inData/inSize, or reads the whole file inPath (a regular file within
+// kMaxInputFileSize). Returns 0, or kErrFile with the reason noted ("No such file or directory", "not a
+// regular file"...), or kErrNoMemory.
 int getReaderInput(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in);
+// The same, but the bytes are always a copy of their own in `in.storage`, for readers that change them.
+int getReaderInputCopy(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Side files (palettes beside a pattern) are a few kilobytes; larger ones are not read.
+constexpr std::size_t kMaxSideFileSize = std::size_t{1} << 20;
+
+// Reads a whole regular file of at most `cap` bytes; false when it cannot be opened or read, or is no
+// regular file, or is larger. Nothing is noted: side files that are missing are no failure.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap);
 // Writes a whole file through a temporary file renamed into place; false on any error, with errno set
 // to the reason, and then an existing file is left as it was.
 bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size);
@@ -60,5 +71,21 @@ void clearReadFailure();
 // The reason for a reader's code in words, preferring what the reader noted. formatName is used in
 // "not a %s file".
 std::string readFailureText(int code, const std::string& formatName);
+
+// A pattern of rows x stitches beyond stiSizeAllowed: notes why and returns kErrTooLarge.
+int refuseStiSize(std::size_t rows, std::size_t stitches);
+
+// Runs a reader's body; running out of memory in it (a vector that cannot grow) is a refusal with
+// `code`, never an abort.
+template <typename Body>
+int refuseOnBadAlloc(Body&& body, int code = kErrNoMemory) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  noteReadFailure("not enough memory for the pattern");
+  return code;
+}
 
 }  // namespace purlgate

@@ -14,7 +14,7 @@ void freeStiImage(uint8_t* image) {
 }
 
 StiPtr allocStiImage(uint32_t rows, uint32_t stitches, std::size_t extra) {
-  if (rows > 0xFFFF || stitches > 0xFFFF || extra > kStiMaxSize) return nullptr;
+  if (!stiSizeAllowed(rows, stitches) || extra > kStiMaxSize) return nullptr;
   const std::size_t size = stiImageSize(rows, stitches, extra);
   if (size > kStiMaxSize) return nullptr;
   StiPtr image(static_cast<uint8_t*>(std::calloc(size, 1)));

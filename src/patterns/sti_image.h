@@ -42,6 +42,16 @@ constexpr uint8_t kEntryBackground = 64;
 // Blocks larger than this are refused rather than allocated.
 constexpr std::size_t kStiMaxSize = std::size_t{1} << 31;
 
+// The most stitches (rows x stitches) a pattern may have: 16 Mi, a picture of 4096 x 4096. The console
+// knits at most 383 stitches a row and a knitted piece has some thousands of rows at most, so no pattern
+// comes near this; a file that claims more is damaged or made to exhaust memory.
+constexpr std::size_t kStiMaxStitches = std::size_t{1} << 24;
+
+// True when a pattern of rows x stitches may be made: each at most 65535, together at most kStiMaxStitches.
+inline bool stiSizeAllowed(std::size_t rows, std::size_t stitches) {
+  return rows <= 0xFFFF && stitches <= 0xFFFF && rows * stitches <= kStiMaxStitches;
+}
+
 enum class FinishVariant { rowsAtLeast, rowsMore };
 
 // Owner of a stitch image block; the block itself is plain malloc memory so that it can travel
@@ -52,7 +62,7 @@ struct StiFree {
 using StiPtr = std::unique_ptr<uint8_t, StiFree>;
 
 // A zeroed block of kStiFixedSize + rows * stitches + extra bytes with magic, rows and stitches
-// filled in. Null when the size is beyond kStiMaxSize or memory is short.
+// filled in. Null when the size is not stiSizeAllowed, extra is beyond kStiMaxSize or memory is short.
 StiPtr allocStiImage(uint32_t rows, uint32_t stitches, std::size_t extra = 0);
 inline std::size_t stiImageSize(uint32_t rows, uint32_t stitches, std::size_t extra = 0) {
   return kStiFixedSize + std::size_t{rows} * stitches + extra;

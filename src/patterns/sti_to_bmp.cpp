@@ -18,7 +18,9 @@ constexpr uint8_t kWhite = 255;
 constexpr uint8_t kGrey = 253;  // the grid of the framed picture
 constexpr std::size_t kBmpHeader = 54;
 constexpr std::size_t kBmpPixels = kBmpHeader + 1024;
-constexpr std::size_t kMaxPicture = std::size_t{1} << 31;
+// The largest picture drawn: 256 MiB of pixels, ten times the cell picture of a symbol pattern of 800
+// rows by 500 stitches. Beyond it a picture helps nobody and only exhausts memory.
+constexpr std::size_t kMaxPicture = std::size_t{256} << 20;
 
 // Eight rows, top first; '#' a set pixel.
 using Glyph = const char* [8];
@@ -194,10 +196,10 @@ void put32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-int StiToBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-             const uint8_t* inData, uint32_t inSize, int /*style*/) {
+static int drawPicture(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       const uint8_t* inData, uint32_t inSize, int /*style*/) {
   ReaderInput input;
-  if (getReaderInput(inPath, inData, inSize, input) != kReadOk) return kErrFile;
+  if (const int r = getReaderInput(inPath, inData, inSize, input); r != kReadOk) return r;
   const uint8_t* image = input.data;
   if (!isStiImage(image, input.size)) return 4;
 
@@ -221,13 +223,20 @@ int StiToBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const c
                             : (width + 3) & ~std::size_t{3};
   }
   const std::size_t pixelBytes = c.stride * c.height;
-  if (pixelBytes > kMaxPicture) return kErrFile;
+  if (pixelBytes > kMaxPicture) {
+    noteReadFailure("a picture of %zu x %zu pixels is larger than %zu MiB", c.width, c.height,
+                    kMaxPicture >> 20);
+    return kErrTooLarge;
+  }
   const std::size_t total = kBmpPixels + pixelBytes;
   struct Free {
     void operator()(uint8_t* p) const { std::free(p); }
   };
   std::unique_ptr<uint8_t, Free> bmp(static_cast<uint8_t*>(std::calloc(total, 1)));
-  if (!bmp) return kErrFile;
+  if (!bmp) {
+    noteReadFailure("not enough memory for the picture");
+    return kErrNoMemory;
+  }
   uint8_t* h = bmp.get();
   c.pixels = h + kBmpPixels;
   std::memset(c.pixels, kWhite, pixelBytes);
@@ -259,6 +268,12 @@ int StiToBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const c
   *outImage = bmp.release();
   if (outSize) *outSize = static_cast<uint32_t>(total);
   return 0;
+}
+
+int StiToBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+             const uint8_t* inData, uint32_t inSize, int style) {
+  return refuseOnBadAlloc(
+      [&] { return drawPicture(outPath, outImage, outSize, inPath, inData, inSize, style); });
 }
 
 }  // namespace purlgate

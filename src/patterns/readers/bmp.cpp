@@ -75,8 +75,8 @@ bool standardMasks(ByteCursor& in) {
 
 }  // namespace
 
-int ReadBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (getReaderInput(inPath, inData, inSize, input) != kReadOk) return kErrFile;
   ByteCursor in(input.data, input.size);
@@ -87,9 +87,9 @@ int ReadBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   }
   const uint32_t pixelOffset = in.u32leAt(10);
   const uint32_t headerSize = in.u32leAt(14);
-  const uint32_t width = in.u16leAt(18);
+  const uint32_t width = in.u32leAt(18);
   const uint32_t rawHeight = in.u32leAt(22);
-  const uint32_t height = rawHeight & 0xFFFF;
+  const uint32_t height = rawHeight;
   const int depth = in.u16leAt(28);
   const uint32_t compression = in.u32leAt(30);
 
@@ -118,6 +118,14 @@ int ReadBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
     noteReadFailure("a bitmap of %u x %u pixels has no stitches", width, height);
     return kErrFormat;
   }
+  // Whole sizes count: cutting them to 16 bits would load a different picture.
+  if (!stiSizeAllowed(height, width)) {
+    if (width > 0xFFFF || height > 0xFFFF) {
+      noteReadFailure("picture of %u x %u pixels is larger than a pattern can be", width, height);
+      return kErrTooLarge;
+    }
+    return refuseStiSize(height, width);
+  }
   const std::size_t stride = rowBytes(width, depth);
   // The last row need not carry its padding.
   const std::size_t lastRow = depth == 32 ? 4 * std::size_t{width} : (std::size_t{width} * depth + 7) / 8;
@@ -127,7 +135,10 @@ int ReadBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   }
 
   StiPtr owner = allocStiImage(height, width);
-  if (!owner) return kErrNoMemory;
+  if (!owner) {
+    noteReadFailure("not enough memory for the pattern");
+    return kErrNoMemory;
+  }
   uint8_t* image = owner.get();
   image[kStiBackground] = 255;
   image[kStiColourCount] = 255;
@@ -186,6 +197,11 @@ int ReadBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   stiSetColour(image, 255, 255, 255, 255);
   finishStiImage(image, FinishVariant::rowsAtLeast);
   return handOverStiImage(std::move(owner), stiImageSize(height, width), outPath, outImage, outSize, inPath);
+}
+
+int ReadBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readBmpBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

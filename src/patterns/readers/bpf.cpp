@@ -230,6 +230,7 @@ int decodePasses(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint3
 
   // Decode every pass into rows.
   const uint32_t rows = M >= 3 ? P / M : P;
+  if (!stiSizeAllowed(rows, W)) return refuseStiSize(rows, W);
   std::vector<uint8_t> decoded(std::size_t{rows} * W);
   std::vector<uint8_t> buffer(W);
   uint8_t background = kEmpty;
@@ -406,6 +407,7 @@ int decodeNibbles(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint
     for (uint8_t& t6 : trailer) t6 %= 16;
   }
 
+  if (!stiSizeAllowed(P, W)) return refuseStiSize(P, W);
   StiPtr image = allocStiImage(P, W);
   if (!image) return kErrNoMemory;
   uint8_t* img = image.get();
@@ -429,20 +431,32 @@ int decodeNibbles(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint
 
 }  // namespace
 
-int ReadBpfPasses(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                  uint8_t* inData, uint32_t inSize) {
+static int readBpfPassesBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                             uint8_t* inData, uint32_t inSize) {
   ByteCursor cur(inData, inSize);
   return decodePasses(cur, outPath, outImage, outSize, inPath);
 }
 
-int ReadBpfNibbles(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                   uint8_t* inData, uint32_t inSize) {
+int ReadBpfPasses(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                  uint8_t* inData, uint32_t inSize) {
+  return refuseOnBadAlloc(
+      [&] { return readBpfPassesBody(outPath, outImage, outSize, inPath, inData, inSize); });
+}
+
+static int readBpfNibblesBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                              uint8_t* inData, uint32_t inSize) {
   ByteCursor cur(inData, inSize);
   return decodeNibbles(cur, outPath, outImage, outSize, inPath);
 }
 
-int ReadBpf(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+int ReadBpfNibbles(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                   uint8_t* inData, uint32_t inSize) {
+  return refuseOnBadAlloc(
+      [&] { return readBpfNibblesBody(outPath, outImage, outSize, inPath, inData, inSize); });
+}
+
+static int readBpfBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput in;
   if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
   ByteCursor cur(in.data, in.size);
@@ -460,6 +474,11 @@ int ReadBpf(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
     return decodePasses(shifted, outPath, outImage, outSize, inPath);
   }
   return decodePasses(cur, outPath, outImage, outSize, inPath);
+}
+
+int ReadBpf(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readBpfBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

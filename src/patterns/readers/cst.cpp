@@ -54,8 +54,8 @@ int refuse(const char* why) {
 
 }  // namespace
 
-int ReadCst(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readCstBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput in;
   if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
   ByteCursor cur(in.data, in.size);
@@ -110,6 +110,7 @@ int ReadCst(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   if (rows > 0xFFFF || width > 0xFFFF || rows * stride > kMaxStitchBytes)
     return refuse("pattern size out of range");
 
+  if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width, rows * (stride - width));
   if (!image) return kErrNoMemory;
   uint8_t* img = image.get();
@@ -161,6 +162,11 @@ int ReadCst(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   stiSetColour(img, 255, 255, 255, 255);
   finishStiImage(img, FinishVariant::rowsMore);
   return handOverStiImage(std::move(image), size, outPath, outImage, outSize, inPath);
+}
+
+int ReadCst(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readCstBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

@@ -54,7 +54,7 @@ std::string findPaletteFile(const std::string& patternPath) {
 // Reads the colour entries of a palette file into the image; false when the file is not a palette.
 bool readPaletteFile(const std::string& path, uint8_t* img) {
   std::vector<uint8_t> bytes;
-  if (!readWholeFile(path, bytes)) return false;
+  if (!readWholeFile(path, bytes, kMaxSideFileSize)) return false;
   ByteCursor pal(bytes.data(), bytes.size());
   static const uint8_t kMagic[3] = {65, 72, 227};
   if (pal.size() < kPaletteMinSize || !pal.matches(0, kMagic, 3)) return false;
@@ -109,8 +109,8 @@ int decodeRows(ByteCursor& cur, uint8_t* img, uint32_t rows, uint32_t width, boo
 
 }  // namespace
 
-int ReadCut(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readCutBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput in;
   if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
   ByteCursor cur(in.data, in.size);
@@ -125,6 +125,7 @@ int ReadCut(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
     return kErrFormat;
   }
 
+  if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width);
   if (!image) return kErrNoMemory;
   uint8_t* img = image.get();
@@ -153,6 +154,11 @@ int ReadCut(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   const int colourCount = img[kStiColourCount];
   return handOverStiImage(std::move(image), stiImageSize(rows, width), outPath, outImage, outSize, inPath,
                           colourCount);
+}
+
+int ReadCut(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readCutBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

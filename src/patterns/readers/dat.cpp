@@ -32,8 +32,8 @@ uint8_t rowColour(const uint8_t* row, std::size_t length) {
 
 }  // namespace
 
-int ReadDat(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readDatBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput in;
   if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
   ByteCursor cur(in.data, in.size);
@@ -55,6 +55,7 @@ int ReadDat(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   }
 
   const uint32_t outRows = colours == 1 ? fileRows : fileRows / colours;
+  if (!stiSizeAllowed(outRows, width)) return refuseStiSize(outRows, width);
   StiPtr image = allocStiImage(outRows, width);
   if (!image) return kErrNoMemory;
   uint8_t* img = image.get();
@@ -92,6 +93,11 @@ int ReadDat(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   finishStiImage(img, FinishVariant::rowsMore);
   img[kStiColourCount] = colourCount;
   return handOverStiImage(std::move(image), stiImageSize(outRows, width), outPath, outImage, outSize, inPath);
+}
+
+int ReadDat(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readDatBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

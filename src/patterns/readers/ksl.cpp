@@ -1,5 +1,6 @@
 #include "patterns/readers/ksl.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "patterns/byte_cursor.h"
 #include "patterns/reader_io.h"
 #include "patterns/text_palette.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 
 namespace purlgate {
@@ -42,10 +44,6 @@ void putU32(uint8_t* p, uint32_t v) {
   putU16(p + 2, v >> 16);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 int parseKslLibrary(std::vector<uint8_t> bytes, KslLibrary& lib) {
@@ -78,22 +76,19 @@ int parseKslLibrary(std::vector<uint8_t> bytes, KslLibrary& lib) {
 }
 
 int readKslLibrary(const std::string& path, KslLibrary& lib) {
-  lib = KslLibrary();
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return kKslErrOpen;
-  std::vector<uint8_t> bytes;
-  try {
-    uint8_t buffer[65536];
-    for (;;) {
-      const std::size_t n = std::fread(buffer, 1, sizeof buffer, f.get());
-      bytes.insert(bytes.end(), buffer, buffer + n);
-      if (n < sizeof buffer) break;
-    }
-  } catch (const std::bad_alloc&) {
-    return kKslErrNoMemory;
-  }
-  if (std::ferror(f.get())) return kKslErrRead;
-  return parseKslLibrary(std::move(bytes), lib);
+  return refuseOnBadAlloc(
+      [&] {
+        lib = KslLibrary();
+        std::vector<uint8_t> bytes;
+        const int error = readRegularFile(path, bytes, kMaxInputFileSize);
+        if (error != 0) {
+          noteReadFailure("%s", fileErrorText(error, kMaxInputFileSize).c_str());
+          if (error == ENOMEM) return kKslErrNoMemory;
+          return error == EIO || error == EFBIG ? kKslErrRead : kKslErrOpen;
+        }
+        return parseKslLibrary(std::move(bytes), lib);
+      },
+      kKslErrNoMemory);
 }
 
 const char* KslTypeName(uint32_t techniqueFlags) {
@@ -147,7 +142,7 @@ const KslEntry* findKslEntry(const KslLibrary& lib, int index) {
   return nullptr;
 }
 
-int makeKslBmp(const KslLibrary& lib, const KslEntry& entry, std::vector<uint8_t>& bmp) {
+static int makeKslBmpBody(const KslLibrary& lib, const KslEntry& entry, std::vector<uint8_t>& bmp) {
   const std::size_t rowLength = ((std::size_t{entry.stitches} + 1) / 2 + 3) & ~std::size_t{3};
   const std::size_t size = kBmpHeaders + rowLength * entry.rows;
   if (entry.stitches > 0xFFFF || size > kMaxBmpSize) return kKslErrEntry;
@@ -178,6 +173,10 @@ int makeKslBmp(const KslLibrary& lib, const KslEntry& entry, std::vector<uint8_t
     if (copied) std::memcpy(p + kBmpHeaders + r * rowLength, row, copied);
   }
   return 0;
+}
+
+int makeKslBmp(const KslLibrary& lib, const KslEntry& entry, std::vector<uint8_t>& bmp) {
+  return refuseOnBadAlloc([&] { return makeKslBmpBody(lib, entry, bmp); }, kKslErrEntry);
 }
 
 std::string kslTempFileName(const std::string& libraryPath, const std::string& patternName) {

@@ -27,7 +27,7 @@ bool loadKspPalette(const char* inPath, uint8_t* image) {
   if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
   for (const char* extension : {"ksp", "KSP"}) {
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(path.substr(0, dot + 1) + extension, bytes)) continue;
+    if (!readWholeFile(path.substr(0, dot + 1) + extension, bytes, kMaxSideFileSize)) continue;
     if (bytes.size() != kKspSize) return false;
     for (int i = 0; i < 16; ++i) {
       const uint8_t* rgb = bytes.data() + kKspColoursAt + 4 * i;
@@ -40,8 +40,8 @@ bool loadKspPalette(const char* inPath, uint8_t* image) {
 
 }  // namespace
 
-int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize, int /*option*/) {
+static int readKswBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
   ByteCursor in(input.data, input.size);
@@ -54,6 +54,7 @@ int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
     return kErrFormat;
   }
 
+  if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   StiPtr image = allocStiImage(height, width);
   if (!image) return kErrNoMemory;
   uint8_t* p = image.get();
@@ -119,6 +120,11 @@ int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   }
   return handOverStiImage(std::move(image), stiImageSize(rows, stitchesPerRow), outPath, outImage, outSize,
                           inPath);
+}
+
+int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize, int /*option*/) {
+  return refuseOnBadAlloc([&] { return readKswBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

@@ -43,8 +43,8 @@ constexpr KtColour kKtPalette[] = {
 
 }  // namespace
 
-int ReadKt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-           uint32_t inSize) {
+static int readKtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                      uint8_t* inData, uint32_t inSize) {
   ReaderInput in;
   if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
   ByteCursor cur(in.data, in.size);
@@ -82,6 +82,11 @@ int ReadKt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const cha
     for (uint32_t s = 0; s < width; ++s) *out++ = (row[s / 8] >> (7 - s % 8)) & 1;
   }
   return handOverStiImage(std::move(image), stiImageSize(height, width), outPath, outImage, outSize, inPath);
+}
+
+int ReadKt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+           uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readKtBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

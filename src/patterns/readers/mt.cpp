@@ -18,8 +18,8 @@ const uint8_t kMtPalette[16][3] = {
 
 }  // namespace
 
-int ReadMt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-           uint32_t inSize) {
+static int readMtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                      uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
   ByteCursor in(input.data, input.size);
@@ -35,6 +35,7 @@ int ReadMt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const cha
     return kErrFormat;
   }
 
+  if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(static_cast<uint32_t>(rows), width);
   if (!image) return kErrNoMemory;
   uint8_t* p = image.get();
@@ -61,6 +62,11 @@ int ReadMt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const cha
   const int colours = p[kStiColourCount];
   return handOverStiImage(std::move(image), stiImageSize(static_cast<uint32_t>(rows), width), outPath,
                           outImage, outSize, inPath, colours);
+}
+
+int ReadMt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+           uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readMtBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

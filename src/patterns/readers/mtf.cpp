@@ -50,8 +50,8 @@ bool decodeRow(ByteCursor& in, uint8_t* row, std::size_t width) {
 
 }  // namespace
 
-int ReadMtf(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readMtfBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
   ByteCursor in(input.data, input.size);
@@ -66,6 +66,7 @@ int ReadMtf(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
     return kErrFormat;
   }
 
+  if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width);
   if (!image) return kErrNoMemory;
   uint8_t* p = image.get();
@@ -96,6 +97,11 @@ int ReadMtf(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   }
   return handOverStiImage(std::move(image), stiImageSize(rows, width), outPath, outImage, outSize, inPath,
                           colours);
+}
+
+int ReadMtf(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readMtfBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

@@ -95,8 +95,8 @@ bool findSizeMarker(const uint8_t* stitches, int rows, int width, uint8_t backgr
 
 }  // namespace
 
-int ReadNit(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readNitBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
   ByteCursor in(input.data, input.size);
@@ -156,6 +156,11 @@ int ReadNit(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   }
   return handOverStiImage(std::move(image), stiImageSize(keepRows, keepWidth), outPath, outImage, outSize,
                           inPath);
+}
+
+int ReadNit(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readNitBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

@@ -64,8 +64,8 @@ int8_t asSigned(uint8_t v) {
 
 }  // namespace
 
-int ReadPat(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readPatBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (int rc = getReaderInput(inPath, inData, inSize, input); rc < 0) return rc;
   ByteCursor in(input.data, input.size);
@@ -210,6 +210,11 @@ int ReadPat(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
 
   return handOverStiImage(std::move(image), stiImageSize(rows, width, extra), outPath, outImage, outSize,
                           inPath, static_cast<int>(method));
+}
+
+int ReadPat(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readPatBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

@@ -53,8 +53,8 @@ int refuse(int code, const char* why) {
 
 }  // namespace
 
-int ReadPcx(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readPcxBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (const int r = getReaderInput(inPath, inData, inSize, input); r != kReadOk) return r;
   ByteCursor file(input.data, input.size);
@@ -87,6 +87,7 @@ int ReadPcx(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   if (std::size_t{rows} * planes * bytesPerLine > 32 * encoded + 63)
     return refuse(kErrFormat, "the picture data ends early");
 
+  if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width);
   if (!image) return refuse(kErrNoMemory, "not enough memory for the pattern");
   uint8_t* sti = image.get();
@@ -152,6 +153,11 @@ int ReadPcx(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
 
   const std::size_t size = stiImageSize(rows, width);
   return handOverStiImage(std::move(image), size, outPath, outImage, outSize, inPath);
+}
+
+int ReadPcx(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readPcxBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

@@ -257,8 +257,8 @@ int InflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData,
   return kPngOk;
 }
 
-int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
-             std::size_t* outPixelOffset) {
+static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
+                        std::size_t* outPixelOffset) {
   if (!data || !size || !outBitmap || !outSize || !outPixelOffset) return kPngBadArguments;
   ByteCursor in(data, size);
   if (!in.matches(0, kSignature, 8)) return kPngNotPng;
@@ -409,18 +409,27 @@ int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::si
   return kPngOk;
 }
 
-int ReadPng(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
+             std::size_t* outPixelOffset) {
+  return refuseOnBadAlloc([&] { return pngToDibBody(data, size, outBitmap, outSize, outPixelOffset); },
+                          kPngNoMemory);
+}
+
+static int readPngBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (const int r = getReaderInput(inPath, inData, inSize, input); r != kReadOk) return r;
   ByteCursor in(input.data, input.size);
 
-  // A stitch image holds at most 65535 rows and stitches; the bitmap header would lose the high bits.
-  if (in.matches(0, kSignature, 8) && in.matches(12, "IHDR", 4) &&
-      (in.u32beAt(16) > 0xFFFF || in.u32beAt(20) > 0xFFFF) && in.ok()) {
-    noteReadFailure("picture of %u x %u pixels is larger than a pattern can be", in.u32beAt(16),
-                    in.u32beAt(20));
-    return kErrTooLarge;
+  // A stitch image holds at most 65535 rows and stitches and kStiMaxStitches in all. The size is judged
+  // from the header, before any image data is decompressed: a small file can claim a huge picture.
+  if (in.matches(0, kSignature, 8) && in.matches(12, "IHDR", 4) && in.has(16, 8)) {
+    const uint32_t width = in.u32beAt(16), height = in.u32beAt(20);
+    if (width > 0xFFFF || height > 0xFFFF) {
+      noteReadFailure("picture of %u x %u pixels is larger than a pattern can be", width, height);
+      return kErrTooLarge;
+    }
+    if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   }
 
   uint8_t* bitmap = nullptr;
@@ -462,6 +471,11 @@ int ReadPng(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   bmp.reset();
   if (!image) return result;
   return handOverStiImage(StiPtr(image), imageSize, outPath, outImage, outSize, inPath, result);
+}
+
+int ReadPng(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readPngBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

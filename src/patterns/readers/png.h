@@ -16,8 +16,9 @@ constexpr int kPngBadCrc = 5;         // a chunk's CRC does not match
 constexpr int kPngUnsupported = 6;    // malformed, or outside the kinds of PNG that are read
 constexpr int kPngNoMemory = 8;       // out of memory, or larger than a picture is allowed to be
 
-// Neither the decompressed image data nor the bitmap may grow beyond this.
-constexpr std::size_t kPngMaxBytes = std::size_t{1} << 30;
+// Neither the decompressed image data nor the bitmap may grow beyond this: 256 MiB, twice what the
+// largest pattern (16 Mi stitches of 16-bit colour and alpha) needs.
+constexpr std::size_t kPngMaxBytes = std::size_t{256} << 20;
 
 // Decodes a PNG held in memory. On success (0) *outBitmap is a new block of *outSize bytes, to be released
 // with std::free, whose pixel rows start at *outPixelOffset; on failure nothing is handed out.

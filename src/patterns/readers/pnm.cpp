@@ -22,12 +22,16 @@ void skipComment(ByteCursor& in) {
     if (c == '\r' || c == '\n') return;
 }
 
+// How a number compares with the 16 bits it is kept in.
+enum class Range { fits, negative, tooLarge };
+
 // Converts a number like atol (optional sign, leading digits, anything else ends it), kept as the low
-// 16 bits of its value. `commentsInside`: a "#" within the run starts a comment that is left out.
-// False when no characters are left for the number.
-bool readNumber(ByteCursor& in, uint16_t& value, bool commentsInside) {
+// 16 bits of its value; `range` says whether that is the whole value. `commentsInside`: a "#" within the
+// run starts a comment that is left out. False when no characters are left for the number.
+bool readNumber(ByteCursor& in, uint16_t& value, bool commentsInside, Range* range = nullptr) {
   if (in.atEnd()) return false;
   uint32_t v = 0;
+  bool large = false;
   bool negative = false, started = false, stopped = false;
   uint8_t c = 0;
   while (in.hasMore(1)) {
@@ -43,18 +47,21 @@ bool readNumber(ByteCursor& in, uint16_t& value, bool commentsInside) {
       negative = c == '-';
       started = true;
     } else if (c >= '0' && c <= '9') {
-      v = (v * 10 + (c - '0')) & 0xFFFF;
+      const uint32_t whole = v * 10 + (c - '0');
+      large = large || whole > 0xFFFF;
+      v = whole & 0xFFFF;
       started = true;
     } else {
       stopped = true;
     }
   }
   value = static_cast<uint16_t>(negative ? 0x10000 - v : v);
+  if (range) *range = negative && (v != 0 || large) ? Range::negative : large ? Range::tooLarge : Range::fits;
   return true;
 }
 
 // A header number: white space and comments before it are skipped.
-bool readHeaderNumber(ByteCursor& in, uint16_t& value) {
+bool readHeaderNumber(ByteCursor& in, uint16_t& value, Range& range) {
   for (;;) {
     if (in.atEnd()) return false;
     const uint8_t c = in.u8At(in.pos());
@@ -64,7 +71,7 @@ bool readHeaderNumber(ByteCursor& in, uint16_t& value) {
       in.skip(1);
       skipComment(in);
     } else {
-      return readNumber(in, value, true);
+      return readNumber(in, value, true, &range);
     }
   }
 }
@@ -105,8 +112,8 @@ int refuseShort() {
 
 }  // namespace
 
-int ReadPnm(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
   ByteCursor in(input.data, input.size);
@@ -115,12 +122,35 @@ int ReadPnm(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   kind -= '0';
 
   uint16_t width = 0, height = 0, maximum = 1;
+  Range widthRange = Range::fits, heightRange = Range::fits, maximumRange = Range::fits;
   const bool hasMaximum = kind != 1 && kind != 4;
-  if (!readHeaderNumber(in, width) || !readHeaderNumber(in, height) ||
-      (hasMaximum && !readHeaderNumber(in, maximum))) {
+  if (!readHeaderNumber(in, width, widthRange) || !readHeaderNumber(in, height, heightRange) ||
+      (hasMaximum && !readHeaderNumber(in, maximum, maximumRange))) {
     noteReadFailure("the Netpbm header ends early");
     return kErrFormat;
   }
+  // The header's numbers are taken whole: cut to 16 bits they would describe another picture.
+  if (widthRange == Range::negative || heightRange == Range::negative || maximumRange == Range::negative) {
+    noteReadFailure("a negative number in the Netpbm header");
+    return kErrFormat;
+  }
+  if (widthRange == Range::tooLarge || heightRange == Range::tooLarge) {
+    noteReadFailure("a Netpbm picture wider or taller than 65535 pixels is larger than a pattern can be");
+    return kErrTooLarge;
+  }
+  if (maximumRange == Range::tooLarge) {
+    noteReadFailure("a Netpbm maximum value above 65535");
+    return kErrFormat;
+  }
+  if (width == 0 || height == 0) {
+    noteReadFailure("a Netpbm picture of %u x %u pixels has no stitches", unsigned{width}, unsigned{height});
+    return kErrFormat;
+  }
+  if (maximum == 0) {
+    noteReadFailure("a Netpbm maximum value of 0");
+    return kErrFormat;
+  }
+  if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   uint8_t separator = 0;
   if (!in.readU8(separator) || !isSpace(separator)) {
     noteReadFailure("no white space after the Netpbm header");
@@ -135,7 +165,10 @@ int ReadPnm(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   if (in.remaining() < needed) return refuseShort();
 
   StiPtr image = allocStiImage(height, width);
-  if (!image) return kErrNoMemory;
+  if (!image) {
+    noteReadFailure("not enough memory for the pattern");
+    return kErrNoMemory;
+  }
   uint8_t* p = image.get();
   uint8_t* stitches = stiStitchData(p);
   auto rowStart = [&](std::size_t y) { return stitches + (std::size_t{height} - 1 - y) * width; };
@@ -214,6 +247,11 @@ int ReadPnm(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
 
   finishStiImage(p, FinishVariant::rowsMore);
   return handOverStiImage(std::move(image), stiImageSize(height, width), outPath, outImage, outSize, inPath);
+}
+
+int ReadPnm(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readPnmBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

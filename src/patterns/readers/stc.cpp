@@ -76,8 +76,8 @@ void tableColour(uint8_t* sti, int k, const uint8_t* e, bool bigEndian) {
 
 }  // namespace
 
-int ReadStc(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+static int readStcBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (int rc = getReaderInput(inPath, inData, inSize, input); rc < 0) return rc;
   ByteCursor in(input.data, input.size);
@@ -115,6 +115,7 @@ int ReadStc(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
     return kErrFormat;
   }
 
+  if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width);
   if (!image) return kErrNoMemory;
   uint8_t* sti = image.get();
@@ -164,6 +165,11 @@ int ReadStc(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   const int colourCount = sti[kStiColourCount];
   return handOverStiImage(std::move(image), stiImageSize(rows, width), outPath, outImage, outSize, inPath,
                           colourCount);
+}
+
+int ReadStc(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readStcBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

@@ -214,12 +214,12 @@ std::vector<uint8_t> deriveStpKey(const StpKeyFields& f) {
   return key;
 }
 
-int readStpWithKey(StpKeyFunction keyFunction, const char* outPath, uint8_t** outImage, uint32_t* outSize,
-                   const char* inPath, uint8_t* inData, uint32_t inSize) {
+static int readStpWithKeyBody(StpKeyFunction keyFunction, const char* outPath, uint8_t** outImage,
+                              uint32_t* outSize, const char* inPath, uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
-  if (int rc = getReaderInput(inPath, inData, inSize, input); rc < 0) return rc;
-  // The records are unscrambled in place: in the caller's bytes, or in our copy of the file.
-  uint8_t* bytes = inData ? inData : input.storage.data();
+  // The records are unscrambled in place, always in a copy of our own: the caller's bytes stay as they are.
+  if (int rc = getReaderInputCopy(inPath, inData, inSize, input); rc < 0) return rc;
+  uint8_t* bytes = input.storage.data();
   ByteCursor in(input.data, input.size);
 
   if (!in.matches(0, "D7c", 3)) return kErrFormat;
@@ -378,6 +378,12 @@ int readStpWithKey(StpKeyFunction keyFunction, const char* outPath, uint8_t** ou
 
   return handOverStiImage(std::move(image), stiImageSize(rows, width, extra), outPath, outImage, outSize,
                           inPath, method);
+}
+
+int readStpWithKey(StpKeyFunction keyFunction, const char* outPath, uint8_t** outImage, uint32_t* outSize,
+                   const char* inPath, uint8_t* inData, uint32_t inSize) {
+  return refuseOnBadAlloc(
+      [&] { return readStpWithKeyBody(keyFunction, outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 int ReadStp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,

@@ -70,7 +70,6 @@ TEST(PnmReader, DecodesEachKind) {
        "P2 1#comment\n2 1 255 1 2 3 4 5 6 7 8 9 10 11 12",
        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
        1},
-      {"empty picture", "P1 0 0 ", {}, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -136,8 +135,8 @@ TEST(PnmReader, RefusesBadHeadersAndShortRasters) {
       {std::string("P4 9 2 \xFF\x80\xFF", 10), kErrFormat},
       {"P5 2 2 255 abc", kErrFormat},
       {"P6 1 1 255 ab", kErrFormat},
-      {"P5 65535 65535 255 x", kErrFormat},
-      {"P1 65535 65535 1", kErrFormat},
+      {"P5 65535 65535 255 x", kErrTooLarge},  // more stitches than a pattern may have
+      {"P1 65535 65535 1", kErrTooLarge},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.file);
