@@ -55,11 +55,11 @@ TEST(Cli, FailuresNameTheFileAndTheReason) {
   const Case cases[] = {
       {"info " + bmp16, bmp16 + ": unsupported bit depth 16\n"},
       {"info " + dir.file("junk.bmp"), dir.file("junk.bmp") + ": not a BMP file\n"},
-      {"info " + dir.file("missing.txt"), dir.file("missing.txt") + ": cannot read the file\n"},
+      {"info " + dir.file("missing.txt"), dir.file("missing.txt") + ": No such file or directory\n"},
       {"sti " + dir.file("x.doc") + " " + dir.file("x.sti"),
        dir.file("x.doc") + ": unknown extension \"doc\"\n"},
       {"picture " + dir.file("readme.txt") + " " + dir.file("x.bmp"),
-       dir.file("readme.txt") + ": cannot read the file\n"},
+       dir.file("readme.txt") + ": No such file or directory\n"},
   };
   for (const auto& c : cases) {
     CliRun r = cli(c.args);
