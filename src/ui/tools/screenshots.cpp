@@ -1,0 +1,113 @@
+// Writes PNG pictures of the program's dialogs into a folder, walking them as a person would: the
+// configuration dialog, About, the main dialog, the help choice, the cable-not-found dialog and the
+// dialogs of a download. scripts/screenshots.sh runs it under Xvfb.
+#include <QApplication>
+#include <cstdio>
+#include <string>
+
+#include "formdeck/test_driver.h"
+#include "itembag/itembag.h"
+#include "ui/program.h"
+
+using purlgate::formdeck::DialogProbe;
+
+namespace {
+
+std::string folder;
+int failures = 0;
+
+void shoot(DialogProbe& d, const char* name) {
+  const std::string path = folder + "/" + name + ".png";
+  if (!d.waitUntil([] { return false; }, 150) && !d.grab(path)) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    ++failures;
+    return;
+  }
+  std::printf("%s\n", path.c_str());
+}
+
+void setPorts(purlgate::Bag* app) {
+  purlgate::Table* t = purlgate::tableCreate(1, 0);
+  purlgate::tableSetField(t, purlgate::kTableFieldRow, 0, "Port1");
+  for (const char* p : {"ttyUSB0"})
+    purlgate::tableSetRow(t, purlgate::kTableAppend, p, static_cast<int>(strlen(p) + 1));
+  purlgate::bagSetTable(app, "Ports", t);
+  purlgate::tableDestroy(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: purlgate_screenshots FOLDER\n");
+    return 2;
+  }
+  folder = argv[1];
+  purlgate::formdeck::routeCoreMessages();
+  purlgate::registerProgramFunctions();
+
+  purlgate::formdeck::TestDriver driver;
+  purlgate::StartupContext& ctx = purlgate::startupContext();
+  ctx.detect = [](purlgate::Bag* bag) {
+    setPorts(bag);
+    return 1;
+  };
+  driver.onDialog("Configuration", [](DialogProbe& d) {
+    d.pick(1005, "ttyUSB0");
+    shoot(d, "configuration");
+    d.menu(1009);
+    d.press(1);
+  });
+  driver.onDialog("About", [](DialogProbe& d) {
+    shoot(d, "about");
+    d.press(2);
+  });
+  driver.onDialog("Purlgate", [](DialogProbe& d) {
+    purlgate::Bag* bag = d.appBag();
+    purlgate::bagSetString(bag, "CurrentPattern", "/home/knitter/patterns/snowflakes.pat");
+    purlgate::bagSetNumeric(bag, "nStitches", 60);
+    purlgate::bagSetNumeric(bag, "nRows", 40);
+    purlgate::bagSetNumeric(bag, "Method", 2);
+    d.type(1027, "500");
+    shoot(d, "main");
+    d.press(1006);
+    d.press(2);
+  });
+  driver.onDialog("Help", [](DialogProbe& d) {
+    shoot(d, "help");
+    d.press(1003);
+  });
+  const char* args[] = {"purlgate", "--simulate"};
+  purlgate::runProgram(2, args);
+
+  ctx.detect = [](purlgate::Bag*) { return -1; };
+  ctx.simulate = false;
+  driver.onDialog("CableNotFound", [](DialogProbe& d) {
+    shoot(d, "cable-not-found");
+    d.press(1);
+  });
+  const char* plain[] = {"purlgate"};
+  purlgate::runProgram(1, plain);
+
+  // The dialogs of a download, as they first appear.
+  purlgate::Bag* bag = purlgate::bagOpen("screenshots");
+  purlgate::bagSetString(bag, "Pattern2Load", "/home/knitter/patterns/snowflakes.pat");
+  purlgate::bagSetNumeric(bag, "pnRows", 40);
+  purlgate::bagSetNumeric(bag, "pnStitches", 60);
+  purlgate::bagSetNumeric(bag, "piRow", 12);
+  purlgate::bagSetNumeric(bag, "InProgress", 1);
+  for (const char* name : {"ProgramMsg", "Techniques", "XfrProgress", "LoadSoftware"}) {
+    const std::string file = std::string("transfer-") + QString(name).toLower().toStdString();
+    driver.onDialog(name, [file](DialogProbe& d) {
+      shoot(d, file.c_str());
+      d.close();
+    });
+    purlgate::dlgDoDialog(nullptr, name, nullptr, bag);
+  }
+  for (const std::string& p : driver.problems()) {
+    std::fprintf(stderr, "%s\n", p.c_str());
+    ++failures;
+  }
+  return failures ? 1 : 0;
+}
