@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <string>
 
 #include "formdeck/engine.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
   purlgate::registerProgramFunctions();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
-  const std::string cleanup = std::string("rm -rf -- '") + folder + "'";
-  if (std::system(cleanup.c_str()) != 0) return result ? result : 3;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return result;
 }

@@ -302,3 +302,26 @@ TEST_F(Program, AMonitorWithoutApplicationIdRunsWithoutHost) {
 
 }  // namespace
 }  // namespace purlgate
+
+namespace purlgate {
+namespace {
+
+TEST(MessageWrappers, TextsComeFromTheStringTableOrAreGivenAsThemselves) {
+  formdeck::TestDriver driver;
+  dlgDoMessageEx(nullptr, 0, 3004, 3005);
+  dlgDoMessageEx(nullptr, 0, "Pattern Load", 99999);  // an id without a string gives an empty text
+  dlgDoMessageEx4(nullptr, 0, 3006, "a", 0, 3009, "b");
+  dlgDoMessageFmtEx(nullptr, 0, 3006, 3007, "/tmp/x");
+  std::vector<std::pair<std::string, std::string>> seen;
+  for (const auto& m : driver.messages()) seen.emplace_back(m.title, m.text);
+  EXPECT_EQ((std::vector<std::pair<std::string, std::string>>{
+                {"Browse", "No pattern file selected"},
+                {"Pattern Load", ""},
+                {"Pattern Load", "aPrinting...b"},
+                {"Pattern Load", "Cannot load file /tmp/x; no (known) extension"},
+            }),
+            seen);
+}
+
+}  // namespace
+}  // namespace purlgate
