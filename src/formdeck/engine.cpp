@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -24,8 +25,11 @@
 
 #include "formdeck/dialog_run.h"
 #include "itembag/itembag.h"
-#include "platform/debug_log.h"
 #include "platform/messages.h"
+
+// The engine's notes on definitions it cannot follow; the console link's log is for the link alone.
+// Debug notes (callbacks not offered by the program) show with QT_LOGGING_RULES="purlgate.formdeck=true".
+Q_LOGGING_CATEGORY(lcFormdeck, "purlgate.formdeck", QtWarningMsg)
 
 namespace purlgate {
 
@@ -227,7 +231,8 @@ void DialogRun::build() {
     const std::string callbackText = c->def->property("Callback");
     if (!callbackText.empty()) {
       c->callback = findCallback(callbackText);
-      if (!c->callback) log("dialog %s: no callback %s", def_->name.c_str(), bareName(callbackText).c_str());
+      if (!c->callback)
+        qCDebug(lcFormdeck, "dialog %s: no callback %s", def_->name.c_str(), bareName(callbackText).c_str());
     }
     ctls_.push_back(std::move(c));
   }
@@ -394,7 +399,7 @@ void DialogRun::fillList(DlgCtl& c) {
         c.columns = table->columns;
         c.rows = table->rows;
       } else {
-        log("dialog %s: no table %s", def_->name.c_str(), rest.c_str());
+        qCWarning(lcFormdeck, "dialog %s: no table %s", def_->name.c_str(), rest.c_str());
       }
     } else if (afterKeyword(source, "Simple ", rest)) {
       std::vector<std::string> words;
@@ -646,7 +651,7 @@ void DialogRun::runAction(DlgCtl& c, const std::string& action) {
   } else if (afterKeyword(action, "Message?", rest)) {
     dlgDoMessage(this, kMbOk | kMbIconInformation, def_->title.c_str(), rest.c_str());
   } else {
-    log("dialog %s: unknown action %s", def_->name.c_str(), action.c_str());
+    qCWarning(lcFormdeck, "dialog %s: unknown action %s", def_->name.c_str(), action.c_str());
   }
 }
 
@@ -751,7 +756,7 @@ int dlgDoDialog(DlgWindow window, const char* name, Bag* stage, Bag* app) {
   for (int moves = 0; moves < 64; ++moves) {
     auto def = formdeck::findDialog(current);
     if (!def) {
-      log("no dialog %s", current.c_str());
+      qCWarning(lcFormdeck, "no dialog %s", current.c_str());
       return code;
     }
     if (def->choices) def = choicesDialog(*def);
@@ -774,7 +779,7 @@ int dlgDoProcedure(DlgWindow window, const char* name, Bag* stage, Bag* app) {
     if (it != registry().procedures.end()) p = it->second;
   }
   if (!p) {
-    log("no procedure %s", bare.c_str());
+    qCWarning(lcFormdeck, "no procedure %s", bare.c_str());
     return -1;
   }
   const std::string withEquals = "=" + bare;
