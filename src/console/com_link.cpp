@@ -1,6 +1,8 @@
 #include "console/com_link.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -20,7 +22,36 @@ LinkTimings& linkTimings() {
   return timings;
 }
 
+LinkProgress& linkProgress() {
+  static LinkProgress progress;
+  return progress;
+}
+
+long long steadyNowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void setLinkPhase(int phase) {
+  LinkProgress& p = linkProgress();
+  p.phaseSinceNs = steadyNowNs();
+  p.phase = phase;
+}
+
+void resetLinkProgress() {
+  LinkProgress& p = linkProgress();
+  p.bytesSent = 0;
+  p.bytesTotal = 0;
+  p.writesDone = 0;
+  p.writesTotal = 0;
+  p.firstWriteNs = 0;
+  setLinkPhase(kPhasePreparing);
+}
+
 namespace {
+
+constexpr int kComSliceMs = 25;
 
 std::mutex portMutex;
 std::shared_ptr<SerialPort> openPort;  // null: "none"
@@ -152,8 +183,8 @@ NamedEvent* xonEvent() {
 }
 
 int comThread(Bag* bag) {
-  char name[256];
-  bagGetString(bag, "Port1", name, sizeof name);
+  // The whole name, however long: a cut name could open another port.
+  const std::string name = bagGetString(bag, "Port1");
   std::unique_ptr<SerialPort> opened;
   const int error = openSerialPort(name, opened);
   if (error != 0 || !opened) {
@@ -198,7 +229,17 @@ int comThread(Bag* bag) {
         stop = true;
         break;
       }
-      bits = port->waitEvent(kEvMaskConsole, t.comPollMs);
+      // The poll is cut into short slices so that the port is let go soon after the run flag drops.
+      bits = 0;
+      for (int waited = 0; waited < t.comPollMs && comRunFlag != 0 && bits == 0;) {
+        const int slice = std::min(kComSliceMs, t.comPollMs - waited);
+        bits = port->waitEvent(kEvMaskConsole, slice);
+        waited += slice;
+      }
+      if (bits == 0 && comRunFlag == 0) {
+        stop = true;
+        break;
+      }
       if (bits > 0) {
         log("com event %x from overlapped\n", bits);
         processEvents(*port, static_cast<uint32_t>(bits));
@@ -229,7 +270,8 @@ int comThread(Bag* bag) {
 
 uint32_t modemStatusQuery(uint32_t mask) {
   std::shared_ptr<SerialPort> port = currentPort();
-  const int status = port ? port->modemStatus() : -EBADF;
+  if (!port) return 0;  // not open yet (or closed): no line is on, and nothing is lost
+  const int status = port->modemStatus();
   if (status < 0) {
     log("Cannot retrieve modem status error %d\n", -status);
     if (portGone(-status)) comLinkLost = true;
@@ -240,7 +282,12 @@ uint32_t modemStatusQuery(uint32_t mask) {
 
 void writeToConsole(const uint8_t* data, std::size_t size) {
   std::shared_ptr<SerialPort> port = currentPort();
+  LinkProgress& progress = linkProgress();
+  long long none = 0;
+  progress.firstWriteNs.compare_exchange_strong(none, steadyNowNs());
   const int written = port ? port->write(data, size, linkTimings().writeWaitMs) : -EBADF;
+  if (written > 0) progress.bytesSent += written;
+  ++progress.writesDone;
   if (written < 0) {
     log("Write failed error %d\n", -written);
     if (portGone(-written)) comLinkLost = true;
@@ -252,32 +299,38 @@ void writeToConsole(const uint8_t* data, std::size_t size) {
     log("Wait for overlapped after write OK\n");
 }
 
+bool takeCancelRequest(Bag* bag) {
+  if (bagGetNumeric(bag, "Cancelling") == 0) return false;
+  bagSetItem(bag, "Cancelling", nullptr, 0);
+  return true;
+}
+
 LinkWait waitLinkEvent(Bag* bag, NamedEvent* event, int stepMs, int steps, bool watchCancel) {
-  for (int step = 0; steps < 0 || step < steps; ++step) {
+  // A long step (the first XON's second) is cut into steps of the CTS step, so a cancel is seen soon.
+  const int unit = std::max(1, std::min(stepMs, linkTimings().ctsStepMs));
+  const long long limitMs = steps < 0 ? -1 : static_cast<long long>(stepMs) * steps;
+  for (long long waited = 0; limitMs < 0 || waited < limitMs; waited += unit) {
+    if (watchCancel && takeCancelRequest(bag)) return LinkWait::cancelled;
     if (comLinkLost) return LinkWait::lost;
-    if (eventWait(event, stepMs)) {
+    const int ms = limitMs < 0 ? unit : static_cast<int>(std::min<long long>(unit, limitMs - waited));
+    if (eventWait(event, ms)) {
       eventReset(event);
       return LinkWait::ok;
     }
-    if (watchCancel && bagGetNumeric(bag, "Cancelling") != 0) {
-      bagSetItem(bag, "Cancelling", nullptr, 0);
-      return LinkWait::cancelled;
-    }
   }
+  if (watchCancel && takeCancelRequest(bag)) return LinkWait::cancelled;
   return comLinkLost ? LinkWait::lost : LinkWait::timedOut;
 }
 
 LinkWait waitCtsGone(Bag* bag) {
   const LinkTimings& t = linkTimings();
   for (int step = 0; step < t.endWaitSteps; ++step) {
+    if (takeCancelRequest(bag)) return LinkWait::cancelled;
     if (comLinkLost) return LinkWait::lost;
     if (modemStatusQuery(kMsCtsOn) == 0) return LinkWait::ok;
     sleepMs(t.ctsStepMs);
-    if (bagGetNumeric(bag, "Cancelling") != 0) {
-      bagSetItem(bag, "Cancelling", nullptr, 0);
-      return LinkWait::cancelled;
-    }
   }
+  if (takeCancelRequest(bag)) return LinkWait::cancelled;
   return modemStatusQuery(kMsCtsOn) == 0 ? LinkWait::ok : LinkWait::timedOut;
 }
 

@@ -11,6 +11,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
 #include "platform/debug_log.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/serial_port.h"
 
@@ -19,7 +20,6 @@ namespace purlgate {
 namespace {
 
 constexpr char kPressEnt[] = "Press the large ENT key on the console";
-constexpr int kLinkLostCode = 1;
 
 // The encoded pattern and where its rows lie; code 0 when ready to send.
 struct Prepared {
@@ -30,16 +30,17 @@ struct Prepared {
 
 Prepared prepare(Bag* bag) {
   Prepared p;
-  char path[1024];
-  bagGetString(bag, "Pattern2Load", path, sizeof path);
-  if (std::strlen(path) < 2) {
+  // The whole path, however long: the file sent is the file that was checked.
+  const std::string path = bagGetString(bag, "Pattern2Load");
+  if (path.size() < 2) {
     log("no file selected\n");
     p.code = 4;
     return p;
   }
   std::vector<uint8_t> file;
-  if (!readWholeFile(path, file) || file.empty()) {
-    log("read failure %d reading %s\n", file.empty() ? 0 : 1, path);
+  const int error = readRegularFile(path, file);
+  if (error != 0 || file.empty()) {
+    log("read failure %d reading %s\n", error, path.c_str());
     p.code = 5;
     return p;
   }
@@ -57,7 +58,7 @@ Prepared prepare(Bag* bag) {
     file.shrink_to_fit();
     uint8_t* raw = nullptr;
     uint32_t size = 0;
-    loadPatternFile(path, &raw, &size, false);
+    loadPatternFile(path.c_str(), &raw, &size, false);
     StiPtr image(raw);
     if (!image || !adaptStitchValues(image.get(), size)) {
       log("file format problem\n");
@@ -90,10 +91,25 @@ int waitCode(LinkWait w, int cancelCode, const char* cancelLog, int timeoutCode,
   return kLinkLostCode;
 }
 
+int rowLength(const uint8_t* record) {
+  return record[0] | record[1] << 8;
+}
+
 int send(Bag* bag, const Prepared& p) {
   const LinkTimings& t = linkTimings();
   const uint8_t* data = p.encoded.data();
   const int rows = p.layout.rows;
+  // What will go out: the header, then per row its length field and its chunks, each a write of its own.
+  long long bytes = 7;
+  int writes = 1;
+  for (int r = 0; r < rows; ++r) {
+    const int length = rowLength(data + p.layout.rowOffsets[static_cast<std::size_t>(r)]);
+    bytes += 2 + length;
+    writes += 1 + (length + 63) / 64;
+  }
+  LinkProgress& progress = linkProgress();
+  progress.bytesTotal = bytes;
+  progress.writesTotal = writes;
   bagSetNumeric(bag, "pnRows", rows);
   bagSetNumeric(bag, "pnStitches", p.layout.stitches);
   bagSetNumeric(bag, "ProgressRange", rows);
@@ -101,6 +117,7 @@ int send(Bag* bag, const Prepared& p) {
   bagSetItem(bag, "Progress", nullptr, 0);
   bagSetString(bag, "_Status", kPressEnt);
   log("User must: Press the large ENT button on the console\n");
+  setLinkPhase(kPhaseWaiting);
 
   if (modemStatusQuery(kMsCtsOn) == 0) {
     const int code =
@@ -110,7 +127,19 @@ int send(Bag* bag, const Prepared& p) {
   bagSetItem(bag, "_Status", nullptr, 0);
   log("CTS now asserted\n");
   eventReset(ctsEvent());
-  if (waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, false) == LinkWait::ok) log("hXon signaled\n");
+  setLinkPhase(kPhaseSending);
+  switch (waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, true)) {
+    case LinkWait::ok:
+      log("hXon signaled\n");
+      break;
+    case LinkWait::cancelled:
+      log("Aborted (1)\n");
+      return 8;
+    case LinkWait::lost:
+      return waitCode(LinkWait::lost, 0, "", 0, "");
+    case LinkWait::timedOut:
+      break;
+  }
 
   log("Writing header\n");
   uint8_t header[7];
@@ -124,19 +153,21 @@ int send(Bag* bag, const Prepared& p) {
     bagSetNumeric(bag, "Progress", r);
     int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), 9, "Aborted (2)\n", 9, "");
     if (code) return code;
-    code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, false), 0, "", 2, "TIMEOUT #1\n");
+    code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true), 9, "Aborted (2)\n", 2,
+                    "TIMEOUT #1\n");
     if (code) return code;
     log("hXon signaled\n");
 
     const uint8_t* record = data + p.layout.rowOffsets[r - 1];
-    const int length = record[0] | record[1] << 8;
+    const int length = rowLength(record);
     log("Writing row #%d, length %d\n", r, length);
     writeToConsole(record, 2);
     for (int offset = 2; offset < length + 2; offset += 64) {
       code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true), 10, "Aborted (3)\n", 1,
                       "No CTS #2\n");
       if (code) return code;
-      code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, false), 0, "", 3, "TIMEOUT #2\n");
+      code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true), 10, "Aborted (3)\n", 3,
+                      "TIMEOUT #2\n");
       if (code) return code;
       log("hXon signaled\n");
       const int chunk = offset + 64 >= length + 2 ? length + 2 - offset : 64;
@@ -144,7 +175,9 @@ int send(Bag* bag, const Prepared& p) {
       writeToConsole(record + offset, static_cast<std::size_t>(chunk));
     }
   }
+  if (comLinkLost) return waitCode(LinkWait::lost, 0, "", 0, "");
   // The console drops CTS once it has taken the last block; do not wait for it for ever.
+  setLinkPhase(kPhaseEnding);
   return waitCode(waitCtsGone(bag), 13, "Aborted (end)\n", 1, "Timeout on CTS drop at the end\n");
 }
 

@@ -10,6 +10,7 @@
 #include "console/transfer.h"
 #include "patterns/reader_io.h"
 #include "platform/debug_log.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/serial_port.h"
 
@@ -56,19 +57,22 @@ bool ctsOn() {
   return modemStatusQuery(kMsCtsOn) != 0;
 }
 
-// Checks up to dropChecks times, dropCheckMs apart, for CTS to go off.
-bool ctsDrops() {
+// Checks up to dropChecks times, dropCheckMs apart, for CTS to go off; a cancel or a lost port ends it.
+LinkWait ctsDrops(Bag* bag) {
   const LinkTimings& t = linkTimings();
   for (int i = 0; i < t.dropChecks; ++i) {
-    if (!ctsOn()) return true;
+    if (takeCancelRequest(bag)) return LinkWait::cancelled;
+    if (!ctsOn()) return comLinkLost ? LinkWait::lost : LinkWait::ok;
     sleepMs(t.dropCheckMs);
   }
-  return !ctsOn();
+  if (takeCancelRequest(bag)) return LinkWait::cancelled;
+  if (comLinkLost) return LinkWait::lost;
+  return ctsOn() ? LinkWait::timedOut : LinkWait::ok;
 }
 
 int lost() {
   log("Port lost; the cable was pulled?\n");
-  return 1;
+  return kLinkLostCode;
 }
 
 int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k) {
@@ -107,7 +111,19 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
   bagSetItem(bag, "_Status", nullptr, 0);
   log("CTS now asserted\n");
   eventReset(ctsEvent());
-  if (waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, false) == LinkWait::ok) log("hXon signaled\n");
+  setLinkPhase(kPhaseSending);
+  switch (waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, true)) {
+    case LinkWait::ok:
+      log("hXon signaled\n");
+      break;
+    case LinkWait::cancelled:
+      log("Aborted (1)\n");
+      return 8;
+    case LinkWait::lost:
+      return lost();
+    case LinkWait::timedOut:
+      break;
+  }
 
   log("Writing header\n");
   writeToConsole(header, kItemHeader);
@@ -133,7 +149,10 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
         default:
           break;
       }
-      switch (waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, false)) {
+      switch (waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true)) {
+        case LinkWait::cancelled:
+          log("Aborted (2)\n");
+          return 9;
         case LinkWait::timedOut:
           log("TIMEOUT #1\n");
           return 2;
@@ -145,6 +164,11 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
       log("hXon signaled\n");
     }
     log("Writing block #%d, length %d\n", b, static_cast<int>(length));
+    // A console that keeps up never makes the thread wait: look for a cancel before every block.
+    if (takeCancelRequest(bag)) {
+      log("Aborted (3)\n");
+      return 10;
+    }
     if (!ctsOn()) {
       switch (waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true)) {
         case LinkWait::cancelled:
@@ -164,9 +188,17 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
 
     if (b % kBlocksPerStretch == 0 && b != blocks) {
       log("Procesing after 1024 bytes\n");
-      if (!ctsDrops()) {
-        log(comLinkLost ? "Port lost; the cable was pulled?\n" : "Timeout on CTS drop\n");
-        return 1;
+      switch (ctsDrops(bag)) {
+        case LinkWait::cancelled:
+          log("Aborted (4)\n");
+          return 13;
+        case LinkWait::lost:
+          return lost();
+        case LinkWait::timedOut:
+          log("Timeout on CTS drop\n");
+          return 1;
+        case LinkWait::ok:
+          break;
       }
       log("CTS dropped\n");
       if (!ctsOn()) {
@@ -184,7 +216,10 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
         }
       }
       log("CTS aserted\n");
-      switch (waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, false)) {
+      switch (waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true)) {
+        case LinkWait::cancelled:
+          log("Aborted (4)\n");
+          return 13;
         case LinkWait::timedOut:
           log("TIMEOUT #3\n");
           return 12;
@@ -196,24 +231,32 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
       log("hXon signaled\n");
     }
   }
-  if (!ctsDrops()) {
-    log(comLinkLost ? "Port lost; the cable was pulled?\n" : "Timeout on CTS drop after item\n");
-    return 1;
+  switch (ctsDrops(bag)) {
+    case LinkWait::cancelled:
+      log("Aborted (4)\n");
+      return 13;
+    case LinkWait::lost:
+      return lost();
+    case LinkWait::timedOut:
+      log("Timeout on CTS drop after item\n");
+      return 1;
+    case LinkWait::ok:
+      break;
   }
   log("CTS dropped after item\n");
   return 0;
 }
 
 int runSoftware(Bag* bag) {
-  char path[1024];
-  bagGetString(bag, "Bin2Load", path, sizeof path);
-  if (std::strlen(path) < 2) {
+  const std::string path = bagGetString(bag, "Bin2Load");  // whole, however long
+  if (path.size() < 2) {
     log("no file selected\n");
     return 4;
   }
   std::vector<uint8_t> file;
-  if (!readWholeFile(path, file) || file.empty()) {
-    log("read failure %d reading %s\n", file.empty() ? 0 : 1, path);
+  const int error = readRegularFile(path, file);
+  if (error != 0 || file.empty()) {
+    log("read failure %d reading %s\n", error, path.c_str());
     return 5;
   }
   // Every item is checked before anything goes out, so that a damaged file sends nothing.
@@ -222,10 +265,20 @@ int runSoftware(Bag* bag) {
     log("file format problem\n");
     return 7;
   }
+  long long bytes = 0;
+  int writes = 0;
+  for (const Item& item : items) {
+    bytes += static_cast<long long>(kItemHeader + item.size);
+    writes += 1 + static_cast<int>((item.size + kBlock - 1) / kBlock);
+  }
+  linkProgress().bytesTotal = bytes;
+  linkProgress().writesTotal = writes;
+  setLinkPhase(kPhaseWaiting);
   for (std::size_t k = 0; k < items.size(); ++k) {
     const int code = sendItem(bag, file, items[k], static_cast<int>(k + 1));
     if (code) return code;
   }
+  setLinkPhase(kPhaseEnding);
   switch (waitCtsGone(bag)) {
     case LinkWait::ok:
       return 0;

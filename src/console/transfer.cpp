@@ -18,9 +18,19 @@ constexpr char kPressEnt[] = "Press the large ENT key on the console";
 std::mutex runningMutex;
 WorkerHandle runningCom, runningXfr;
 
+std::mutex queueMutex;
+std::vector<QueuedMessage> queued;
+
+int queueMessage(const std::string& caption, const std::string& text, MessageButtons buttons) {
+  std::lock_guard<std::mutex> lock(queueMutex);
+  queued.push_back({caption, text});
+  return buttons == MessageButtons::yesNo ? kAnswerYes : kAnswerOk;
+}
+
 // Starts the com thread and gives it the start check; false (with start filled in) when it ended.
 bool startComThread(Bag* bag, const char* endedLog, TransferStart& start) {
   comRunFlag = 1;
+  comLinkLost = false;  // a port lost in an earlier transfer says nothing of this one
   WorkerHandle com = startWorkerThread([bag] { return comThread(bag); });
   int code = -1;
   if (!com || waitWorkerThread(com, linkTimings().startCheckMs, &code)) {
@@ -37,7 +47,10 @@ bool startComThread(Bag* bag, const char* endedLog, TransferStart& start) {
 }
 
 TransferStart startTransferThread(Bag* bag, int (*body)(Bag*), TransferStart start) {
-  WorkerHandle xfr = startWorkerThread([bag, body] { return body(bag); });
+  WorkerHandle xfr = startWorkerThread([bag, body] {
+    setThreadMessageHook(queueMessage);
+    return body(bag);
+  });
   int code = -1;
   if (!xfr || waitWorkerThread(xfr, linkTimings().startCheckMs, &code)) {
     if (xfr) joinWorkerThread(xfr);
@@ -61,6 +74,13 @@ TransferStart startTransferThread(Bag* bag, int (*body)(Bag*), TransferStart sta
 }
 
 }  // namespace
+
+std::vector<QueuedMessage> takeTransferMessages() {
+  std::lock_guard<std::mutex> lock(queueMutex);
+  std::vector<QueuedMessage> out;
+  out.swap(queued);
+  return out;
+}
 
 std::string transferExitText(int code) {
   switch (code) {
@@ -90,6 +110,8 @@ std::string transferExitText(int code) {
       return "Timeout #3 occurred, no Xon between blocks";
     case 13:
       return "Cancelled (4)";
+    case kLinkLostCode:
+      return "Connection to the console lost: the cable was pulled or the port's device is gone";
     default: {
       char text[48];
       std::snprintf(text, sizeof text, "dwExitCode = %d", code);
@@ -106,7 +128,7 @@ TransferStart startPatternDownload(Bag* bag, const std::string& file, int bed) {
                       start))
     return start;
   bagSetNumeric(bag, "Bed", bed);
-  bagSetString(bag, "Pattern2Load", file.substr(0, 1023).c_str());
+  bagSetString(bag, "Pattern2Load", file.c_str());  // whole: the file sent is the file checked
   return startTransferThread(bag, patternTransferThread, start);
 }
 
@@ -138,19 +160,41 @@ bool finishTransfer(int timeoutMs) {
   return true;
 }
 
-int patternDownloadChecks(Bag* bag) {
+bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text) {
   const int method = bagGetNumeric(bag, "Method");
   if (method != 0 && method != 2 && method != 3 && method != 4) {
-    char text[96];
-    std::snprintf(text, sizeof text, "Method %d not supported by E8000 console", method);
-    showMessage("Pattern Download", text);
-    return -1;
+    char line[96];
+    std::snprintf(line, sizeof line, "Method %d not supported by E8000 console", method);
+    caption = "Pattern Download";
+    text = line;
+    return false;
   }
   if (bagGetNumeric(bag, "nStitches") > 383) {
-    showMessage("Pattern Download", "Pattern has more than 383 stitches");
-    return -1;
+    caption = "Pattern Download";
+    text = "Pattern has more than 383 stitches";
+    return false;
   }
-  return techniqueCheck(bag) == 1 ? 1 : -1;
+  // The technique check shows its reason; catch it on this thread to answer it instead.
+  std::string shownCaption, shownText;
+  MessageHook previous =
+      setThreadMessageHook([&](const std::string& c, const std::string& t, MessageButtons) {
+        shownCaption = c;
+        shownText = t;
+        return kAnswerOk;
+      });
+  const int check = techniqueCheck(bag);
+  setThreadMessageHook(std::move(previous));
+  if (check == 1) return true;
+  caption = shownCaption;
+  text = shownText;
+  return false;
+}
+
+int patternDownloadChecks(Bag* bag) {
+  std::string caption, text;
+  if (patternDownloadChecks(bag, caption, text)) return 1;
+  showMessage(caption, text);
+  return -1;
 }
 
 }  // namespace purlgate

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "itembag/itembag.h"
 
@@ -15,6 +16,13 @@ int softwareTransferThread(Bag* bag);
 
 // The text shown for a transfer exit code ("" for 0).
 std::string transferExitText(int code);
+
+// A message that a transfer thread raised (a reader's, while it loads the file). Transfer threads never
+// show messages themselves: they queue them here for the front end.
+struct QueuedMessage {
+  std::string caption, text;
+};
+std::vector<QueuedMessage> takeTransferMessages();
 
 // What a start reported.
 struct TransferStart {
@@ -39,6 +47,10 @@ bool finishTransfer(int timeoutMs);
 // Method, width and technique checks before a pattern download. 1 to go on, -1 when refused (the
 // reason has been shown with showMessage).
 int patternDownloadChecks(Bag* bag);
+
+// The same checks, answering the refusal instead of showing it: true to go on; false with the
+// message's caption and text.
+bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text);
 
 // Cuts the ROM image named by CurrentPattern into "-tecpat.e8v" and "-code.bin". 1, or -1 when the
 // image is not a whole ROM or the outputs cannot be written.

@@ -8,7 +8,14 @@ namespace purlgate {
 namespace {
 std::mutex hookMutex;
 MessageHook currentHook;
+thread_local MessageHook threadHook;
 }  // namespace
+
+MessageHook setThreadMessageHook(MessageHook hook) {
+  MessageHook previous = std::move(threadHook);
+  threadHook = std::move(hook);
+  return previous;
+}
 
 MessageHook setMessageHook(MessageHook hook) {
   std::lock_guard<std::mutex> lock(hookMutex);
@@ -18,6 +25,7 @@ MessageHook setMessageHook(MessageHook hook) {
 }
 
 int showMessage(const std::string& caption, const std::string& text, MessageButtons buttons) {
+  if (threadHook) return threadHook(caption, text, buttons);
   MessageHook hook;
   {
     std::lock_guard<std::mutex> lock(hookMutex);

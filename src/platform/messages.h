@@ -19,6 +19,11 @@ using MessageHook = std::function<int(const std::string& caption, const std::str
 // Installs the hook (an empty hook restores the standard-error default). Returns the previous hook.
 MessageHook setMessageHook(MessageHook hook);
 
+// Replaces, for the calling thread only, where its messages go: a worker thread queues them for the
+// front end instead of showing them itself. An empty hook returns the thread to the common one.
+// Returns the thread's previous hook.
+MessageHook setThreadMessageHook(MessageHook hook);
+
 // Shows a message through the hook; the default prints "caption: text" on standard error and answers
 // OK (or Yes). Safe to call from any thread.
 int showMessage(const std::string& caption, const std::string& text,

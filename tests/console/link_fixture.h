@@ -26,7 +26,7 @@ namespace purlgate::testing {
 inline void useFastTimings() {
   LinkTimings& t = linkTimings();
   t = LinkTimings{};
-  t.startCheckMs = 60;
+  t.startCheckMs = 120;  // a thread's start can take that long on a busy machine with the sanitizers
   t.comPollMs = 20;
   t.ctsStepMs = 10;
   t.ctsSteps = 50;
@@ -41,7 +41,7 @@ inline void useFastTimings() {
 
 inline sim::SimOptions fastConsole() {
   sim::SimOptions o;
-  o.enterDelayMs = 150;  // later than both start checks
+  o.enterDelayMs = 400;  // well after both start checks, even when threads start slowly on a busy machine
   o.stretchProcessMs = 10;
   o.itemProcessMs = 80;
   o.emptyItemDropMs = 40;

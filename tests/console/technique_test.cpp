@@ -59,7 +59,9 @@ TEST_F(Technique, CatalogueDecides) {
     else
       bagSetItem(bag_, "Technique", nullptr, 0);
     EXPECT_EQ(c.check, techniqueCheck(bag_)) << (c.technique ? c.technique : "none");
-    if (c.check == 1) EXPECT_EQ(c.back, backBedQuery(bag_)) << c.technique;
+    if (c.check == 1) {
+      EXPECT_EQ(c.back, backBedQuery(bag_)) << c.technique;
+    }
     if (c.message) {
       ASSERT_EQ(1u, messages_.size());
       EXPECT_EQ(c.message, messages_[0]);

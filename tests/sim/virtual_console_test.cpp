@@ -112,9 +112,8 @@ TEST_F(VirtualConsole, LineModelTakesTwelveBitTimesPerByte) {
   open(o);
   waitReady();
   const std::vector<uint8_t> bytes(96, 1);
-  const auto began = std::chrono::steady_clock::now();
-  port_->write(bytes.data(), bytes.size(), 500);
-  EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(12));
+  ASSERT_EQ(96, port_->write(bytes.data(), bytes.size(), 500));
+  // The model's own account of the line, not the clock of a test machine.
   EXPECT_NEAR(0.012, virtualConsoleReports().back().lineBusySeconds, 1e-6);
 }
 

@@ -1,0 +1,268 @@
+#include "console/download_session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "console/com_link.h"
+#include "console/technique.h"
+#include "patterns/loader.h"
+#include "patterns/reader_io.h"
+#include "patterns/sti_image.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/port_open_message.h"
+#include "platform/printable.h"
+#include "platform/settings.h"
+
+namespace purlgate {
+
+namespace {
+
+constexpr char kDefaultPort[] = "ttyUSB0";
+constexpr char kWaitingText[] = "Waiting for the console: press the large ENT key";
+constexpr double kBytesPerSecondAt9600 = 9600.0 / 12.0;  // 12 bit times per byte
+
+DownloadCheck refuse(DownloadCheck c, const std::string& caption, const std::string& message) {
+  c.ok = false;
+  c.caption = caption;
+  c.message = message;
+  return c;
+}
+
+std::string fileMessage(const std::string& path, const std::string& reason) {
+  return printableName(path) + ": " + reason;
+}
+
+// True for a decimal number that fits in 32 bits, with an optional sign.
+bool parseTechnique(const std::string& text, int& number) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != 0 || end == text.c_str() || value < INT_MIN || value > INT_MAX) return false;
+  number = static_cast<int>(value);
+  return true;
+}
+
+// Loads the pattern as the transfer will: its method, width and rows. "" when it loads, else the reason.
+std::string describePattern(const std::string& path, DownloadCheck& c) {
+  std::vector<uint8_t> bytes;
+  const int error = readRegularFile(path, bytes);
+  if (error != 0) return fileErrorText(error);
+  if (bytes.empty()) return "the file is empty";
+  if (fileNameOf(path).find('.') == std::string::npos) {
+    // Already in the console's form: W and R lead it.
+    if (bytes.size() < 6) return "not console data (a file without extension holds an encoded pattern)";
+    c.method = 0;
+    c.stitches = bytes[0] | bytes[1] << 8;
+    c.rows = bytes[2] | bytes[3] << 8;
+    return "";
+  }
+  const std::string extension = patternExtension(fileNameOf(path));
+  if (!findPatternReader(extension)) return "unknown extension \"" + printableName(extension) + "\"";
+  uint8_t* raw = nullptr;
+  uint32_t size = 0;
+  clearReadFailure();
+  const LoadResult result = loadPatternFile(path.c_str(), &raw, &size, false);
+  StiPtr image(raw);
+  if (!image) return readFailureText(result.code, extension);
+  c.method = image.get()[kStiColourCount];
+  c.stitches = static_cast<int>(stiStitches(image.get()));
+  c.rows = static_cast<int>(stiRows(image.get()));
+  return "";
+}
+
+void setOrRemove(Bag* bag, const char* key, const std::string& value) {
+  if (value.empty())
+    bagSetItem(bag, key, nullptr, 0);
+  else
+    bagSetString(bag, key, value.c_str());
+}
+
+// Everything a start shares: the port, the counters, a clean cancel.
+void prepareStart(DownloadSession& s) {
+  s.port = downloadPort(s.request);
+  bagSetString(s.bag, "Port1", s.port.c_str());
+  bagSetNumeric(s.bag, "Cancelling", 0);
+  bagSetItem(s.bag, "XfrExitCode", nullptr, 0);
+  resetLinkProgress();
+  s.cancelAsked = false;
+  s.running = false;
+  s.exitCode = 0;
+  s.startedNs = steadyNowNs();
+}
+
+DownloadStart finishStart(DownloadSession& s, const TransferStart& t, const std::string& file) {
+  DownloadStart start;
+  if (t.result == 1) {
+    s.running = true;
+    start.started = true;
+    return start;
+  }
+  if (t.comEnded) {
+    start.message = s.port == "SIM" ? "The virtual console is not available (its cable was pulled)."
+                                    : portOpenMessage(s.port, t.comExitCode & ~kComOpenFailed);
+    s.exitCode = -1;
+    return start;
+  }
+  s.exitCode = t.xfrExitCode;
+  if (t.xfrEnded && t.xfrExitCode == 0) {
+    start.started = true;  // over within the start check: it has done its work
+    return start;
+  }
+  start.message = fileMessage(file, transferExitText(t.xfrExitCode));
+  return start;
+}
+
+}  // namespace
+
+std::string downloadPort(const DownloadRequest& request) {
+  if (!request.port.empty()) return request.port;
+  const SettingsMap stored = readSettings();
+  const auto it = stored.find(kSettingPort);
+  return it == stored.end() || it->second.empty() ? kDefaultPort : it->second;
+}
+
+DownloadCheck checkPatternDownload(DownloadSession& session) {
+  DownloadCheck c;
+  Bag* bag = session.bag;
+  const DownloadRequest& r = session.request;
+  if (r.pattern.size() < 2) return refuse(c, "Pattern Download", "No file selected");
+  setOrRemove(bag, "CurrentPattern", r.pattern);
+  setOrRemove(bag, "BackPattern", r.backPattern);
+  int technique = 0;
+  if (!r.technique.empty() && !parseTechnique(r.technique, technique))
+    return refuse(c, "Technique warning",
+                  "Technique \"" + printableName(r.technique) + "\" is not a number.");
+  setOrRemove(bag, "Technique", r.technique.empty() ? "" : std::to_string(technique));
+
+  const std::string reason = describePattern(r.pattern, c);
+  if (!reason.empty()) return refuse(c, "Pattern Download", fileMessage(r.pattern, reason));
+  bagSetNumeric(bag, "Method", c.method);
+  bagSetNumeric(bag, "nStitches", c.stitches);
+  bagSetNumeric(bag, "nRows", c.rows);
+  std::string caption, text;
+  if (!patternDownloadChecks(bag, caption, text)) return refuse(c, caption, text);
+  if (!r.backPattern.empty()) {
+    c.backBed = backBedQuery(bag) == 1;
+    c.backIgnored = !c.backBed;
+  }
+  c.ok = true;
+  return c;
+}
+
+DownloadStart startPatternBed(DownloadSession& session, int bed) {
+  const std::string file = bed == 2 ? session.request.backPattern : session.request.pattern;
+  session.bed = bed;
+  session.software = false;
+  prepareStart(session);
+  // The file may have gone since the checks (the back pattern was never loaded): say why at once.
+  std::vector<uint8_t> bytes;
+  if (const int error = readRegularFile(file, bytes)) {
+    DownloadStart start;
+    start.message = fileMessage(file, fileErrorText(error));
+    session.exitCode = 5;
+    return start;
+  }
+  return finishStart(session, startPatternDownload(session.bag, file, bed), file);
+}
+
+DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file) {
+  session.bed = 1;
+  session.software = true;
+  prepareStart(session);
+  std::vector<uint8_t> bytes;
+  if (const int error = readRegularFile(file, bytes)) {
+    DownloadStart start;
+    start.message = fileMessage(file, fileErrorText(error));
+    session.exitCode = 5;
+    return start;
+  }
+  bagSetString(session.bag, "Bin2Load", file.c_str());
+  return finishStart(session, startSoftwareDownload(session.bag), file);
+}
+
+double estimateSecondsLeft(long long bytesSent, long long bytesTotal, int writesDone, int writesTotal,
+                           double elapsedSeconds, double bytesPerSecond) {
+  if (writesDone <= 0 || bytesPerSecond <= 0) return -1;
+  const double lineLeft = static_cast<double>(std::max(0LL, bytesTotal - bytesSent)) / bytesPerSecond;
+  const double overhead =
+      std::max(0.0, elapsedSeconds - static_cast<double>(bytesSent) / bytesPerSecond) / writesDone;
+  return lineLeft + std::max(0, writesTotal - writesDone) * overhead;
+}
+
+DownloadProgress downloadProgress(const DownloadSession& session) {
+  DownloadProgress p;
+  p.bed = session.bed;
+  if (!session.running) return p;
+  const LinkProgress& link = linkProgress();
+  const long long now = steadyNowNs();
+  const int phase = link.phase;
+  p.bytesSent = link.bytesSent;
+  p.bytesTotal = link.bytesTotal;
+  p.row = bagGetNumeric(session.bag, "piRow");
+  p.rows = bagGetNumeric(session.bag, "pnRows");
+  if (session.software) p.item = bagGetString(session.bag, "Pattern2Load");
+  if (p.bytesTotal > 0)
+    p.percent = p.bytesSent >= p.bytesTotal ? 100 : static_cast<int>(p.bytesSent * 100 / p.bytesTotal);
+  if (phase == kPhasePreparing || phase == kPhaseWaiting) {
+    p.state = DownloadState::waiting;
+    p.waitedSeconds = static_cast<double>(now - session.startedNs) / 1e9;
+    p.status = kWaitingText;
+    if (p.waitedSeconds * 1000 >= linkTimings().consoleHintMs) {
+      const std::string port = printableName(session.port);
+      p.advice = "No answer from the console on " + port +
+                 ". Check that the console is switched on and ready to receive, that the cable is plugged "
+                 "in at both ends, and that the cable is the one on port " +
+                 port + ".";
+    }
+    return p;
+  }
+  if (phase == kPhaseEnding || (p.bytesTotal > 0 && p.bytesSent >= p.bytesTotal)) {
+    p.state = DownloadState::ending;
+    p.secondsLeft = 0;
+    return p;
+  }
+  p.state = DownloadState::sending;
+  const long long first = link.firstWriteNs;
+  if (first > 0)
+    p.secondsLeft = estimateSecondsLeft(p.bytesSent, p.bytesTotal, link.writesDone, link.writesTotal,
+                                        static_cast<double>(now - first) / 1e9,
+                                        kBytesPerSecondAt9600 * session.request.lineSpeed);
+  return p;
+}
+
+void cancelDownload(DownloadSession& session) {
+  if (!session.running) return;
+  session.cancelAsked = true;
+  bagSetNumeric(session.bag, "Cancelling", 1);
+}
+
+bool waitDownloadEnd(DownloadSession& session, int timeoutMs) {
+  if (!session.running) return true;
+  if (!finishTransfer(timeoutMs)) return false;
+  session.running = false;
+  session.exitCode = bagGetNumeric(session.bag, "XfrExitCode");
+  return true;
+}
+
+DownloadEnd downloadEnd(const DownloadSession& session) {
+  DownloadEnd e;
+  e.exitCode = session.exitCode;
+  e.text = transferExitText(e.exitCode);
+  e.cancelled = isCancelCode(e.exitCode);
+  e.success = e.exitCode == 0 && !session.running;
+  return e;
+}
+
+std::vector<QueuedMessage> takeDownloadMessages() {
+  return takeTransferMessages();
+}
+
+bool isCancelCode(int exitCode) {
+  return exitCode == 8 || exitCode == 9 || exitCode == 10 || exitCode == 13;
+}
+
+}  // namespace purlgate

@@ -1,0 +1,113 @@
+// The download session: the one way a front end (the command line, the desktop program) downloads a
+// pattern or console software to the console. It runs the checks before anything is sent, chooses the
+// port, starts the com and transfer threads, and offers what a front end shows while they run: a progress
+// snapshot to poll from a timer, a cancel that ends the transfer within a fraction of a second, the
+// messages the transfer thread raised, and the end with its exit code and text.
+//
+// One download runs at a time in a process (the link's threads and events are process-wide). Every
+// function is called from the front end's thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/transfer.h"
+#include "itembag/itembag.h"
+
+namespace purlgate {
+
+// What to download.
+struct DownloadRequest {
+  std::string pattern;      // front-bed pattern, or console data (a file without extension)
+  std::string backPattern;  // "" for none
+  std::string technique;    // "" for none; else a decimal number, negative numbers included
+  std::string port;         // "" for the stored Port1 (else ttyUSB0); "SIM" for the virtual console
+  double lineSpeed = 1;     // the line's speed as a multiple of 9600 baud (the virtual console's can differ)
+};
+
+// The port a request goes to: its own, else the stored Port1, else ttyUSB0.
+std::string downloadPort(const DownloadRequest& request);
+
+// The outcome of the checks.
+struct DownloadCheck {
+  bool ok = false;
+  std::string caption, message;  // the refusal, when not ok
+  bool backBed = false;          // the back pattern is sent too (the technique takes a back-bed drawing)
+  bool backIgnored = false;      // a back pattern was given, but the technique takes none
+  int method = 0, stitches = 0, rows = 0;
+};
+
+// A session: one request, sent bed by bed (or as console software).
+struct DownloadSession {
+  Bag* bag = nullptr;
+  DownloadRequest request;
+  std::string port;          // chosen at the start of a transfer
+  int bed = 0;               // 1 front (or console software), 2 back; 0 before the first start
+  bool software = false;     // the transfer running or last run is console software
+  bool running = false;      // a transfer was started and has not been seen to end
+  bool cancelAsked = false;  // cancel was asked during the current transfer
+  long long startedNs = 0;   // steady clock, when the current transfer started
+  int exitCode = 0;          // of the last transfer that ended
+};
+
+// Fills the bag (CurrentPattern, BackPattern, Technique, Method, nStitches, nRows) and runs the checks
+// of a pattern download: the file can be read and loaded, its method and width, the technique, and
+// whether a back bed follows. Nothing is sent.
+DownloadCheck checkPatternDownload(DownloadSession& session);
+
+// The start of one transfer.
+struct DownloadStart {
+  bool started = false;  // the transfer runs (follow it with the progress, then the end)
+  std::string message;   // why it could not start (the port, the file)
+};
+
+// Starts the pattern transfer of a bed (1: the front pattern, 2: the back pattern).
+DownloadStart startPatternBed(DownloadSession& session, int bed);
+// Starts the transfer of a console software file.
+DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file);
+
+enum class DownloadState { waiting, sending, ending, ended };
+
+// A snapshot of the running transfer.
+struct DownloadProgress {
+  DownloadState state = DownloadState::ended;
+  int bed = 0;
+  int row = 0, rows = 0;  // row r of R; for console software block b of B of the current item
+  std::string item;       // console software: the item being sent
+  long long bytesSent = 0, bytesTotal = 0;
+  int percent = 0;           // of the bytes; 100 only once the last byte is sent
+  double secondsLeft = -1;   // -1 while unknown (before the first byte)
+  double waitedSeconds = 0;  // while waiting for the console
+  std::string status;        // while waiting: "Waiting for the console: press the large ENT key"
+  std::string advice;        // after a long wait: what to check, naming the port
+};
+DownloadProgress downloadProgress(const DownloadSession& session);
+
+// Time left: the bytes still to send at the line's speed, plus for every write still to come (each
+// follows a handshake with the console) the time that the writes so far took beyond their line time.
+// -1 before the first write.
+double estimateSecondsLeft(long long bytesSent, long long bytesTotal, int writesDone, int writesTotal,
+                           double elapsedSeconds, double bytesPerSecond);
+
+// Asks the running transfer to stop. It ends within 200 ms with a cancel code, never with success.
+void cancelDownload(DownloadSession& session);
+
+// Waits up to timeoutMs (negative: without limit) for the running transfer to end. True when nothing runs.
+bool waitDownloadEnd(DownloadSession& session, int timeoutMs);
+
+// The end of the last transfer.
+struct DownloadEnd {
+  int exitCode = 0;
+  std::string text;  // the exit code's text ("" for success)
+  bool success = false;
+  bool cancelled = false;
+};
+DownloadEnd downloadEnd(const DownloadSession& session);
+
+// The messages the transfer threads raised since the last call, oldest first.
+std::vector<QueuedMessage> takeDownloadMessages();
+
+// The cancel codes of the transfer threads.
+bool isCancelCode(int exitCode);
+
+}  // namespace purlgate
