@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cli/verbs.h"
+#include "platform/port_open_message.h"
+#include "platform/printable.h"
 #include "ports/cable_detection.h"
 
 namespace purlgate::cli {
@@ -20,25 +22,44 @@ void addPortsVerbs(CLI::App& app) {
       std::fprintf(
           stderr,
           "No Knotwire or Quillwire cable found: this system shows no USB devices (%s/bus/usb/devices).\n",
-          scan.sysRoot.c_str());
+          printableName(scan.sysRoot).c_str());
       exitStatus = 1;
       return;
     }
+    const PortUser user = currentPortUser();
     int usable = 0;
     for (const FtdiDevice& device : devices) {
       if (!isUsableCable(device)) continue;
-      std::printf("%s\t%s\n", device.portName.c_str(), device.description.c_str());
+      // Listed only when this user may open it; otherwise say below how to fix that.
+      if (portAccess(scan.devRoot + "/" + device.portName, user) != 0) continue;
+      std::printf("%s\t%s\n", printableName(device.portName).c_str(),
+                  printableName(device.description).c_str());
       ++usable;
     }
     // Cables that are there but cannot be used now: say why, so the user knows what to do.
     for (const FtdiDevice& device : devices) {
-      if (!isAcceptedCable(device.product) || device.portName.empty()) continue;
-      if (device.probe == EBUSY)
-        std::fprintf(stderr, "%s: a %s cable, in use by another program.\n", device.portName.c_str(),
-                     device.product.c_str());
-      else if (device.probe == ENOENT)
-        std::fprintf(stderr, "%s: a %s cable, but %s/%s does not exist.\n", device.portName.c_str(),
-                     device.product.c_str(), scan.devRoot.c_str(), device.portName.c_str());
+      const std::string port = printableName(device.portName);
+      const std::string product = printableName(device.product);
+      if (!isAcceptedCable(device.product)) {
+        // An FTDI chip with another description: perhaps a console cable that was reprogrammed.
+        std::fprintf(stderr,
+                     "%s: an FTDI device \"%s\" was found, but it is not one of the accepted cables "
+                     "(Knotwire, Quillwire 7).\n",
+                     device.portName.empty() ? "(no port)" : port.c_str(), product.c_str());
+        continue;
+      }
+      if (device.portName.empty()) continue;
+      if (device.probe == EBUSY) {
+        std::fprintf(stderr, "%s: a %s cable, in use by another program.\n", port.c_str(), product.c_str());
+      } else if (device.probe == ENOENT) {
+        std::fprintf(stderr, "%s: a %s cable, but %s/%s does not exist.\n", port.c_str(), product.c_str(),
+                     printableName(scan.devRoot).c_str(), port.c_str());
+      } else if (isUsableCable(device)) {
+        const int access = portAccess(scan.devRoot + "/" + device.portName, user);
+        if (access != 0)
+          std::fprintf(stderr, "%s: a %s cable. %s\n", port.c_str(), product.c_str(),
+                       portOpenMessage(device.portName, access, scan.devRoot, user).c_str());
+      }
     }
     if (usable == 0) {
       std::fprintf(stderr,

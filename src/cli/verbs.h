@@ -7,7 +7,7 @@ namespace purlgate::cli {
 
 void addPatternVerbs(CLI::App& app);  // info, sti, picture
 void addKslVerbs(CLI::App& app);      // ksl
-void addConsoleVerbs(CLI::App& app);  // ports, encode, send, send-software, split-rom
+void addConsoleVerbs(CLI::App& app);  // encode, send, send-software, split-rom, techniques
 void addPortsVerbs(CLI::App& app);    // ports
 
 // Exit status of the verb that ran.

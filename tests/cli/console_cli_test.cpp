@@ -1,11 +1,13 @@
 // The console verbs of purlgate-cli, run as a user runs them, against the virtual console.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
 #include "patterns/reader_io.h"
+#include "platform/settings.h"
 #include "test_support.h"
 
 namespace purlgate {
@@ -36,7 +38,29 @@ bool has(const CliOutcome& r, const std::string& text) {
   return r.out.find(text) != std::string::npos;
 }
 
-TEST(ConsoleCli, SendShowsWhatTheVirtualConsoleReceived) {
+// Every run gets a settings folder of its own: send reads and writes the stored settings.
+class ConsoleCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = getenv("XDG_CONFIG_HOME");
+    oldConfig_ = old ? old : "";
+    hadConfig_ = old != nullptr;
+    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadConfig_)
+      setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+  std::string settingsFile() const { return config_.path() + "/Hollowpine/Purlgate.conf"; }
+
+  test::ScratchDir config_;
+  std::string oldConfig_;
+  bool hadConfig_ = false;
+};
+
+TEST_F(ConsoleCli, SendShowsWhatTheVirtualConsoleReceived) {
   const CliOutcome r = cli("send " + kHeart + " --simulate --sim-speed 50 --technique 300");
   EXPECT_EQ(0, r.status) << r.out;
   EXPECT_TRUE(has(r, "Press the large ENT key on the console")) << r.out;
@@ -46,7 +70,7 @@ TEST(ConsoleCli, SendShowsWhatTheVirtualConsoleReceived) {
   EXPECT_TRUE(has(r, "  ..####..####....\n")) << r.out;
 }
 
-TEST(ConsoleCli, EncodedFilesAreSentUnchanged) {
+TEST_F(ConsoleCli, EncodedFilesAreSentUnchanged) {
   test::ScratchDir dir;
   const CliOutcome encode = cli("encode " + kHeart + " " + dir.file("heart"));
   ASSERT_EQ(0, encode.status) << encode.out;
@@ -58,7 +82,7 @@ TEST(ConsoleCli, EncodedFilesAreSentUnchanged) {
   EXPECT_TRUE(has(r, "received 186 bytes: 16 stitches x 15 rows")) << r.out;
 }
 
-TEST(ConsoleCli, BackBedFollowsForTechniquesThatTakeIt) {
+TEST_F(ConsoleCli, BackBedFollowsForTechniquesThatTakeIt) {
   const CliOutcome r = cli("send " + kHeart + " --simulate --sim-speed 50 --technique 350 --back " + kHeart);
   EXPECT_EQ(0, r.status) << r.out;
   EXPECT_TRUE(has(r, "Back bed: Press the large ENT key on the console")) << r.out;
@@ -70,24 +94,28 @@ TEST(ConsoleCli, BackBedFollowsForTechniquesThatTakeIt) {
   }());
 }
 
-TEST(ConsoleCli, CtrlCCancelsTheTransfer) {
+TEST_F(ConsoleCli, CtrlCCancelsTheTransfer) {
   // A tenth of the real line speed keeps the transfer going long enough to interrupt it.
   const CliOutcome r = cli(
       "send " + kHeart + " --simulate --sim-speed 0.1 & pid=$!; sleep 1.6; kill -INT $pid; wait $pid", true);
-  EXPECT_EQ(1, r.status) << r.out;
+  EXPECT_EQ(130, r.status) << r.out;  // never success after a cancel
   EXPECT_TRUE(has(r, "Aborting...")) << r.out;
   EXPECT_TRUE(has(r, "Cancelled")) << r.out;
+  EXPECT_FALSE(has(r, "Pattern sent")) << r.out;
   EXPECT_TRUE(has(r, "(incomplete)")) << r.out;
 }
 
-TEST(ConsoleCli, RefusalsExplainThemselves) {
+TEST_F(ConsoleCli, RefusalsExplainThemselves) {
   struct Case {
     std::string args, text;
   } cases[] = {
       {"send " + kHeart + " --technique 15", "Technique warning: Technique 15 does not exist."},
       {"send " + kHeart + " --port ttyNOSUCH9", "ttyNOSUCH9"},
-      {"send /nonexistent/a.txt --simulate", "/nonexistent/a.txt"},
-      {"send-software /nonexistent/code.bin --simulate", "Read error"},
+      {"send " + kHeart + " --technique -3", "Technique warning: Technique -3 does not exist."},
+      {"send " + kHeart + " --technique=-3", "Technique warning: Technique -3 does not exist."},
+      {"send /nonexistent/a.txt --simulate", "/nonexistent/a.txt: No such file or directory"},
+      {"send /tmp --simulate", "/tmp: Is a directory"},
+      {"send-software /nonexistent/code.bin --simulate", "/nonexistent/code.bin: No such file or directory"},
       {"split-rom " + kHeart, "524288"},
   };
   for (const Case& c : cases) {
@@ -97,7 +125,7 @@ TEST(ConsoleCli, RefusalsExplainThemselves) {
   }
 }
 
-TEST(ConsoleCli, SoftwareAndRomSplit) {
+TEST_F(ConsoleCli, SoftwareAndRomSplit) {
   test::ScratchDir dir;
   std::vector<uint8_t> rom(512 * 1024, 7);
   ASSERT_TRUE(writeWholeFile(dir.file("e8.rom"), rom.data(), rom.size()));
@@ -111,6 +139,55 @@ TEST(ConsoleCli, SoftwareAndRomSplit) {
   const CliOutcome r = cli("send-software " + dir.file("small.bin") + " --simulate --sim-speed 50");
   EXPECT_EQ(0, r.status) << r.out;
   EXPECT_TRUE(has(r, "R:SCxFr 20    : 20 of 20 bytes, 0 pauses")) << r.out;
+}
+
+TEST_F(ConsoleCli, UsageErrorsExitTwoAndNameTheirCause) {
+  struct Case {
+    std::string args, text;
+    int status;
+  } cases[] = {
+      {"frob", "unknown verb \"frob\"", 2},
+      {"send " + kHeart + " --frob", "--frob", 2},
+      {"send " + kHeart + " --technique abc", "--technique", 2},
+      {"", "A subcommand is required", 2},
+      {"--version", "purlgate-cli " + std::string(PURLGATE_VERSION_TEXT) + "\n", 0},
+  };
+  for (const Case& c : cases) {
+    const CliOutcome r = cli(c.args);
+    EXPECT_EQ(c.status, r.status) << c.args << "\n" << r.out;
+    EXPECT_TRUE(has(r, c.text)) << c.args << "\n" << r.out;
+  }
+}
+
+TEST_F(ConsoleCli, TechniquesListsTheCatalogue) {
+  const CliOutcome r = cli("techniques");
+  EXPECT_EQ(0, r.status);
+  for (const char* line : {"\n300\tyes\tno\n", "\n350\tyes\tyes\n", "\n545\tyes\tyes\n"})
+    EXPECT_TRUE(has(r, line)) << line;
+  EXPECT_FALSE(has(r, "\n15\t"));
+  EXPECT_EQ(0u, r.out.find("1\tno\tno\n"));
+}
+
+TEST_F(ConsoleCli, StoredSettingsAreTheDefaultsAndTheChoicesAreStored) {
+  // Stored by the desktop program, with a value the INI form must quote.
+  ASSERT_EQ(0, writeSettingsFile(settingsFile(), {{"PatternFile", kHeart},
+                                                  {"Technique", std::string("15")},
+                                                  {"Port1", std::string("tty;NOSUCH")}}));
+  CliOutcome r = cli("send");
+  EXPECT_EQ(1, r.status);
+  EXPECT_TRUE(has(r, "Technique 15 does not exist.")) << r.out;
+  ASSERT_EQ(0, writeSettingsFile(settingsFile(), {{"Technique", std::string("300")}}));
+  r = cli("send");
+  EXPECT_EQ(1, r.status);
+  EXPECT_TRUE(has(r, "Serial port tty;NOSUCH not found")) << r.out;
+
+  r = cli("send " + kHeart + " --simulate --sim-speed 50 --technique 350 --back " + kHeart);
+  EXPECT_EQ(0, r.status) << r.out;
+  const SettingsMap stored = readSettingsFile(settingsFile());
+  EXPECT_EQ("350", stored.at("Technique"));
+  EXPECT_EQ(kHeart, stored.at("PatternFile"));
+  EXPECT_EQ(kHeart, stored.at("BackPatternFile"));
+  EXPECT_EQ("tty;NOSUCH", stored.at("Port1"));  // the virtual console is no port to remember
 }
 
 }  // namespace

@@ -41,7 +41,11 @@ TEST(CliPorts, ListsUsableCablesOnePerLine) {
   const PortsRun r = ports(sys);
   EXPECT_EQ(0, r.status);
   EXPECT_EQ("ttyUSB0\tKnotwire\nttyUSB1\tQuillwire 7\n", r.out);
-  EXPECT_EQ("", r.err);
+  // Another FTDI device is found, and said not to be a console cable.
+  EXPECT_EQ(
+      "ttyUSB2: an FTDI device \"FT232R USB UART\" was found, but it is not one of the accepted cables "
+      "(Knotwire, Quillwire 7).\n",
+      r.err);
 }
 
 TEST(CliPorts, NoCableIsAClearFailure) {
