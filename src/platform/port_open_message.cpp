@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -16,60 +17,89 @@ namespace purlgate {
 
 namespace {
 
-std::string userName() {
-  if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
-  return "$USER";
-}
-
-bool processHasGroup(gid_t gid) {
-  if (getegid() == gid) return true;
-  const int n = getgroups(0, nullptr);
-  if (n <= 0) return false;
-  std::vector<gid_t> groups(static_cast<std::size_t>(n));
-  const int got = getgroups(n, groups.data());
-  for (int i = 0; i < got; ++i)
-    if (groups[static_cast<std::size_t>(i)] == gid) return true;
+bool hasGroup(const std::vector<gid_t>& groups, gid_t gid) {
+  for (const gid_t g : groups)
+    if (g == gid) return true;
   return false;
 }
 
-// The user belongs to the group in the group database (but perhaps not in this login session yet).
-bool userListedInGroup(gid_t gid) {
-  const passwd* pw = getpwuid(geteuid());
-  if (!pw) return false;
-  const std::string name = pw->pw_name;
-  if (pw->pw_gid == gid) return true;
-  int n = 64;
-  std::vector<gid_t> groups(static_cast<std::size_t>(n));
-  if (getgrouplist(name.c_str(), pw->pw_gid, groups.data(), &n) < 0) {
-    if (n <= 0 || n > 65536) return false;
-    groups.resize(static_cast<std::size_t>(n));
-    if (getgrouplist(name.c_str(), pw->pw_gid, groups.data(), &n) < 0) return false;
-  }
-  for (int i = 0; i < n; ++i)
-    if (groups[static_cast<std::size_t>(i)] == gid) return true;
-  return false;
+std::string groupName(gid_t gid) {
+  if (const group* gr = getgrgid(gid)) return printableName(gr->gr_name);
+  return std::to_string(gid);
 }
 
-std::string permissionMessage(const std::string& port, const std::string& node) {
-  std::string text = "No permission to open serial port " + port + " (" + node + "). ";
+std::string permissionMessage(const std::string& port, const std::string& node, const PortUser& user) {
+  std::string text = "No permission to open serial port " + port + " (" + printableName(node) + "). ";
   struct stat st {};
-  const group* gr = ::stat(node.c_str(), &st) == 0 ? getgrgid(st.st_gid) : nullptr;
-  if (!gr || st.st_gid == 0) {
-    return text + "Add your user to the group that owns " + node +
-           " (on Debian \"dialout\"), then log out and in again.";
+  if (::stat(node.c_str(), &st) != 0)
+    return text + "Add your user to the group that owns the port, then log out and in again.";
+  const std::string group = groupName(st.st_gid);
+  if ((st.st_mode & 060) != 060) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return text + "Its mode " + mode + " lets no group in, not even its group \"" + group +
+           "\": ask your administrator to give the port to a group you can join (a udev rule).";
   }
-  const std::string groupName = printableName(gr->gr_name);
-  if (userListedInGroup(st.st_gid) && !processHasGroup(st.st_gid)) {
-    return text + "You are in the group \"" + groupName +
+  if (hasGroup(user.listedGroups, st.st_gid) && !hasGroup(user.groups, st.st_gid)) {
+    return text + "You are in the group \"" + group +
            "\" that owns it, but not yet in this login session: log out and in again.";
   }
-  return text + "Add your user to the group \"" + groupName + "\" that owns it (sudo usermod -aG " +
-         groupName + " " + printableName(userName()) + "), then log out and in again.";
+  return text + "Add your user to the group \"" + group + "\" that owns it (sudo usermod -aG " + group + " " +
+         printableName(user.name) + "), then log out and in again.";
 }
 
 }  // namespace
 
+PortUser currentPortUser() {
+  PortUser user;
+  user.uid = geteuid();
+  user.gid = getegid();
+  user.groups.push_back(user.gid);
+  const int n = getgroups(0, nullptr);
+  if (n > 0) {
+    std::vector<gid_t> groups(static_cast<std::size_t>(n));
+    const int got = getgroups(n, groups.data());
+    for (int i = 0; i < got; ++i) user.groups.push_back(groups[static_cast<std::size_t>(i)]);
+  }
+  const passwd* pw = getpwuid(user.uid);
+  if (!pw) {
+    user.name = "$USER";
+    return user;
+  }
+  user.name = pw->pw_name;
+  const gid_t primary = pw->pw_gid;
+  int count = 64;
+  std::vector<gid_t> listed(static_cast<std::size_t>(count));
+  if (getgrouplist(user.name.c_str(), primary, listed.data(), &count) < 0) {
+    if (count <= 0 || count > 65536) return user;
+    listed.resize(static_cast<std::size_t>(count));
+    if (getgrouplist(user.name.c_str(), primary, listed.data(), &count) < 0) return user;
+  }
+  listed.resize(static_cast<std::size_t>(count));
+  user.listedGroups = listed;
+  return user;
+}
+
+int portAccess(const std::string& node, const PortUser& user) {
+  struct stat st {};
+  if (::stat(node.c_str(), &st) != 0) return errno;
+  if (user.uid == 0) return 0;
+  mode_t bits;
+  if (st.st_uid == user.uid)
+    bits = (st.st_mode >> 6) & 7;
+  else if (hasGroup(user.groups, st.st_gid))
+    bits = (st.st_mode >> 3) & 7;
+  else
+    bits = st.st_mode & 7;
+  return (bits & 6) == 6 ? 0 : EACCES;
+}
+
 std::string portOpenMessage(const std::string& name, int error, const std::string& devRoot) {
+  return portOpenMessage(name, error, devRoot, currentPortUser());
+}
+
+std::string portOpenMessage(const std::string& name, int error, const std::string& devRoot,
+                            const PortUser& user) {
   const int e = error < 0 ? -error : error;
   const std::string port = printableName(name);
   if (name == "SIM") return "The virtual console is not available.";
@@ -89,7 +119,7 @@ std::string portOpenMessage(const std::string& name, int error, const std::strin
              ") has no device behind it. Unplug the cable and plug it in again.";
     case EACCES:
     case EPERM:
-      return permissionMessage(port, node);
+      return permissionMessage(port, node, user);
     case EBUSY:
       return "Serial port " + port + " is in use by another program. Close that program and try again.";
     case ENOTTY:

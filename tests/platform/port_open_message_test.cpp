@@ -2,6 +2,7 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,21 +63,58 @@ TEST(PortOpenMessage, SaysWhatToDo) {
   }
 }
 
+// A fake device node handed to another owner and group; the user who asks is given, not taken from the
+// process (the tests may run as root, whom no mode stops).
 TEST(PortOpenMessage, NoPermissionNamesTheGroupThatOwnsTheDevice) {
   FakeDev dev;
   const std::string node = dev.node("ttyUSB0");
-  // Without a group of its own the node belongs to root's group; the message then names Debian's group.
-  const std::string plain = portOpenMessage("ttyUSB0", EACCES, dev.root.string());
-  EXPECT_TRUE(contains(plain, "No permission to open serial port ttyUSB0")) << plain;
-  EXPECT_TRUE(contains(plain, "group")) << plain;
-
-  const group* gr = getgrnam("dialout");
-  if (!gr || chown(node.c_str(), static_cast<uid_t>(-1), gr->gr_gid) != 0)
-    GTEST_SKIP() << "no dialout group to hand the fake device to";
-  const std::string text = portOpenMessage("ttyUSB0", EACCES, dev.root.string());
-  EXPECT_TRUE(contains(text, "\"dialout\"")) << text;
-  EXPECT_TRUE(contains(text, "log out and in again")) << text;
-  EXPECT_EQ(text, portOpenMessage("ttyUSB0", -EPERM, dev.root.string()));
+  const gid_t uucp = 10;  // a group of every Debian system, that the knitter below is not in
+  const group* gr = getgrgid(uucp);
+  if (!gr || chown(node.c_str(), 0, uucp) != 0) GTEST_SKIP() << "cannot hand the fake device to group 10";
+  const std::string groupName = gr->gr_name;
+  PortUser knitter;
+  knitter.uid = 1000;
+  knitter.gid = 1000;
+  knitter.groups = {1000};
+  knitter.listedGroups = {1000};
+  knitter.name = "knitter";
+  PortUser joinedLater = knitter;
+  joinedLater.listedGroups = {1000, uucp};
+  PortUser member = knitter;
+  member.groups = {1000, uucp};
+  struct Case {
+    const char* name;
+    mode_t mode;
+    const PortUser& user;
+    int access;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"not in the group",
+       0660,
+       knitter,
+       EACCES,
+       {"No permission to open serial port ttyUSB0", "\"" + groupName + "\"",
+        "sudo usermod -aG " + groupName + " knitter", "log out and in again"}},
+      {"joined since the login", 0660, joinedLater, EACCES, {"not yet in this login session"}},
+      {"in the group", 0660, member, 0, {}},
+      {"no group may open it", 0600, member, EACCES, {"mode 0600", "\"" + groupName + "\"", "udev"}},
+      {"open to everyone", 0666, knitter, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(0, chmod(node.c_str(), c.mode));
+    EXPECT_EQ(c.access, portAccess(node, c.user));
+    const std::string text = portOpenMessage("ttyUSB0", EACCES, dev.root.string(), c.user);
+    for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text;
+    EXPECT_EQ(text, portOpenMessage("ttyUSB0", -EPERM, dev.root.string(), c.user));
+  }
+  // A device of group root is named as such: no guess at another group.
+  ASSERT_EQ(0, chown(node.c_str(), 0, 0));
+  ASSERT_EQ(0, chmod(node.c_str(), 0660));
+  const std::string text = portOpenMessage("ttyUSB0", EACCES, dev.root.string(), knitter);
+  EXPECT_TRUE(contains(text, "\"root\"")) << text;
+  EXPECT_FALSE(contains(text, "dialout")) << text;
+  EXPECT_EQ(ENOENT, portAccess(dev.root.string() + "/ttyUSB9", knitter));
 }
 
 }  // namespace
