@@ -94,11 +94,25 @@ void printQueuedMessages(bool& drew) {
   }
 }
 
+void drawProgress(const DownloadProgress& p, const char* unit) {
+  char line[256];
+  if (p.state == DownloadState::waiting) {
+    std::snprintf(line, sizeof line, "%s (%.0f s)", p.status.c_str(), p.waitedSeconds);
+  } else {
+    const int width = 30, filled = width * p.percent / 100;
+    std::snprintf(line, sizeof line, "%s %d of %d [%s%s] %3d%%  %s left", unit, p.row, p.rows,
+                  std::string(filled, '#').c_str(), std::string(width - filled, '.').c_str(), p.percent,
+                  p.secondsLeft < 0 ? "-:--" : formatTime(p.secondsLeft).c_str());
+  }
+  std::fprintf(stderr, "\r%-79s", line);
+}
+
 // Follows the running transfer to its end, drawing its progress on a terminal and passing Ctrl+C on as
 // a cancel. unit names what the rows count ("Row", "Block").
 void followTransfer(DownloadSession& session, const char* unit) {
   const bool terminal = isatty(STDERR_FILENO) != 0;
   bool cancelAsked = false, drew = false, advised = false;
+  DownloadProgress last;
   while (!waitDownloadEnd(session, 100)) {
     printQueuedMessages(drew);
     if (interrupted && !cancelAsked) {
@@ -115,17 +129,17 @@ void followTransfer(DownloadSession& session, const char* unit) {
       drew = false;
     }
     if (!terminal) continue;
-    char line[256];
-    if (p.state == DownloadState::waiting) {
-      std::snprintf(line, sizeof line, "%s (%.0f s)", p.status.c_str(), p.waitedSeconds);
-    } else {
-      const int width = 30, filled = width * p.percent / 100;
-      std::snprintf(line, sizeof line, "%s %d of %d [%s%s] %3d%%  %s left", unit, p.row, p.rows,
-                    std::string(filled, '#').c_str(), std::string(width - filled, '.').c_str(), p.percent,
-                    p.secondsLeft < 0 ? "-:--" : formatTime(p.secondsLeft).c_str());
-    }
-    std::fprintf(stderr, "\r%-79s", line);
+    drawProgress(p, unit);
+    last = p;
     drew = true;
+  }
+  // Everything went out: the bar ends full, whatever moment the last snapshot caught.
+  if (drew && downloadEnd(session).success && last.rows > 0) {
+    last.state = DownloadState::ending;
+    last.row = last.rows;
+    last.percent = 100;
+    last.secondsLeft = 0;
+    drawProgress(last, unit);
   }
   printQueuedMessages(drew);
   if (drew) std::fputc('\n', stderr);
