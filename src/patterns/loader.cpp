@@ -28,7 +28,7 @@ constexpr ExtensionRow kExtensionTable[] = {
     {"dat", ReadDat}, {"cut", ReadCut}, {"pcx", ReadPcx}, {"cst", ReadCst}, {"bpf", ReadBpf},
     {"stp", ReadStp}, {"txt", ReadTxt}, {"kt", ReadKt},   {"a00", ReadKt},  {"p00", ReadKt},
     {"nit", ReadNit}, {"pbm", ReadPnm}, {"pgm", ReadPnm}, {"ppm", ReadPnm}, {"ksw", readKswForLoader},
-    {"qpa", ReadPcx}, {"mt", ReadMt},   {"mtf", ReadMtf}, {"png", ReadPng},
+    {"qpa", ReadPcx}, {"mt", ReadMt},   {"mtf", ReadMtf}, {"png", ReadPng}, {"gif", ReadGif},
 };
 
 bool isReadmeName(const std::string& path) {

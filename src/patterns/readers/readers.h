@@ -33,6 +33,7 @@ PURLGATE_READER(ReadPnm);
 PURLGATE_READER(ReadMt);
 PURLGATE_READER(ReadMtf);
 PURLGATE_READER(ReadPng);
+PURLGATE_READER(ReadGif);
 
 // The KSW reader takes a seventh argument; the loader passes 1.
 int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,

@@ -1,0 +1,4 @@
+// gif pictures from outside (see reader_fuzz.h).
+#include "reader_fuzz.h"
+
+PURLGATE_READER_FUZZ(purlgate::ReadGif, "fuzz.gif", true)

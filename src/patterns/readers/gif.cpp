@@ -1,0 +1,133 @@
+// GIF pictures as patterns: the first frame, every pixel one stitch, its colour-map index the stitch value.
+// Pixel charts are often shared as GIF; later frames of an animation are not looked at.
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "patterns/reader_io.h"
+#include "patterns/readers/readers.h"
+
+namespace purlgate {
+
+namespace {
+
+// giflib pulls its input through a callback; this one serves the bytes already in memory.
+struct MemorySource {
+  const uint8_t* data;
+  std::size_t size;
+  std::size_t pos;
+};
+
+int readFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
+  auto* source = static_cast<MemorySource*>(gif->UserData);
+  if (length <= 0) return 0;
+  const std::size_t left = source->size - source->pos;
+  const std::size_t n = std::min(left, static_cast<std::size_t>(length));
+  std::memcpy(buffer, source->data + source->pos, n);
+  source->pos += n;
+  return static_cast<int>(n);
+}
+
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
+
+int refuse(const char* why) {
+  noteReadFailure("%s", why);
+  return kErrFormat;
+}
+
+// Skips an extension block and its sub-blocks.
+bool skipExtension(GifFileType* gif) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+  while (block) {
+    if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+  }
+  return true;
+}
+
+// Reads the first frame's pixels into the stitches, the picture's top row becoming the last image row.
+bool readFrame(GifFileType* gif, uint8_t* stitches, uint32_t width, uint32_t height) {
+  auto line = [&](uint32_t y) {
+    return DGifGetLine(gif, stitches + std::size_t{height - 1 - y} * width, static_cast<int>(width)) !=
+           GIF_ERROR;
+  };
+  if (gif->Image.Interlace) {
+    // Four passes: every 8th row from 0, every 8th from 4, every 4th from 2, every 2nd from 1.
+    static constexpr uint32_t kStart[] = {0, 4, 2, 1};
+    static constexpr uint32_t kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (uint32_t y = kStart[pass]; y < height; y += kStep[pass])
+        if (!line(y)) return false;
+    return true;
+  }
+  for (uint32_t y = 0; y < height; ++y)
+    if (!line(y)) return false;
+  return true;
+}
+
+}  // namespace
+
+int ReadGif(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  ReaderInput input;
+  if (getReaderInput(inPath, inData, inSize, input) != kReadOk) return kErrFile;
+  if (input.size < 6 || std::memcmp(input.data, "GIF", 3) != 0) return refuse("not a GIF file");
+
+  MemorySource source{input.data, input.size, 0};
+  int error = 0;
+  GifPtr gif(DGifOpen(&source, readFromMemory, &error));
+  if (!gif) return refuse("not a GIF file");
+
+  for (;;) {
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return refuse("the GIF data ends early");
+    if (record == TERMINATE_RECORD_TYPE) return refuse("the GIF file holds no picture");
+    if (record == EXTENSION_RECORD_TYPE) {
+      if (!skipExtension(gif.get())) return refuse("the GIF data ends early");
+      continue;
+    }
+    if (record != IMAGE_DESC_RECORD_TYPE) return refuse("damaged GIF file");
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return refuse("damaged GIF file");
+    break;
+  }
+
+  const uint32_t width = static_cast<uint32_t>(gif->Image.Width);
+  const uint32_t height = static_cast<uint32_t>(gif->Image.Height);
+  if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) {
+    noteReadFailure("a GIF picture of %u x %u pixels cannot be a pattern", width, height);
+    return kErrFormat;
+  }
+  const ColorMapObject* colours = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
+  if (!colours || !colours->Colors || colours->ColorCount <= 0) {
+    noteReadFailure("GIF picture without colours");
+    return kErrVariant5;
+  }
+
+  StiPtr owner = allocStiImage(height, width);
+  if (!owner) return kErrNoMemory;
+  uint8_t* image = owner.get();
+  image[kStiBackground] = 255;
+  image[kStiColourCount] = 255;
+  if (!readFrame(gif.get(), stiStitchData(image), width, height)) return refuse("the GIF data ends early");
+
+  // Indices beyond the colour map stay black, as common decoders show them.
+  const int entries = std::min(colours->ColorCount, 256);
+  for (int i = 0; i < entries; ++i) {
+    const GifColorType& c = colours->Colors[i];
+    stiSetColour(image, i, c.Red, c.Green, c.Blue);
+  }
+  stiSetColour(image, 255, 255, 255, 255);
+  finishStiImage(image, FinishVariant::rowsAtLeast);
+  return handOverStiImage(std::move(owner), stiImageSize(height, width), outPath, outImage, outSize, inPath);
+}
+
+}  // namespace purlgate
