@@ -1,6 +1,6 @@
 # make demo  - install what is missing, build optimised, run the demo
 # make test  - install what is missing, build with sanitizers, run every test
-# make bench - build and run the benchmarks
+# make bench - build and run the benchmarks, then the side-by-side comparison with other decoders
 # make fuzz  - build the libFuzzer targets with clang
 # make package - build optimised and make the Debian package build/release/purlgate_<version>_<arch>.deb
 
@@ -29,6 +29,8 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF -DPURLGATE_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	build/bench/purlgate_bench
+	bench/make_inputs.sh build/bench/inputs >/dev/null
+	build/bench/purlgate_peers build/bench/inputs 7 build/bench/purlgate-cli
 
 package: deps
 	cmake -S . -B $(DEMO_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF

@@ -74,12 +74,10 @@ bool readFrame(GifFileType* gif, uint8_t* stitches, uint32_t width, uint32_t hei
   return true;
 }
 
-}  // namespace
-
-int ReadGif(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
+int readGifBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
-  if (getReaderInput(inPath, inData, inSize, input) != kReadOk) return kErrFile;
+  if (const int r = getReaderInput(inPath, inData, inSize, input); r != kReadOk) return r;
   if (input.size < 6 || std::memcmp(input.data, "GIF", 3) != 0) return refuse("not a GIF file");
 
   MemorySource source{input.data, input.size, 0};
@@ -102,10 +100,12 @@ int ReadGif(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
 
   const uint32_t width = static_cast<uint32_t>(gif->Image.Width);
   const uint32_t height = static_cast<uint32_t>(gif->Image.Height);
-  if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) {
-    noteReadFailure("a GIF picture of %u x %u pixels cannot be a pattern", width, height);
+  if (width == 0 || height == 0) {
+    noteReadFailure("a GIF picture of %u x %u pixels has no stitches", width, height);
     return kErrFormat;
   }
+  // Judged before anything is decoded: a few bytes can claim a huge picture.
+  if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   const ColorMapObject* colours = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
   if (!colours || !colours->Colors || colours->ColorCount <= 0) {
     noteReadFailure("GIF picture without colours");
@@ -128,6 +128,13 @@ int ReadGif(const char* outPath, uint8_t** outImage, uint32_t* outSize, const ch
   stiSetColour(image, 255, 255, 255, 255);
   finishStiImage(image, FinishVariant::rowsAtLeast);
   return handOverStiImage(std::move(owner), stiImageSize(height, width), outPath, outImage, outSize, inPath);
+}
+
+}  // namespace
+
+int ReadGif(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+            uint32_t inSize) {
+  return refuseOnBadAlloc([&] { return readGifBody(outPath, outImage, outSize, inPath, inData, inSize); });
 }
 
 }  // namespace purlgate

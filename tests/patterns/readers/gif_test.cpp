@@ -138,18 +138,23 @@ TEST(GifReader, RefusesWhatIsNoPicture) {
   // A screen and a trailer but no frame.
   Bytes noFrame(good.begin(), good.begin() + 13 + 12);
   noFrame.push_back(0x3B);
+  // A frame of 65535 x 65535 pixels in a few bytes: refused before anything is decoded.
+  const Bytes huge = {'G', 'I', 'F', '8',  '9', 'a', 1, 0, 1,    0,    0x80, 0,    0, 0, 0, 0,
+                      255, 255, 255, 0x2C, 0,   0,   0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 2, 0, 0x3B};
   const struct {
     const char* what;
     Bytes bytes;
+    int code;
   } cases[] = {
-      {"too short", test::textBytes("GIF8")},
-      {"text", test::textBytes("GIF? no, just words in a file")},
-      {"cut in the pixels", cut},
-      {"no frame", noFrame},
+      {"too short", test::textBytes("GIF8"), kErrFormat},
+      {"text", test::textBytes("GIF? no, just words in a file"), kErrFormat},
+      {"cut in the pixels", cut, kErrFormat},
+      {"no frame", noFrame, kErrFormat},
+      {"huge frame", huge, kErrTooLarge},
   };
   for (const auto& c : cases) {
     const auto r = readBytes(ReadGif, c.bytes);
-    EXPECT_EQ(kErrFormat, r.code) << c.what;
+    EXPECT_EQ(c.code, r.code) << c.what;
     EXPECT_FALSE(r.image) << c.what;
   }
 }

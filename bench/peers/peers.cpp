@@ -1,0 +1,304 @@
+// Side by side with the well-known decoders: the same pictures, held in memory, read by our readers (the
+// whole call from file bytes to the finished stitch image, colour numbering and statistics included) and
+// decoded by libpng, libspng and stb_image to their own native pixels. Prints one table of medians.
+//
+//   purlgate_peers INPUT-FOLDER [ROUNDS] [PURLGATE-CLI]
+//
+// The inputs are made by bench/make_inputs.sh. With the command-line tool given, its peak memory for
+// "sti" on the largest picture of each kind is measured too.
+#include <png.h>
+#include <spng.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_PNM
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "patterns/loader.h"
+#include "patterns/reader_io.h"
+#include "patterns/readers/readers.h"
+#include "patterns/sti_image.h"
+#include "patterns/sti_to_bmp.h"
+
+namespace {
+
+using namespace purlgate;
+using Bytes = std::vector<uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+int gRounds = 7;
+
+// Median wall time of the rounds, in milliseconds; one untimed round first warms caches and the allocator.
+double medianMs(const std::function<bool()>& run) {
+  if (!run()) return -1;
+  std::vector<double> t;
+  for (int i = 0; i < gRounds; ++i) {
+    const auto start = Clock::now();
+    if (!run()) return -1;
+    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+// --- Our readers -------------------------------------------------------------------------------------------
+
+bool ours(PatternReaderFn reader, Bytes& file) {
+  uint8_t* image = nullptr;
+  uint32_t size = 0;
+  reader(nullptr, &image, &size, "bench", file.data(), static_cast<uint32_t>(file.size()));
+  const bool ok = image != nullptr;
+  freeStiImage(image);
+  return ok;
+}
+
+// --- Peers -------------------------------------------------------------------------------------------------
+
+struct MemoryReader {
+  const Bytes* file;
+  std::size_t pos;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t n) {
+  auto* m = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  if (m->file->size() - m->pos < n) png_error(png, "short");
+  std::memcpy(out, m->file->data() + m->pos, n);
+  m->pos += n;
+}
+
+// libpng at its native pixel format (no transformations), interlaced pictures put together by libpng.
+bool libpng(const Bytes& file) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  MemoryReader m{&file, 0};
+  Bytes pixels;
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &m, readFromMemory);
+  png_read_info(png, info);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const std::size_t stride = png_get_rowbytes(png, info);
+  const uint32_t height = png_get_image_height(png, info);
+  pixels.resize(stride * height);
+  for (uint32_t y = 0; y < height; ++y) rows.push_back(pixels.data() + y * stride);
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+bool libspng(const Bytes& file) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, file.data(), file.size());
+  std::size_t n = 0;
+  bool ok = spng_decoded_image_size(ctx, SPNG_FMT_PNG, &n) == 0;
+  if (ok) {
+    Bytes pixels(n);
+    ok = spng_decode_image(ctx, pixels.data(), n, SPNG_FMT_PNG, 0) == 0;
+  }
+  spng_ctx_free(ctx);
+  return ok;
+}
+
+bool stb(const Bytes& file) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* p = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n, 0);
+  stbi_image_free(p);
+  return p != nullptr;
+}
+
+// --- Floors ------------------------------------------------------------------------------------------------
+
+// The image data of a PNG joined; inflating it is the least any decoder must do.
+Bytes joinedIdat(const Bytes& file) {
+  Bytes out;
+  for (std::size_t pos = 8; pos + 12 <= file.size();) {
+    const uint32_t n =
+        (uint32_t{file[pos]} << 24) | (file[pos + 1] << 16) | (file[pos + 2] << 8) | file[pos + 3];
+    if (std::memcmp(&file[pos + 4], "IDAT", 4) == 0)
+      out.insert(out.end(), file.begin() + pos + 8, file.begin() + pos + 8 + n);
+    pos += 12 + std::size_t{n};
+  }
+  return out;
+}
+
+bool inflateFloor(const Bytes& idat, std::size_t rawSize) {
+  Bytes raw(rawSize + 1024);
+  uLongf n = raw.size();
+  return uncompress(raw.data(), &n, idat.data(), static_cast<uLong>(idat.size())) == Z_OK;
+}
+
+// Plain copy of the picture's pixel bytes.
+bool memcpyFloor(const Bytes& file) {
+  Bytes copy(file.size());
+  std::memcpy(copy.data(), file.data(), file.size());
+  volatile uint8_t sink = copy[copy.size() / 2];
+  (void)sink;
+  return true;
+}
+
+// --- Whole process: peak memory of the command-line tool ---------------------------------------------------
+
+long peakKbOf(const std::string& cli, const std::string& in, const std::string& out) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl(cli.c_str(), cli.c_str(), "sti", in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+Bytes load(const std::string& path) {
+  Bytes b;
+  if (!readWholeFile(path, b)) {
+    std::fprintf(stderr, "purlgate_peers: cannot read %s (run bench/make_inputs.sh first)\n", path.c_str());
+    std::exit(1);
+  }
+  return b;
+}
+
+void row(const char* name, double ourMs, const char* peerName, double peerMs, const char* floorName,
+         double floorMs, double goal) {
+  const double ratio = ourMs / peerMs;
+  std::printf("| %-28s | %8.1f | %8.1f (%-9s) | %6.2f | %5.2f %-4s | %s %6.2f |\n", name, ourMs, peerMs,
+              peerName, ratio, goal, ratio <= goal ? "met" : "NOT", floorName, floorMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: purlgate_peers INPUT-FOLDER [ROUNDS] [PURLGATE-CLI]\n");
+    return 2;
+  }
+  const std::string dir = std::string(argv[1]) + "/";
+  if (argc > 2) gRounds = std::max(1, std::atoi(argv[2]));
+  const std::string cli = argc > 3 ? argv[3] : "";
+
+  std::printf(
+      "Medians of %d rounds, milliseconds, pictures in memory. The machine may be shared: compare the\n"
+      "ratios, which are measured in the same run, rather than the times.\n\n",
+      gRounds);
+  std::printf("| %-28s | %8s | %-20s | %6s | %-10s | %-12s |\n", "Input (4000 x 4000 unless said)", "ours",
+              "best peer", "ratio", "goal", "floor");
+  std::printf(
+      "|------------------------------|----------|----------------------|--------|------------|--------------"
+      "|\n");
+
+  // PNG of each kind against the better of libpng and libspng.
+  struct PngInput {
+    const char* name;
+    const char* file;
+    std::size_t rawBytes;
+  } pngs[] = {
+      {"RGB PNG", "rgb-4000.png", 4001u * 12000u},
+      {"palette PNG (256 entries)", "palette-4000.png", 4001u * 4000u},
+      {"grey PNG", "grey-4000.png", 4001u * 4000u},
+      {"Adam7 RGB PNG 2000 x 2000", "adam7-2000.png", 2000u * 6000u + 8000u},
+  };
+  for (const auto& p : pngs) {
+    Bytes file = load(dir + p.file);
+    const double us = medianMs([&] { return ours(ReadPng, file); });
+    const double a = medianMs([&] { return libpng(file); });
+    const double b = medianMs([&] { return libspng(file); });
+    const Bytes idat = joinedIdat(file);
+    const double floor = medianMs([&] { return inflateFloor(idat, p.rawBytes); });
+    row(p.name, us, a <= b ? "libpng" : "libspng", std::min(a, b), "inflate", floor, 1.0);
+  }
+
+  // Bitmaps against stb_image.
+  Bytes bmp24 = load(dir + "rgb-4000.bmp"), bmp8 = load(dir + "palette-4000.bmp");
+  const double our24 = medianMs([&] { return ours(ReadBmp, bmp24); });
+  const double our8 = medianMs([&] { return ours(ReadBmp, bmp8); });
+  row("24-bit BMP", our24, "stb_image", medianMs([&] { return stb(bmp24); }), "memcpy",
+      medianMs([&] { return memcpyFloor(bmp24); }), 1.5);
+  row("8-bit BMP", our8, "stb_image", medianMs([&] { return stb(bmp8); }), "memcpy",
+      medianMs([&] { return memcpyFloor(bmp8); }), 1.0);
+
+  // Netpbm against our own bitmaps of the same picture (stb numbers no colours and keeps no statistics).
+  Bytes ppm = load(dir + "rgb-4000.ppm"), pgm = load(dir + "grey-4000.pgm");
+  const double stbPpm = medianMs([&] { return stb(ppm); });
+  row("P6 PPM (peer: our 24-bit BMP)", medianMs([&] { return ours(ReadPnm, ppm); }), "our BMP", our24, "stb",
+      stbPpm, 1.1);
+  row("P5 PGM (peer: our 8-bit BMP)", medianMs([&] { return ours(ReadPnm, pgm); }), "our BMP", our8, "stb",
+      medianMs([&] { return stb(pgm); }), 1.1);
+
+  // The pattern picture of a large lace pattern against filling its bytes.
+  {
+    const uint32_t rows = 800, stitches = 500;
+    StiPtr image = allocStiImage(rows, stitches);
+    image.get()[kStiFlags] = kStiLace;
+    const uint8_t codes[] = {33, 33, 35, 39, 40, 33, 41, 42, 47, 34};
+    uint8_t* s = stiStitchData(image.get());
+    for (std::size_t i = 0; i < std::size_t{rows} * stitches; ++i) s[i] = codes[(i * 7 + i / stitches) % 10];
+    const uint32_t size = static_cast<uint32_t>(stiImageSize(rows, stitches));
+    uint32_t pictureSize = 0;
+    const double picture = medianMs([&] {
+      uint8_t* out = nullptr;
+      const bool ok = StiToBmp(nullptr, &out, &pictureSize, nullptr, image.get(), size, 0) == 0;
+      std::free(out);
+      return ok;
+    });
+    const double fill = medianMs([&] {
+      uint8_t* out = static_cast<uint8_t*>(std::malloc(pictureSize));
+      std::memset(out, 255, pictureSize);
+      volatile uint8_t sink = out[pictureSize / 2];
+      (void)sink;
+      std::free(out);
+      return true;
+    });
+    row("StiToBmp 800 x 500 lace", picture, "memset", fill, "-", 0, 4.0);
+  }
+
+  // Linear in pixels: milliseconds per million pixels should stay level.
+  std::printf("\nTime per million pixels as the picture grows (RGB PNG, 24-bit BMP):\n");
+  for (int n : {500, 1000, 2000, 4000}) {
+    Bytes png = load(dir + "rgb-" + std::to_string(n) + ".png");
+    Bytes bmp = load(dir + "rgb-" + std::to_string(n) + ".bmp");
+    const double mp = n * double(n) / 1e6;
+    std::printf("  %4d x %-4d  PNG %7.2f ms/Mpx   BMP %7.2f ms/Mpx\n", n, n,
+                medianMs([&] { return ours(ReadPng, png); }) / mp,
+                medianMs([&] { return ours(ReadBmp, bmp); }) / mp);
+  }
+
+  if (!cli.empty()) {
+    std::printf(
+        "\nPeak memory of `purlgate-cli sti` (whole process, max RSS) against file + stitch image + 10 "
+        "%%:\n");
+    char out[] = "/tmp/purlgate-peers-XXXXXX";
+    const int fd = mkstemp(out);
+    if (fd >= 0) close(fd);
+    for (const char* f :
+         {"rgb-4000.png", "palette-4000.png", "rgb-4000.bmp", "rgb-4000.ppm", "grey-4000.pgm"}) {
+      const std::string in = dir + f;
+      Bytes b = load(in);
+      const double limit = (b.size() + stiImageSize(4000, 4000)) * 1.1 / 1024;
+      const long kb = peakKbOf(cli, in, out);
+      std::printf("  %-18s %8ld KB peak, limit %8.0f KB  %s\n", f, kb, limit,
+                  kb >= 0 && kb <= limit ? "met" : "NOT");
+    }
+    unlink(out);
+  }
+  return 0;
+}
