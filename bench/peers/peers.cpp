@@ -20,10 +20,10 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,18 +38,25 @@ namespace {
 
 using namespace purlgate;
 using Bytes = std::vector<uint8_t>;
-using Clock = std::chrono::steady_clock;
 
 int gRounds = 7;
 
-// Median wall time of the rounds, in milliseconds; one untimed round first warms caches and the allocator.
+// CPU time of this thread in milliseconds: on a shared machine, time spent waiting for a core is not
+// counted, while page faults and the rest of the work are.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median CPU time of the rounds, in milliseconds; one untimed round first warms caches and the allocator.
 double medianMs(const std::function<bool()>& run) {
   if (!run()) return -1;
   std::vector<double> t;
   for (int i = 0; i < gRounds; ++i) {
-    const auto start = Clock::now();
+    const double start = cpuMs();
     if (!run()) return -1;
-    t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    t.push_back(cpuMs() - start);
   }
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
@@ -195,10 +202,20 @@ int main(int argc, char** argv) {
   const std::string dir = std::string(argv[1]) + "/";
   if (argc > 2) gRounds = std::max(1, std::atoi(argv[2]));
   const std::string cli = argc > 3 ? argv[3] : "";
+  // For profiling: "purlgate_peers FOLDER ROUNDS - FILE" reads only that file, ROUNDS times.
+  if (argc > 4) {
+    Bytes file = load(dir + argv[4]);
+    const std::string name = argv[4];
+    const PatternReaderFn reader = findPatternReader(name.substr(name.rfind('.') + 1));
+    if (!reader) return 2;
+    for (int i = 0; i < gRounds; ++i) ours(reader, file);
+    return 0;
+  }
 
   std::printf(
-      "Medians of %d rounds, milliseconds, pictures in memory. The machine may be shared: compare the\n"
-      "ratios, which are measured in the same run, rather than the times.\n\n",
+      "Medians of %d rounds, milliseconds of CPU time (time waiting for a core is not counted), pictures\n"
+      "in memory. The machine may be shared: compare the ratios, measured in the same run, not the "
+      "times.\n\n",
       gRounds);
   std::printf("| %-28s | %8s | %-20s | %6s | %-10s | %-12s |\n", "Input (4000 x 4000 unless said)", "ours",
               "best peer", "ratio", "goal", "floor");

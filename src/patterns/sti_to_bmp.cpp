@@ -113,12 +113,33 @@ void drawGlyph(Canvas& c, std::size_t row, std::size_t column, const Rows& rows,
   }
 }
 
-// The same for an 8 x 8 glyph in bit rows.
+// For each bit row, 8 bytes that are 0xFF where a pixel is set (the leftmost pixel first in memory).
+struct ByteMasks {
+  uint64_t of[256];
+  ByteMasks() {
+    for (int bits = 0; bits < 256; ++bits) {
+      uint8_t bytes[8];
+      for (int x = 0; x < 8; ++x) bytes[x] = (bits & (0x80 >> x)) ? 0xFF : 0;
+      std::memcpy(&of[bits], bytes, 8);
+    }
+  }
+};
+
+const ByteMasks& byteMasks() {
+  static const ByteMasks masks;
+  return masks;
+}
+
+// The same for an 8 x 8 glyph in bit rows: each pixel row is put together as 8 bytes and stored at once,
+// which matters for the pictures of large symbol patterns (tens of millions of pixels).
 void drawCell(Canvas& c, std::size_t row, std::size_t column, const Bits& g, uint8_t set, uint8_t clear) {
-  for (int y = 0; y < 8; ++y) {
-    uint8_t* line = c.pixels + (row + 7 - y) * c.stride + column;
-    const uint8_t bits = g.rows[y];
-    for (int x = 0; x < 8; ++x) line[x] = (bits & (0x80 >> x)) ? set : clear;
+  const ByteMasks& masks = byteMasks();
+  const uint64_t setBytes = 0x0101010101010101ull * set, clearBytes = 0x0101010101010101ull * clear;
+  uint8_t* line = c.pixels + (row + 7) * c.stride + column;
+  for (int y = 0; y < 8; ++y, line -= c.stride) {
+    const uint64_t m = masks.of[g.rows[y]];
+    const uint64_t bytes = (setBytes & m) | (clearBytes & ~m);
+    std::memcpy(line, &bytes, 8);
   }
 }
 
@@ -232,14 +253,16 @@ static int drawPicture(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   struct Free {
     void operator()(uint8_t* p) const { std::free(p); }
   };
-  std::unique_ptr<uint8_t, Free> bmp(static_cast<uint8_t*>(std::calloc(total, 1)));
+  std::unique_ptr<uint8_t, Free> bmp(static_cast<uint8_t*>(std::malloc(total)));
   if (!bmp) {
     noteReadFailure("not enough memory for the picture");
     return kErrNoMemory;
   }
   uint8_t* h = bmp.get();
+  std::memset(h, 0, kBmpPixels);
   c.pixels = h + kBmpPixels;
-  std::memset(c.pixels, kWhite, pixelBytes);
+  // Unframed cells cover every pixel; other pictures keep white where nothing is drawn.
+  if (!cells || framed) std::memset(c.pixels, kWhite, pixelBytes);
   if (cells)
     drawCells(c, image, input.size, framed);
   else

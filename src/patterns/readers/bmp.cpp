@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "patterns/byte_cursor.h"
+#include "patterns/colour_numbering.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 
@@ -11,45 +12,6 @@ namespace {
 
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
-
-// Numbers colours in order of first appearance; at most 256, later new colours answer 0.
-class ColourNumbering {
- public:
-  uint8_t number(uint32_t colour) {
-    if (count_ && colour == lastColour_) return lastIndex_;
-    uint32_t slot = (colour * 2654435761u) >> (32 - kBits);
-    for (;;) {
-      if (!used_[slot]) {
-        if (count_ == 256) return remember(colour, 0);
-        used_[slot] = true;
-        keys_[slot] = colour;
-        values_[slot] = static_cast<uint8_t>(count_);
-        colours_[count_++] = colour;
-        return remember(colour, values_[slot]);
-      }
-      if (keys_[slot] == colour) return remember(colour, values_[slot]);
-      slot = (slot + 1) & (kSlots - 1);
-    }
-  }
-  int count() const { return count_; }
-  uint32_t colour(int i) const { return colours_[i]; }
-
- private:
-  static constexpr int kBits = 10;
-  static constexpr uint32_t kSlots = 1u << kBits;  // at most a quarter full
-  uint8_t remember(uint32_t colour, uint8_t index) {
-    lastColour_ = colour;
-    lastIndex_ = index;
-    return index;
-  }
-  bool used_[kSlots] = {};
-  uint32_t keys_[kSlots] = {};
-  uint8_t values_[kSlots] = {};
-  uint32_t colours_[256] = {};
-  int count_ = 0;
-  uint32_t lastColour_ = 0;
-  uint8_t lastIndex_ = 0;
-};
 
 std::size_t rowBytes(uint32_t width, int depth) {
   const std::size_t w = width;
@@ -144,7 +106,7 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   image[kStiColourCount] = 255;
 
   uint8_t* stitches = stiStitchData(image);
-  ColourNumbering numbering;
+  ColourNumbering numbering(256);
   for (uint32_t r = 0; r < height; ++r) {
     const std::size_t rowLength = r + 1 < height ? stride : lastRow;
     const uint8_t* src = in.span(pixelOffset + r * stride, rowLength);
@@ -163,13 +125,15 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
       case 24:
         for (uint32_t x = 0; x < width; ++x) {
           const uint8_t* p = src + 3 * x;
-          dst[x] = numbering.number(p[0] | (p[1] << 8) | (p[2] << 16));
+          const int n = numbering.number(p[0] | (p[1] << 8) | (p[2] << 16));
+          dst[x] = static_cast<uint8_t>(n < 0 ? 0 : n);  // colours after the 256th get index 0
         }
         break;
       default:
         for (uint32_t x = 0; x < width; ++x) {
           const uint8_t* p = src + 4 * x;
-          dst[x] = numbering.number(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24));
+          const int n = numbering.number(p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24));
+          dst[x] = static_cast<uint8_t>(n < 0 ? 0 : n);
         }
         break;
     }

@@ -4,11 +4,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "patterns/byte_cursor.h"
+#include "patterns/colour_numbering.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
@@ -103,33 +105,95 @@ uint8_t paeth(int a, int b, int c) {
   return static_cast<uint8_t>(pb <= pc ? b : c);
 }
 
-// Undoes the filter of one row in place; prior is the unfiltered row above, or null for the first row.
+// Undoes the filter of one row in place; prior is the unfiltered row above (all zero above the first
+// row). The first pixel, which has nothing to its left, is done apart so that the loops test nothing.
 void unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n, std::size_t bpp) {
+  const std::size_t head = bpp < n ? bpp : n;
   switch (type) {
     case 1:
       for (std::size_t i = bpp; i < n; ++i) row[i] += row[i - bpp];
       break;
     case 2:
-      if (prior)
-        for (std::size_t i = 0; i < n; ++i) row[i] += prior[i];
+      for (std::size_t i = 0; i < n; ++i) row[i] += prior[i];
       break;
     case 3:
-      for (std::size_t i = 0; i < n; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0, up = prior ? prior[i] : 0;
-        row[i] += static_cast<uint8_t>((left + up) / 2);
-      }
+      for (std::size_t i = 0; i < head; ++i) row[i] += prior[i] / 2;
+      for (std::size_t i = bpp; i < n; ++i) row[i] += static_cast<uint8_t>((row[i - bpp] + prior[i]) / 2);
       break;
     case 4:
-      for (std::size_t i = 0; i < n; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0, up = prior ? prior[i] : 0;
-        const int upLeft = prior && i >= bpp ? prior[i - bpp] : 0;
-        row[i] += paeth(left, up, upLeft);
-      }
+      for (std::size_t i = 0; i < head; ++i) row[i] += prior[i];  // Paeth of (0, up, 0) is up
+      for (std::size_t i = bpp; i < n; ++i) row[i] += paeth(row[i - bpp], prior[i], prior[i - bpp]);
       break;
     default:  // 0, and types the standard does not know, leave the row as it is
       break;
   }
 }
+
+// Inflates the image data straight from the IDAT chunks, one row at a time, so that neither the joined
+// chunks nor the whole decompressed image are ever held.
+class RowInflater {
+ public:
+  RowInflater(const std::vector<const uint8_t*>& data, const std::vector<std::size_t>& lengths)
+      : data_(data), lengths_(lengths) {}
+  ~RowInflater() {
+    if (started_) inflateEnd(&z_);
+  }
+  bool start() { return started_ = inflateInit(&z_) == Z_OK; }
+
+  enum Outcome { filled, streamEnded, failed };
+  // Fills exactly n bytes; streamEnded when the stream ends before that, failed on damaged data or when
+  // the data ends without the end of the stream.
+  Outcome read(uint8_t* out, std::size_t n) {
+    z_.next_out = out;
+    z_.avail_out = static_cast<uInt>(n);
+    while (z_.avail_out > 0) {
+      if (ended_) return streamEnded;
+      if (z_.avail_in == 0 && !feed()) return failed;
+      const int r = inflate(&z_, Z_NO_FLUSH);
+      if (r == Z_STREAM_END) {
+        ended_ = true;
+      } else if (r != Z_OK && !(r == Z_BUF_ERROR && z_.avail_in == 0)) {
+        return failed;
+      }
+    }
+    return filled;
+  }
+  // Inflates what follows the rows to check the stream to its end. More than `slack` bytes beyond the
+  // rows count as running out of memory, as a stream that inflates far beyond its image would.
+  int finish(std::size_t slack) {
+    uint8_t scratch[4096];
+    std::size_t extra = 0;
+    while (!ended_) {
+      z_.next_out = scratch;
+      z_.avail_out = sizeof scratch;
+      if (z_.avail_in == 0 && !feed()) return kPngInflateFailed;
+      const int r = inflate(&z_, Z_NO_FLUSH);
+      if (r == Z_STREAM_END)
+        ended_ = true;
+      else if (r != Z_OK && !(r == Z_BUF_ERROR && z_.avail_in == 0))
+        return kPngInflateFailed;
+      extra += sizeof scratch - z_.avail_out;
+      if (extra > slack) return kPngNoMemory;
+    }
+    return kPngOk;
+  }
+
+ private:
+  bool feed() {
+    while (next_ < data_.size() && lengths_[next_] == 0) ++next_;
+    if (next_ == data_.size()) return false;
+    // A chunk holds at most 2^31 - 1 bytes, so its length fits zlib's counter.
+    z_.next_in = const_cast<Bytef*>(data_[next_]);
+    z_.avail_in = static_cast<uInt>(lengths_[next_]);
+    ++next_;
+    return true;
+  }
+  const std::vector<const uint8_t*>& data_;
+  const std::vector<std::size_t>& lengths_;
+  std::size_t next_ = 0;
+  z_stream z_{};
+  bool started_ = false, ended_ = false;
+};
 
 // Copies pixel `column` of an unfiltered PNG row to pixel x of a bitmap row.
 void placePixel(const Header& h, const uint8_t* src, uint32_t column, uint8_t* dst, uint32_t x) {
@@ -189,6 +253,37 @@ void placePixel(const Header& h, const uint8_t* src, uint32_t column, uint8_t* d
       break;
     }
   }
+}
+
+// Places one unfiltered row of a pass into its bitmap row; whole rows of 8-bit samples go without the
+// per-pixel dispatch.
+void placeRow(const Header& h, const Pass& pass, const uint8_t* row, uint32_t cols, uint8_t* dst) {
+  if (pass.dx == 1 && h.depth == 8) {
+    switch (h.colourType) {
+      case 0:
+      case 3:
+        std::memcpy(dst, row, cols);
+        return;
+      case 2:
+        for (uint32_t x = 0; x < cols; ++x, row += 3, dst += 3) {
+          dst[0] = row[2];
+          dst[1] = row[1];
+          dst[2] = row[0];
+        }
+        return;
+      case 6:
+        for (uint32_t x = 0; x < cols; ++x, row += 4, dst += 4) {
+          dst[0] = row[2];
+          dst[1] = row[1];
+          dst[2] = row[0];
+          dst[3] = row[3];
+        }
+        return;
+      default:
+        break;
+    }
+  }
+  for (uint32_t c = 0; c < cols; ++c) placePixel(h, row, c, dst, pass.x0 + c * pass.dx);
 }
 
 void putLe32(uint8_t* p, uint32_t v) {
@@ -257,20 +352,24 @@ int InflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData,
   return kPngOk;
 }
 
-static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
-                        std::size_t* outPixelOffset) {
-  if (!data || !size || !outBitmap || !outSize || !outPixelOffset) return kPngBadArguments;
-  ByteCursor in(data, size);
-  if (!in.matches(0, kSignature, 8)) return kPngNotPng;
+namespace {
 
-  // The chunk walk.
+// What the chunk walk finds.
+struct PngFile {
   Header h;
-  bool haveHeader = false, firstChunk = true, haveIdat = false;
   const uint8_t* palette = nullptr;
   std::size_t paletteEntries = 0;
   std::vector<const uint8_t*> idatData;
   std::vector<std::size_t> idatLengths;
-  std::size_t idatTotal = 0;
+  const Pass* passes = kWhole;
+  int passCount = 1;
+};
+
+int walkChunks(const uint8_t* data, std::size_t size, PngFile& f) {
+  ByteCursor in(data, size);
+  if (!in.matches(0, kSignature, 8)) return kPngNotPng;
+  Header& h = f.h;
+  bool haveHeader = false, firstChunk = true, haveIdat = false;
   for (std::size_t pos = 8;;) {
     if (!in.has(pos, 12)) return kPngUnsupported;
     const uint32_t length = in.u32beAt(pos);
@@ -293,84 +392,88 @@ static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitm
       const int compression = ihdr.u8(), filter = ihdr.u8();
       h.interlace = ihdr.u8();
       if (h.width == 0 || h.height == 0 || h.width > kMaxDimension || h.height > kMaxDimension ||
-          !supported(h) || compression != 0 || filter != 0 || h.interlace > 1 ||
-          (h.interlace == 1 && h.depth < 8))
+          !supported(h) || compression != 0 || filter != 0 || h.interlace > 1)
         return kPngUnsupported;
       haveHeader = true;
     } else if (std::memcmp(typeAndData, "PLTE", 4) == 0) {
-      palette = chunk;
-      paletteEntries = length / 3;
+      f.palette = chunk;
+      f.paletteEntries = length / 3;
     } else if (std::memcmp(typeAndData, "IDAT", 4) == 0) {
-      if (haveHeader && h.colourType == 3 && !palette) return kPngUnsupported;
+      if (haveHeader && h.colourType == 3 && !f.palette) return kPngUnsupported;
       haveIdat = true;
-      idatData.push_back(chunk);
-      idatLengths.push_back(length);
-      idatTotal += length;
+      f.idatData.push_back(chunk);
+      f.idatLengths.push_back(length);
     } else if (std::memcmp(typeAndData, "IEND", 4) == 0) {
       break;
     }
   }
-  if (!haveHeader || !haveIdat || (h.colourType == 3 && !palette)) return kPngUnsupported;
+  if (!haveHeader || !haveIdat || (h.colourType == 3 && !f.palette)) return kPngUnsupported;
+  f.passes = h.interlace ? kAdam7 : kWhole;
+  f.passCount = h.interlace ? 7 : 1;
 
-  // What the image needs, checked against what memory may hold before anything large is made.
-  const Pass* passes = h.interlace ? kAdam7 : kWhole;
-  const int passCount = h.interlace ? 7 : 1;
+  // What the image data must hold, checked against what memory may hold before anything large is made.
   std::size_t needed = 0;
-  for (int p = 0; p < passCount; ++p) {
-    const std::size_t cols = passes[p].columns(h.width), rows = passes[p].rows(h.height);
+  for (int p = 0; p < f.passCount; ++p) {
+    const std::size_t cols = f.passes[p].columns(h.width), rows = f.passes[p].rows(h.height);
     if (cols == 0 || rows == 0) continue;
     const std::size_t line = 1 + pngRowBytes(h, cols);
     if (rows > (kPngMaxBytes - needed) / line) return kPngNoMemory;
     needed += rows * line;
   }
-  const int depth = bitmapDepth(h);
-  const std::size_t tableEntries = depth <= 8 ? std::size_t{1} << depth : 0;
-  const std::size_t stride = bitmapRowBytes(depth, h.width);
-  const std::size_t pixelOffset = 40 + 4 * tableEntries;
-  if (stride > (kPngMaxBytes - pixelOffset) / h.height) return kPngNoMemory;
-  const std::size_t bitmapSize = pixelOffset + stride * h.height;
+  return kPngOk;
+}
 
-  // Join the image data and decompress it.
-  Buffer raw;
-  std::size_t rawLength = 0;
-  {
-    Buffer joined(allocBytes(idatTotal));
-    if (!joined) return kPngNoMemory;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < idatData.size(); ++i) {
-      if (idatLengths[i]) std::memcpy(joined.get() + at, idatData[i], idatLengths[i]);
-      at += idatLengths[i];
+// Inflates and unfilters the rows pass by pass and hands each to place(pass, y, row, columns).
+template <typename Place>
+int decodeRows(const PngFile& f, Place&& place) {
+  const Header& h = f.h;
+  RowInflater z(f.idatData, f.idatLengths);
+  if (!z.start()) return kPngInflateFailed;
+  std::size_t widest = 0;
+  for (int p = 0; p < f.passCount; ++p) {
+    const std::size_t cols = f.passes[p].columns(h.width);
+    if (cols && f.passes[p].rows(h.height)) widest = std::max(widest, pngRowBytes(h, cols));
+  }
+  std::vector<uint8_t> lines(2 * (1 + widest));
+  uint8_t* line = lines.data();
+  uint8_t* priorLine = lines.data() + 1 + widest;
+  const std::size_t bpp = ((h.depth + 7) / 8) * samplesPerPixel(h.colourType);
+  bool complete = true;
+  for (int p = 0; p < f.passCount && complete; ++p) {
+    const Pass& pass = f.passes[p];
+    const uint32_t cols = pass.columns(h.width), rows = pass.rows(h.height);
+    if (cols == 0 || rows == 0) continue;
+    const std::size_t n = pngRowBytes(h, cols);
+    std::memset(priorLine, 0, 1 + n);  // the row above the first row of a pass counts as 0
+    for (uint32_t r = 0; r < rows; ++r) {
+      const RowInflater::Outcome got = z.read(line, 1 + n);
+      if (got == RowInflater::failed) return kPngInflateFailed;
+      if (got == RowInflater::streamEnded) {
+        complete = false;
+        break;
+      }
+      unfilter(line[0], line + 1, priorLine + 1, n, bpp);
+      place(pass, pass.y0 + r * pass.dy, line + 1, cols);
+      std::swap(line, priorLine);
     }
-    uint8_t* out = nullptr;
-    // A little more than the image needs is tolerated; a stream that inflates far beyond it is not.
-    const std::size_t limit = needed + (needed < kPngMaxBytes - kPiece ? kPiece : kPngMaxBytes - needed);
-    if (const int r = InflateAll(joined.get(), idatTotal, &out, &rawLength, limit); r != kPngOk) return r;
-    raw.reset(out);
   }
-  if (rawLength < needed) return kPngUnsupported;
+  // A little more than the image needs is tolerated; a stream that inflates far beyond it is not.
+  if (const int r = z.finish(kPiece); r != kPngOk) return r;
+  return complete ? kPngOk : kPngUnsupported;
+}
 
-  // The colour table.
-  if (h.colourType == 3) {
-    const std::size_t least = h.depth == 2 ? 4 : std::size_t{1} << h.depth;
-    if (paletteEntries < least) return kPngUnsupported;
-  }
-  Buffer bitmap(static_cast<uint8_t*>(std::calloc(bitmapSize, 1)));
-  if (!bitmap) return kPngNoMemory;
-  uint8_t* bmp = bitmap.get();
-  putLe32(bmp, 40);
-  putLe32(bmp + 4, h.width);
-  putLe32(bmp + 8, h.height);
-  bmp[12] = 1;  // planes
-  bmp[14] = static_cast<uint8_t>(depth);
-  uint8_t* table = bmp + 40;
+// The colour table of the bitmap: entries (blue, green, red, 0).
+void fillColourTable(const PngFile& f, std::size_t tableEntries, uint8_t* table) {
+  const Header& h = f.h;
   auto setEntry = [&](std::size_t i, uint8_t r, uint8_t g, uint8_t b) {
     table[4 * i] = b;
     table[4 * i + 1] = g;
     table[4 * i + 2] = r;
   };
   if (h.colourType == 3) {
-    const std::size_t n = paletteEntries < tableEntries ? paletteEntries : tableEntries;
-    for (std::size_t i = 0; i < n; ++i) setEntry(i, palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
+    const std::size_t n = f.paletteEntries < tableEntries ? f.paletteEntries : tableEntries;
+    for (std::size_t i = 0; i < n; ++i)
+      setEntry(i, f.palette[3 * i], f.palette[3 * i + 1], f.palette[3 * i + 2]);
   } else if (h.colourType == 0) {
     static constexpr uint8_t kGrey2[4] = {0, 64, 128, 255};
     for (std::size_t i = 0; i < 4 && h.depth == 2; ++i) setEntry(i, kGrey2[i], kGrey2[i], kGrey2[i]);
@@ -382,28 +485,45 @@ static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitm
       }
     }
   }
+}
 
-  // Undo the filters pass by pass and place the pixels; PNG row y becomes bitmap row height - 1 - y.
-  const std::size_t bpp = ((h.depth + 7) / 8) * samplesPerPixel(h.colourType);
-  uint8_t* cursor = raw.get();
-  for (int p = 0; p < passCount; ++p) {
-    const Pass& pass = passes[p];
-    const uint32_t cols = pass.columns(h.width), rows = pass.rows(h.height);
-    if (cols == 0 || rows == 0) continue;
-    const std::size_t n = pngRowBytes(h, cols);
-    const uint8_t* prior = nullptr;
-    for (uint32_t r = 0; r < rows; ++r) {
-      uint8_t* row = cursor + 1;
-      unfilter(cursor[0], row, prior, n, bpp);
-      const uint32_t y = pass.y0 + r * pass.dy;
-      uint8_t* dst = bmp + pixelOffset + std::size_t{h.height - 1 - y} * stride;
-      for (uint32_t c = 0; c < cols; ++c) placePixel(h, row, c, dst, pass.x0 + c * pass.dx);
-      prior = row;
-      cursor += 1 + n;
-    }
-  }
+}  // namespace
 
-  *outBitmap = bitmap.release();
+// PngToDib with `headroom` spare bytes in front of the bitmap (the bitmap starts at *outBitmap + headroom).
+static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
+                        std::size_t* outPixelOffset, std::size_t headroom) {
+  if (!data || !size || !outBitmap || !outSize || !outPixelOffset) return kPngBadArguments;
+  PngFile f;
+  if (const int r = walkChunks(data, size, f); r != kPngOk) return r;
+  const Header& h = f.h;
+
+  const int depth = bitmapDepth(h);
+  const std::size_t tableEntries = depth <= 8 ? std::size_t{1} << depth : 0;
+  const std::size_t stride = bitmapRowBytes(depth, h.width);
+  const std::size_t pixelOffset = 40 + 4 * tableEntries;
+  if (stride > (kPngMaxBytes - pixelOffset) / h.height) return kPngNoMemory;
+  const std::size_t bitmapSize = pixelOffset + stride * h.height;
+
+  // The bitmap, with room in front for whoever wraps it.
+  Buffer block(static_cast<uint8_t*>(std::calloc(headroom + bitmapSize, 1)));
+  if (!block) return kPngNoMemory;
+  uint8_t* bmp = block.get() + headroom;
+
+  // PNG row y becomes bitmap row height - 1 - y.
+  const int decoded = decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
+    placeRow(h, pass, row, cols, bmp + pixelOffset + std::size_t{h.height - 1 - y} * stride);
+  });
+  if (decoded != kPngOk) return decoded;
+
+  if (h.colourType == 3 && f.paletteEntries == 0) return kPngUnsupported;
+  putLe32(bmp, 40);
+  putLe32(bmp + 4, h.width);
+  putLe32(bmp + 8, h.height);
+  bmp[12] = 1;  // planes
+  bmp[14] = static_cast<uint8_t>(depth);
+  fillColourTable(f, tableEntries, bmp + 40);
+
+  *outBitmap = block.release();
   *outSize = bitmapSize;
   *outPixelOffset = pixelOffset;
   return kPngOk;
@@ -411,9 +531,143 @@ static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitm
 
 int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
              std::size_t* outPixelOffset) {
-  return refuseOnBadAlloc([&] { return pngToDibBody(data, size, outBitmap, outSize, outPixelOffset); },
+  return refuseOnBadAlloc([&] { return pngToDibBody(data, size, outBitmap, outSize, outPixelOffset, 0); },
                           kPngNoMemory);
 }
+
+namespace {
+
+constexpr int kTooManyColours = -1;
+
+// The stitch image straight from the PNG, without the bitmap: the stitch values and colours are those that
+// the BMP reader gives the bitmap PngToDib makes, byte for byte. True colour is numbered as the BMP reader
+// numbers it, in order of first appearance from the bottom row up; the rows arrive top first (or pass by
+// pass), so they are numbered as they come and renumbered at the end. kTooManyColours when the picture
+// has more than 256 colours: then the bitmap road is taken.
+int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
+  PngFile f;
+  if (const int r = walkChunks(data, size, f); r != kPngOk) return r;
+  const Header& h = f.h;
+  StiPtr owner = allocStiImage(h.height, h.width);
+  if (!owner) return kPngNoMemory;
+  uint8_t* image = owner.get();
+  uint8_t* stitches = stiStitchData(image);
+  const std::size_t width = h.width;
+  auto stitchRow = [&](uint32_t y) { return stitches + std::size_t{h.height - 1 - y} * width; };
+
+  const bool trueColour = h.colourType == 2 || h.colourType == 4 || h.colourType == 6;
+  ColourNumbering numbering(256);
+  bool tooMany = false;
+  int decoded = kPngOk;
+  if (!trueColour) {
+    decoded = decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
+      uint8_t* dst = stitchRow(y) + pass.x0;
+      if (pass.dx == 1 && h.depth == 8) {
+        std::memcpy(dst, row, cols);
+        return;
+      }
+      for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
+        switch (h.depth) {
+          case 1:
+            *dst = (row[c / 8] >> (7 - c % 8)) & 1;
+            break;
+          case 2:
+            *dst = (row[c / 4] >> (6 - 2 * (c % 4))) & 3;
+            break;
+          case 4:
+            *dst = c % 2 == 0 ? row[c / 2] >> 4 : row[c / 2] & 15;
+            break;
+          case 8:
+            *dst = row[c];
+            break;
+          default:
+            *dst = row[2 * c];
+            break;
+        }
+      }
+    });
+  } else {
+    const std::size_t s = h.depth == 16 ? 2 : 1;
+    decoded = decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
+      if (tooMany) return;
+      uint8_t* dst = stitchRow(y) + pass.x0;
+      for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
+        // The colour as the BMP reader keys it: blue, green, red and, for 32-bit pixels, alpha.
+        uint32_t key;
+        if (h.colourType == 2) {
+          const uint8_t* p = row + 3 * s * c;
+          key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16);
+        } else if (h.colourType == 4) {
+          const uint8_t* p = row + 2 * s * c;
+          key = p[0] | (p[0] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[s]} << 24);
+        } else {
+          const uint8_t* p = row + 4 * s * c;
+          key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[3 * s]} << 24);
+        }
+        const int n = numbering.number(key);
+        if (n < 0) {
+          tooMany = true;
+          return;
+        }
+        *dst = static_cast<uint8_t>(n);
+      }
+    });
+  }
+  if (decoded != kPngOk) return decoded;
+  if (tooMany) return kTooManyColours;
+  if (h.colourType == 3 && f.paletteEntries == 0) return kPngUnsupported;
+
+  if (!trueColour) {
+    const int depth = bitmapDepth(h);
+    uint8_t table[1024] = {};
+    fillColourTable(f, std::size_t{1} << depth, table);
+    std::memcpy(stiPaletteEntry(image, 0), table, 4u << depth);
+  } else {
+    // Renumber in order of first appearance from image row 0 (the bottom row) up.
+    const int count = numbering.count();
+    int renumber[256];
+    std::fill(renumber, renumber + 256, -1);
+    int found = 0;
+    const std::size_t total = std::size_t{h.height} * width;
+    for (std::size_t i = 0; i < total && found < count; ++i)
+      if (renumber[stitches[i]] < 0) renumber[stitches[i]] = found++;
+    bool same = true;
+    for (int i = 0; i < count; ++i) same = same && renumber[i] == i;
+    if (!same) {
+      uint8_t map[256];
+      for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(renumber[i] < 0 ? 0 : renumber[i]);
+      for (std::size_t i = 0; i < total; ++i) stitches[i] = map[stitches[i]];
+    }
+    const bool alpha = h.colourType != 2;
+    for (int i = 0; i < count; ++i) {
+      const uint32_t c = numbering.colour(i);
+      uint8_t* e = stiPaletteEntry(image, renumber[i]);
+      e[0] = c & 0xFF;
+      e[1] = (c >> 8) & 0xFF;
+      e[2] = (c >> 16) & 0xFF;
+      e[3] = alpha ? c >> 24 : 0;
+    }
+  }
+  // As the BMP reader ends.
+  image[kStiBackground] = 255;
+  image[kStiColourCount] = 255;
+  stiSetColour(image, 255, 255, 255, 255);
+  finishStiImage(image, FinishVariant::rowsAtLeast);
+  out = std::move(owner);
+  return kPngOk;
+}
+
+const char* const kPngFailure[] = {"",
+                                   "the image data cannot be decompressed",
+                                   "no PNG data",
+                                   "",
+                                   "not a PNG file",
+                                   "a chunk's checksum does not match",
+                                   "malformed or unsupported kind of PNG",
+                                   "",
+                                   "not enough memory for the picture"};
+
+}  // namespace
 
 static int readPngBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
                        uint8_t* inData, uint32_t inSize) {
@@ -432,27 +686,32 @@ static int readPngBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   }
 
-  uint8_t* bitmap = nullptr;
+  // Most pictures go straight to stitches; only true colour of more than 256 colours needs the bitmap
+  // and the BMP reader's numbering.
+  {
+    StiPtr image;
+    const int direct = pngToSti(input.data, input.size, image);
+    if (direct == kPngOk) {
+      const std::size_t imageSize = stiImageSize(stiRows(image.get()), stiStitches(image.get()));
+      return handOverStiImage(std::move(image), imageSize, outPath, outImage, outSize, inPath);
+    }
+    if (direct != kTooManyColours) {
+      noteReadFailure("%s", kPngFailure[direct]);
+      return direct == kPngNoMemory ? kErrNoMemory : kErrFormat;
+    }
+  }
+
+  // The bitmap is made with room for the file header in front, so the BMP is never copied.
+  uint8_t* block = nullptr;
   std::size_t bitmapSize = 0, pixelOffset = 0;
-  const int decoded = PngToDib(input.data, input.size, &bitmap, &bitmapSize, &pixelOffset);
+  const int decoded = pngToDibBody(input.data, input.size, &block, &bitmapSize, &pixelOffset, 14);
   if (decoded != kPngOk) {
-    static const char* const kWhy[] = {"",
-                                       "the image data cannot be decompressed",
-                                       "no PNG data",
-                                       "",
-                                       "not a PNG file",
-                                       "a chunk's checksum does not match",
-                                       "malformed or unsupported kind of PNG",
-                                       "",
-                                       "not enough memory for the picture"};
-    noteReadFailure("%s", kWhy[decoded]);
+    noteReadFailure("%s", kPngFailure[decoded]);
     return decoded == kPngNoMemory ? kErrNoMemory : kErrFormat;
   }
-  Buffer bitmapOwner(bitmap);
-
+  Buffer bmp(block);
   const std::size_t bmpSize = 14 + bitmapSize;
-  Buffer bmp(allocBytes(bmpSize));
-  if (!bmp || bmpSize > 0xFFFFFFFFu) {
+  if (bmpSize > 0xFFFFFFFFu) {
     noteReadFailure("not enough memory for the picture");
     return kErrNoMemory;
   }
@@ -462,8 +721,6 @@ static int readPngBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   putLe32(b + 2, static_cast<uint32_t>(bmpSize));
   putLe32(b + 6, 0);
   putLe32(b + 10, static_cast<uint32_t>(14 + pixelOffset));
-  std::memcpy(b + 14, bitmap, bitmapSize);
-  bitmapOwner.reset();
 
   uint8_t* image = nullptr;
   uint32_t imageSize = 0;

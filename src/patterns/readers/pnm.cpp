@@ -1,9 +1,10 @@
 // Netpbm pictures (.pbm, .pgm, .ppm) in their plain (P1-P3) and raw (P4-P6) forms. The kind comes from
 // the magic, not the extension. Bitmaps give stitches 0 and 1, greymaps the grey level, pixmaps colours
 // numbered in the order they are first met.
-#include <unordered_map>
+#include <cstring>
 
 #include "patterns/byte_cursor.h"
+#include "patterns/colour_numbering.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 
@@ -86,24 +87,6 @@ uint8_t scaleSample(uint16_t v, uint16_t maximum) {
   if (v == 0) return 0;
   return static_cast<uint8_t>((uint32_t{v} + 1) * 256 / (uint32_t{maximum} + 1) - 1);
 }
-
-// Numbers colours in the order they are first met; 254 takes every colour after the first 254.
-struct ColourNumbers {
-  std::unordered_map<uint32_t, uint8_t> known;
-  uint8_t number(uint8_t* image, uint8_t red, uint8_t green, uint8_t blue) {
-    const uint32_t key = (uint32_t{red} << 16) | (green << 8) | blue;
-    const auto it = known.find(key);
-    if (it != known.end()) return it->second;
-    uint8_t n = 254;
-    if (known.size() < 254) {
-      n = static_cast<uint8_t>(known.size());
-      known.emplace(key, n);
-    }
-    stiSetColour(image, n, red, green, blue);
-    stiPaletteEntry(image, n)[3] = kEntryUsed;
-    return n;
-  }
-};
 
 int refuseShort() {
   noteReadFailure("the picture data ends before the last row");
@@ -203,49 +186,69 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
       stiPaletteEntry(p, 1)[3] = kEntryUsed;
       break;
     case 2:
-    case 5:
       for (std::size_t y = 0; y < height; ++y) {
         uint8_t* row = rowStart(y);
         for (std::size_t x = 0; x < width; ++x) {
-          uint8_t v = 0;
-          if (kind == 2) {
-            uint16_t n = 0;
-            if (!readRasterNumber(in, n)) return refuseShort();
-            v = scaleSample(n, maximum);
-          } else if (!in.readU8(v)) {
-            return refuseShort();
-          }
-          row[x] = v;
-          if (v != 0) {
-            stiSetColour(p, v, v, v, v);
-            stiPaletteEntry(p, v)[3] = kEntryUsed;
-          }
+          uint16_t n = 0;
+          if (!readRasterNumber(in, n)) return refuseShort();
+          row[x] = scaleSample(n, maximum);
         }
+      }
+      break;
+    case 5:
+      // The raster is there in full (checked above): whole rows are copied.
+      for (std::size_t y = 0; y < height; ++y) {
+        const uint8_t* src = in.take(width);
+        if (!src) return refuseShort();
+        std::memcpy(rowStart(y), src, width);
       }
       break;
     default: {
-      ColourNumbers numbers;
+      // Only 255 numbers: the first 254 colours get 0 to 253, every later one 254, whose entry holds the
+      // last such colour met.
+      ColourNumbering numbering(254);
+      uint32_t lastOther = 0;
+      bool other = false;
       for (std::size_t y = 0; y < height; ++y) {
         uint8_t* row = rowStart(y);
+        const uint8_t* src = kind == 6 ? in.take(3 * std::size_t{width}) : nullptr;
+        if (kind == 6 && !src) return refuseShort();
         for (std::size_t x = 0; x < width; ++x) {
           uint8_t rgb[3] = {};
-          for (uint8_t& s : rgb) {
-            if (kind == 3) {
+          if (kind == 6) {
+            rgb[0] = src[3 * x];
+            rgb[1] = src[3 * x + 1];
+            rgb[2] = src[3 * x + 2];
+          } else {
+            for (uint8_t& sample : rgb) {
               uint16_t n = 0;
               if (!readRasterNumber(in, n)) return refuseShort();
-              s = scaleSample(n, maximum);
-            } else if (!in.readU8(s)) {
-              return refuseShort();
+              sample = scaleSample(n, maximum);
             }
           }
-          row[x] = numbers.number(p, rgb[0], rgb[1], rgb[2]);
+          const uint32_t colour = (uint32_t{rgb[0]} << 16) | (rgb[1] << 8) | rgb[2];
+          const int number = numbering.number(colour);
+          if (number < 0) {
+            lastOther = colour;
+            other = true;
+          }
+          row[x] = static_cast<uint8_t>(number < 0 ? 254 : number);
         }
       }
+      for (int i = 0; i < numbering.count(); ++i) {
+        const uint32_t c = numbering.colour(i);
+        stiSetColour(p, i, c >> 16, (c >> 8) & 0xFF, c & 0xFF);
+      }
+      if (other) stiSetColour(p, 254, lastOther >> 16, (lastOther >> 8) & 0xFF, lastOther & 0xFF);
       break;
     }
   }
-
-  finishStiImage(p, FinishVariant::rowsMore);
+  StiStats stats;
+  finishStiImage(p, FinishVariant::rowsMore, &stats);
+  // Greymaps: every grey level met other than 0 shows as its grey.
+  if (kind == 2 || kind == 5)
+    for (int v = 1; v < 256; ++v)
+      if (stats.rowsWith[v]) stiSetColour(p, v, v, v, v);
   return handOverStiImage(std::move(image), stiImageSize(height, width), outPath, outImage, outSize, inPath);
 }
 

@@ -103,7 +103,12 @@ std::size_t bytesPerPixel(const Picture& p) {
   return ((p.depth + 7) / 8) * samples(p.colourType);
 }
 
-// Whole-byte pixels only (depth 8 or 16), which is all that interlacing is allowed for.
+// Pixel x of a packed row of samples narrower than a byte.
+int packedPixel(const Bytes& row, uint32_t x, int depth) {
+  const uint32_t bit = x * depth;
+  return (row[bit / 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1);
+}
+
 Bytes adam7Data(const Picture& p, int firstFilter) {
   static const int pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                  {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
@@ -113,8 +118,16 @@ Bytes adam7Data(const Picture& p, int firstFilter) {
     std::vector<Bytes> rows;
     for (uint32_t y = ps[1]; y < p.height; y += ps[3]) {
       Bytes row;
-      for (uint32_t x = ps[0]; x < p.width; x += ps[2])
-        row.insert(row.end(), p.rows[y].begin() + x * bpp, p.rows[y].begin() + (x + 1) * bpp);
+      uint32_t n = 0;
+      for (uint32_t x = ps[0]; x < p.width; x += ps[2], ++n) {
+        if (p.depth >= 8) {
+          row.insert(row.end(), p.rows[y].begin() + x * bpp, p.rows[y].begin() + (x + 1) * bpp);
+          continue;
+        }
+        const uint32_t bit = n * p.depth;
+        if (bit % 8 == 0) row.push_back(0);
+        row.back() |= packedPixel(p.rows[y], x, p.depth) << (8 - p.depth - bit % 8);
+      }
       if (!row.empty()) rows.push_back(row);
     }
     const Bytes f = filterRows(rows, bpp, firstFilter);
@@ -305,7 +318,7 @@ TEST(PngReader, GreyLevelsOfTwoBitsAreNotEquallySpaced) {
 
 Picture pattern(uint32_t width, uint32_t height, int depth, int colourType) {
   Picture p{width, height, depth, colourType, {}};
-  const std::size_t n = width * ((depth / 8) * samples(colourType));
+  const std::size_t n = (width * depth * samples(colourType) + 7) / 8;
   for (uint32_t y = 0; y < height; ++y) {
     Bytes row(n);
     for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<uint8_t>((y * 37 + i * 11 + (i * y) % 7) * 13);
@@ -319,14 +332,16 @@ TEST(PngReader, FiltersAndInterlacingGiveTheSameImage) {
     int depth, colourType;
   };
   for (const Case c :
-       {Case{8, 0}, Case{16, 0}, Case{8, 2}, Case{16, 2}, Case{8, 4}, Case{8, 6}, Case{16, 6}}) {
+       {Case{1, 0}, Case{2, 0}, Case{4, 0}, Case{8, 0}, Case{16, 0}, Case{1, 3}, Case{2, 3}, Case{4, 3},
+        Case{8, 3}, Case{8, 2}, Case{16, 2}, Case{8, 4}, Case{8, 6}, Case{16, 6}}) {
     const Picture p = pattern(13, 11, c.depth, c.colourType);
-    auto plain = readBytes(ReadPng, encode(p, {}, false, 0));
+    const Bytes plte = c.colourType == 3 ? paletteOf(1 << c.depth) : Bytes{};
+    auto plain = readBytes(ReadPng, encode(p, plte, false, 0));
     ASSERT_TRUE(plain.image) << c.depth << "/" << c.colourType;
     const Bytes want(plain.p(), plain.p() + plain.size);
     for (int first = 0; first < 5; ++first)
       for (bool interlace : {false, true}) {
-        auto r = readBytes(ReadPng, encode(p, {}, interlace, first));
+        auto r = readBytes(ReadPng, encode(p, plte, interlace, first));
         ASSERT_TRUE(r.image) << c.depth << "/" << c.colourType << " filter " << first << " adam7 "
                              << interlace;
         EXPECT_EQ(want, Bytes(r.p(), r.p() + r.size))
@@ -406,6 +421,34 @@ TEST(PngReader, TheLastPaletteCountsAndOnlyWhatTheTableHolds) {
   std::free(bitmap);
 }
 
+TEST(PngReader, PalettesOfAnyLengthAndIndicesBeyondThemBlack) {
+  // 8 bits with 200 entries (as paint programs save them), 4 bits with 3, 1 bit with 1.
+  struct Case {
+    int depth, entries;
+    Bytes row;  // one row of 4 pixels, packed
+    std::vector<int> indices;
+  };
+  const Case cases[] = {
+      {8, 200, {0, 199, 200, 255}, {0, 199, 200, 255}},
+      {4, 3, {0x12, 0x3F}, {1, 2, 3, 15}},
+      {2, 2, {0x1B}, {0, 1, 2, 3}},
+      {1, 1, {0x50}, {0, 1, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    const Picture p{4, 1, c.depth, 3, {c.row}};
+    const auto r = readBytes(ReadPng, encode(p, paletteOf(c.entries)));
+    ASSERT_TRUE(r.image) << c.depth << " bits, " << c.entries << " entries, code " << r.code;
+    for (int x = 0; x < 4; ++x) {
+      const int i = c.indices[x];
+      EXPECT_EQ(i, r.stitch(0, x)) << c.depth << " " << x;
+      const Rgb want = i == 255        ? Rgb{255, 255, 255}
+                       : i < c.entries ? Rgb{(i * 7) & 255, 255 - i, i}
+                                       : Rgb{0, 0, 0};
+      EXPECT_EQ(want, colourOf(r, 0, x)) << c.depth << " bits, index " << i;
+    }
+  }
+}
+
 // --- Refusals ---------------------------------------------------------------------------------------------
 
 TEST(PngToDib, RefusesWithItsCodes) {
@@ -459,24 +502,11 @@ TEST(PngToDib, RefusesWithItsCodes) {
       {"compression method 1", png({ihdr(3, 2, 8, 0, 0, 1), chunk("IDAT", z), iend()}), kPngUnsupported},
       {"filter method 1", png({ihdr(3, 2, 8, 0, 0, 0, 1), chunk("IDAT", z), iend()}), kPngUnsupported},
       {"interlace method 2", png({ihdr(3, 2, 8, 0, 2), chunk("IDAT", z), iend()}), kPngUnsupported},
-      {"interlaced 4 bits", png({ihdr(3, 2, 4, 0, 1), chunk("IDAT", z), iend()}), kPngUnsupported},
-      {"interlaced 1-bit indexed",
-       png({ihdr(3, 2, 1, 3, 1), chunk("PLTE", paletteOf(2)), chunk("IDAT", z), iend()}), kPngUnsupported},
       {"indexed without PLTE", png({ihdr(3, 2, 8, 3), chunk("IDAT", zIndexed), iend()}), kPngUnsupported},
       {"PLTE only after IDAT",
        png({ihdr(2, 2, 1, 3), chunk("IDAT", zIndexed), chunk("PLTE", paletteOf(2)), iend()}),
        kPngUnsupported},
-      {"8-bit indexed with 16 entries",
-       png({ihdr(3, 2, 8, 3), chunk("PLTE", paletteOf(16)), chunk("IDAT", zIndexed), iend()}),
-       kPngUnsupported},
-      {"4-bit indexed with 15 entries",
-       png({ihdr(3, 2, 4, 3), chunk("PLTE", paletteOf(15)), chunk("IDAT", zIndexed), iend()}),
-       kPngUnsupported},
-      {"2-bit indexed with 3 entries",
-       png({ihdr(3, 2, 2, 3), chunk("PLTE", paletteOf(3)), chunk("IDAT", zIndexed), iend()}),
-       kPngUnsupported},
-      {"1-bit indexed with 1 entry",
-       png({ihdr(3, 2, 1, 3), chunk("PLTE", paletteOf(1)), chunk("IDAT", zIndexed), iend()}),
+      {"PLTE of no entries", png({ihdr(3, 2, 8, 3), chunk("PLTE", {}), chunk("IDAT", zIndexed), iend()}),
        kPngUnsupported},
       {"no IDAT", png({hdr, iend()}), kPngUnsupported},
       {"no IEND", cutOff, kPngUnsupported},
@@ -588,9 +618,14 @@ TEST(PngReader, PicturesWrittenByImageMagick) {
   EXPECT_EQ((Rgb{0, 0, 0}), colourOf(grey, 1, 2));
   EXPECT_EQ((Rgb{255, 255, 255}), colourOf(grey, 0, 0));
   EXPECT_EQ((Rgb{255, 255, 255}), colourOf(grey, 2, 3));
-  // ImageMagick writes palettes of just the colours used; an 8-bit indexed image needs all 256 entries.
-  const auto palette = load("'PNG8:");
-  EXPECT_FALSE(palette.image);
+  // ImageMagick writes palettes of just the colours used.
+  for (const char* options : {"'PNG8:", "-interlace PNG 'PNG8:"}) {
+    const auto palette = load(options);
+    ASSERT_TRUE(palette.image) << options;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(kPicture[y][x], colourOf(palette, 2 - y, x)) << options << " " << x << "," << y;
+  }
 }
 
 // --- InflateAll -------------------------------------------------------------------------------------------

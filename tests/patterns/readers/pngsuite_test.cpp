@@ -53,7 +53,7 @@ Kind kindOf(const test::Bytes& b) {
       ok = d == 1 || d == 2 || d == 4 || d == 8 || d == 16;
       break;
     case 3:
-      ok = (d == 1 || d == 2 || d == 4 || d == 8) && k.paletteEntries >= (d == 2 ? 4u : 1u << d);
+      ok = (d == 1 || d == 2 || d == 4 || d == 8) && k.paletteEntries >= 1;
       break;
     case 2:
     case 4:
@@ -61,7 +61,7 @@ Kind kindOf(const test::Bytes& b) {
       ok = d == 8 || d == 16;
       break;
   }
-  k.supported = ok && (k.interlace == 0 || d >= 8);
+  k.supported = ok;
   return k;
 }
 
@@ -163,7 +163,7 @@ TEST(PngSuite, SupportedImagesLoadWithTheirColoursAndCorruptOnesAreRefused) {
       }
   }
   EXPECT_GE(loaded, 100);
-  EXPECT_GT(refused, 0);
+  EXPECT_EQ(0, refused);  // every kind in the suite is read
   EXPECT_EQ(14, corrupt);
   if (haveNetpbm) {
     EXPECT_GE(compared, loaded - 10);

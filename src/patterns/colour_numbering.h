@@ -1,0 +1,53 @@
+// Numbers colours in the order they are first met, for the readers of true-colour pictures. A picture
+// usually repeats the colour it just had, so that answer is kept at hand; the rest is a small open
+// hash table that is never more than a quarter full.
+#pragma once
+
+#include <cstdint>
+
+namespace purlgate {
+
+class ColourNumbering {
+ public:
+  // At most `limit` colours (1 to 256) are numbered.
+  explicit ColourNumbering(int limit) : limit_(limit) {}
+
+  // The colour's number, or -1 when `limit` colours are numbered already and this one is new.
+  int number(uint32_t colour) {
+    if (colour == lastColour_ && count_) return lastIndex_;
+    uint32_t slot = (colour * 2654435761u) >> (32 - kBits);
+    for (;;) {
+      if (!used_[slot]) {
+        if (count_ == limit_) return remember(colour, -1);
+        used_[slot] = true;
+        keys_[slot] = colour;
+        values_[slot] = static_cast<uint8_t>(count_);
+        colours_[count_] = colour;
+        return remember(colour, count_++);
+      }
+      if (keys_[slot] == colour) return remember(colour, values_[slot]);
+      slot = (slot + 1) & (kSlots - 1);
+    }
+  }
+  int count() const { return count_; }
+  uint32_t colour(int i) const { return colours_[i]; }
+
+ private:
+  static constexpr int kBits = 10;
+  static constexpr uint32_t kSlots = 1u << kBits;
+  int remember(uint32_t colour, int index) {
+    lastColour_ = colour;
+    lastIndex_ = index;
+    return index;
+  }
+  int limit_;
+  bool used_[kSlots] = {};
+  uint32_t keys_[kSlots] = {};
+  uint8_t values_[kSlots] = {};
+  uint32_t colours_[256] = {};
+  int count_ = 0;
+  uint32_t lastColour_ = 0;
+  int lastIndex_ = 0;
+};
+
+}  // namespace purlgate
