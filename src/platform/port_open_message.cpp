@@ -28,7 +28,7 @@ std::string groupName(gid_t gid) {
   return std::to_string(gid);
 }
 
-std::string permissionMessage(const std::string& port, const std::string& node, const PortUser& user) {
+std::string permissionAdvice(const std::string& port, const std::string& node, const PortUser& user) {
   std::string text = "No permission to open serial port " + port + " (" + printableName(node) + "). ";
   struct stat st {};
   if (::stat(node.c_str(), &st) != 0)
@@ -46,6 +46,23 @@ std::string permissionMessage(const std::string& port, const std::string& node, 
   }
   return text + "Add your user to the group \"" + group + "\" that owns it (sudo usermod -aG " + group + " " +
          printableName(user.name) + "), then log out and in again.";
+}
+
+// The package's udev rule gives the user at the seat the port of an accepted cable; a group change is
+// only needed without it (or over a remote login).
+std::string udevHint() {
+  struct stat st {};
+  for (const char* rule :
+       {"/usr/lib/udev/rules.d/70-purlgate-cables.rules", "/etc/udev/rules.d/70-purlgate-cables.rules"})
+    if (::stat(rule, &st) == 0)
+      return " Purlgate's udev rule gives the user at the seat access to a Knotwire or Quillwire 7 cable: "
+             "unplug the cable and plug it in again.";
+  return " Or install the Purlgate package: its udev rule gives the user at the seat access to the cable "
+         "without a group change.";
+}
+
+std::string permissionMessage(const std::string& port, const std::string& node, const PortUser& user) {
+  return permissionAdvice(port, node, user) + udevHint();
 }
 
 }  // namespace

@@ -57,4 +57,18 @@ update-mime-database "$work/mime" 2>"$work/mime.log" || { cat "$work/mime.log" >
 grep -q 'application/x-purlgate-pattern:\*\.stc' "$work/mime/globs" || fail "*.stc not registered"
 grep -q 'application/x-purlgate-library:\*\.ksl' "$work/mime/globs" || fail "*.ksl not registered"
 zcat "$work/root/usr/share/man/man1/purlgate-cli.1.gz" | grep -q '^\.SH' || fail "manual page not in roff"
+
+# The manual page and --help tell of the same verbs and options.
+cli="$build/purlgate-cli"
+zcat "$work/root/usr/share/man/man1/purlgate-cli.1.gz" >"$work/cli.1"
+verbs=$("$cli" --help | awk '/^Subcommands:/ {on = 1; next} on && NF {print $1}')
+[ -n "$verbs" ] || fail "no verbs in purlgate-cli --help"
+for verb in $verbs; do
+  grep -qF -- "\fB$verb\fR" "$work/cli.1" || fail "the manual page lacks the verb $verb"
+  for option in $("$cli" "$verb" --help | grep -o -- '--[a-z-]*' | sort -u); do
+    [ "$option" = --help ] && continue
+    grep -qF -- "\fB$option\fR" "$work/cli.1" || fail "the manual page lacks $verb $option"
+  done
+done
+"$cli" --version | grep -qx "purlgate-cli $version" || fail "purlgate-cli --version: $("$cli" --version)"
 echo "package check: $(basename "$deb") ok ($(wc -l <"$work/files") entries)"
