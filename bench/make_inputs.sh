@@ -45,6 +45,7 @@ for n in 500 1000 2000 4000; do
   make "rgb-$n.bmp" "${n}x$n" BMP3 -type TrueColor -compress none
 done
 make palette-4000.bmp 4000x4000 BMP3 -type Palette -compress none
+make grey-4000.bmp 4000x4000 BMP3 -colorspace gray -type Palette -compress none
 make rgb-4000.ppm 4000x4000 PPM -depth 8
 make grey-4000.pgm 4000x4000 PGM -colorspace gray -depth 8
 rm -f ./*.part

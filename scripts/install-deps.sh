@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libgif-dev
   # the peers that `make bench` compares with, and the profiler
-  libpng-dev libspng-dev libstb-dev linux-perf
+  libpng-dev libspng-dev libstb-dev linux-perf time
   qt6-base-dev
   libcli11-dev nlohmann-json3-dev
   imagemagick netpbm

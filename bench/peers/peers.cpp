@@ -164,16 +164,33 @@ bool memcpyFloor(const Bytes& file) {
 
 // --- Whole process: peak memory of the command-line tool ---------------------------------------------------
 
+// The tool is started by GNU time, a small process: a child forked from this one would count this
+// process's own memory (the pictures it holds) in its peak.
 long peakKbOf(const std::string& cli, const std::string& in, const std::string& out) {
+  char report[] = "/tmp/purlgate-peak-XXXXXX";
+  const int fd = mkstemp(report);
+  if (fd < 0) return -1;
+  close(fd);
   const pid_t pid = fork();
   if (pid == 0) {
-    execl(cli.c_str(), cli.c_str(), "sti", in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+    if (in.empty())  // the tool doing nothing: what any run of it takes
+      execl("/usr/bin/time", "time", "-f", "%M", "-o", report, cli.c_str(), "--version",
+            static_cast<char*>(nullptr));
+    else
+      execl("/usr/bin/time", "time", "-f", "%M", "-o", report, cli.c_str(), "sti", in.c_str(), out.c_str(),
+            static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
+  long kb = -1;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    if (std::FILE* f = std::fopen(report, "r")) {
+      if (std::fscanf(f, "%ld", &kb) != 1) kb = -1;
+      std::fclose(f);
+    }
+  }
+  unlink(report);
+  return kb;
 }
 
 Bytes load(const std::string& path) {
@@ -254,12 +271,14 @@ int main(int argc, char** argv) {
       medianMs([&] { return memcpyFloor(bmp8); }), 1.0);
 
   // Netpbm against our own bitmaps of the same picture (stb numbers no colours and keeps no statistics).
-  Bytes ppm = load(dir + "rgb-4000.ppm"), pgm = load(dir + "grey-4000.pgm");
+  Bytes ppm = load(dir + "rgb-4000.ppm"), pgm = load(dir + "grey-4000.pgm"),
+        greyBmp = load(dir + "grey-4000.bmp");
+  const double ourGrey8 = medianMs([&] { return ours(ReadBmp, greyBmp); });
   const double stbPpm = medianMs([&] { return stb(ppm); });
   row("P6 PPM (peer: our 24-bit BMP)", medianMs([&] { return ours(ReadPnm, ppm); }), "our BMP", our24, "stb",
       stbPpm, 1.1);
-  row("P5 PGM (peer: our 8-bit BMP)", medianMs([&] { return ours(ReadPnm, pgm); }), "our BMP", our8, "stb",
-      medianMs([&] { return stb(pgm); }), 1.1);
+  row("P5 PGM (peer: our 8-bit BMP)", medianMs([&] { return ours(ReadPnm, pgm); }), "our BMP", ourGrey8,
+      "stb", medianMs([&] { return stb(pgm); }), 1.1);
 
   // The pattern picture of a large lace pattern against filling its bytes.
   {
@@ -300,20 +319,22 @@ int main(int argc, char** argv) {
   }
 
   if (!cli.empty()) {
-    std::printf(
-        "\nPeak memory of `purlgate-cli sti` (whole process, max RSS) against file + stitch image + 10 "
-        "%%:\n");
     char out[] = "/tmp/purlgate-peers-XXXXXX";
     const int fd = mkstemp(out);
     if (fd >= 0) close(fd);
+    const long base = peakKbOf(cli, "", out);
+    std::printf(
+        "\nPeak memory of `purlgate-cli sti` (max RSS of the process) against file + stitch image + 10 %%,\n"
+        "on top of the %ld KB that the tool takes doing nothing (--version):\n",
+        base);
     for (const char* f :
          {"rgb-4000.png", "palette-4000.png", "rgb-4000.bmp", "rgb-4000.ppm", "grey-4000.pgm"}) {
       const std::string in = dir + f;
       Bytes b = load(in);
       const double limit = (b.size() + stiImageSize(4000, 4000)) * 1.1 / 1024;
       const long kb = peakKbOf(cli, in, out);
-      std::printf("  %-18s %8ld KB peak, limit %8.0f KB  %s\n", f, kb, limit,
-                  kb >= 0 && kb <= limit ? "met" : "NOT");
+      std::printf("  %-18s %8ld KB peak, %8ld KB above the idle tool, limit %8.0f KB  %s\n", f, kb, kb - base,
+                  limit, kb >= 0 && kb - base <= limit ? "met" : "NOT");
     }
     unlink(out);
   }

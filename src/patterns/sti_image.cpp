@@ -94,16 +94,25 @@ void finishStiImage(uint8_t* image, FinishVariant variant, StiStats* stats) {
   const uint8_t* stitches = stiStitchData(image);
 
   uint32_t colourCount = 1;
+  // Each row is counted into four tables in turn: a run of one value (the usual case) would otherwise make
+  // every count wait for the one before it.
+  uint32_t counts[4][256] = {};
   for (uint32_t r = 0; r < rows; ++r) {
-    bool present[256] = {};
     const uint8_t* row = stitches + std::size_t{r} * width;
-    for (uint32_t x = 0; x < width; ++x) {
-      present[row[x]] = true;
-      ++s.stitchesWith[row[x]];
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      ++counts[0][row[x]];
+      ++counts[1][row[x + 1]];
+      ++counts[2][row[x + 2]];
+      ++counts[3][row[x + 3]];
     }
+    for (; x < width; ++x) ++counts[0][row[x]];
     uint32_t inRow = 0;
     for (int v = 0; v < 256; ++v) {
-      if (present[v]) {
+      const uint32_t n = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+      if (n) {
+        counts[0][v] = counts[1][v] = counts[2][v] = counts[3][v] = 0;
+        s.stitchesWith[v] += n;
         ++s.rowsWith[v];
         ++inRow;
       }

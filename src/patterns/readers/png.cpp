@@ -591,6 +591,17 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
     decoded = decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
       if (tooMany) return;
       uint8_t* dst = stitchRow(y) + pass.x0;
+      if (h.colourType == 2 && s == 1) {  // the common kind, without the choices below
+        for (uint32_t c = 0; c < cols; ++c, dst += pass.dx, row += 3) {
+          const int n = numbering.number(row[2] | (row[1] << 8) | (uint32_t{row[0]} << 16));
+          if (n < 0) {
+            tooMany = true;
+            return;
+          }
+          *dst = static_cast<uint8_t>(n);
+        }
+        return;
+      }
       for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
         // The colour as the BMP reader keys it: blue, green, red and, for 32-bit pixels, alpha.
         uint32_t key;

@@ -209,30 +209,31 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
       ColourNumbering numbering(254);
       uint32_t lastOther = 0;
       bool other = false;
+      auto put = [&](uint8_t* stitch, uint32_t colour) {
+        const int number = numbering.number(colour);
+        if (number < 0) {
+          lastOther = colour;
+          other = true;
+        }
+        *stitch = static_cast<uint8_t>(number < 0 ? 254 : number);
+      };
       for (std::size_t y = 0; y < height; ++y) {
         uint8_t* row = rowStart(y);
-        const uint8_t* src = kind == 6 ? in.take(3 * std::size_t{width}) : nullptr;
-        if (kind == 6 && !src) return refuseShort();
+        if (kind == 6) {
+          const uint8_t* src = in.take(3 * std::size_t{width});
+          if (!src) return refuseShort();
+          for (std::size_t x = 0; x < width; ++x, src += 3)
+            put(row + x, (uint32_t{src[0]} << 16) | (src[1] << 8) | src[2]);
+          continue;
+        }
         for (std::size_t x = 0; x < width; ++x) {
           uint8_t rgb[3] = {};
-          if (kind == 6) {
-            rgb[0] = src[3 * x];
-            rgb[1] = src[3 * x + 1];
-            rgb[2] = src[3 * x + 2];
-          } else {
-            for (uint8_t& sample : rgb) {
-              uint16_t n = 0;
-              if (!readRasterNumber(in, n)) return refuseShort();
-              sample = scaleSample(n, maximum);
-            }
+          for (uint8_t& sample : rgb) {
+            uint16_t n = 0;
+            if (!readRasterNumber(in, n)) return refuseShort();
+            sample = scaleSample(n, maximum);
           }
-          const uint32_t colour = (uint32_t{rgb[0]} << 16) | (rgb[1] << 8) | rgb[2];
-          const int number = numbering.number(colour);
-          if (number < 0) {
-            lastOther = colour;
-            other = true;
-          }
-          row[x] = static_cast<uint8_t>(number < 0 ? 254 : number);
+          put(row + x, (uint32_t{rgb[0]} << 16) | (rgb[1] << 8) | rgb[2]);
         }
       }
       for (int i = 0; i < numbering.count(); ++i) {
