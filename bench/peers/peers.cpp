@@ -6,6 +6,7 @@
 //
 // The inputs are made by bench/make_inputs.sh. With the command-line tool given, its peak memory for
 // "sti" on the largest picture of each kind is measured too.
+#include <fcntl.h>
 #include <png.h>
 #include <spng.h>
 #include <sys/resource.h>
@@ -173,6 +174,8 @@ long peakKbOf(const std::string& cli, const std::string& in, const std::string& 
   close(fd);
   const pid_t pid = fork();
   if (pid == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
     if (in.empty())  // the tool doing nothing: what any run of it takes
       execl("/usr/bin/time", "time", "-f", "%M", "-o", report, cli.c_str(), "--version",
             static_cast<char*>(nullptr));
