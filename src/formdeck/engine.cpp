@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -48,6 +49,7 @@ struct Registry {
   std::map<std::string, ScriptProc> scripts;
   formdeck::MessageResponder responder;
   formdeck::DialogShownHook shownHook;
+  formdeck::FileDialogResponder fileResponder;
   QIcon icon;
 };
 
@@ -150,6 +152,12 @@ DialogShownHook setDialogShownHook(DialogShownHook hook) {
   std::lock_guard<std::mutex> lock(registry().mutex);
   std::swap(registry().shownHook, hook);
   return hook;
+}
+
+FileDialogResponder setFileDialogResponder(FileDialogResponder responder) {
+  std::lock_guard<std::mutex> lock(registry().mutex);
+  std::swap(registry().fileResponder, responder);
+  return responder;
 }
 
 void routeCoreMessages() {
@@ -510,14 +518,16 @@ void DialogRun::showValue(DlgCtl& c) {
 void DialogRun::follow() {
   bool changed = false;
   for (auto& c : ctls_) {
-    if (c->tag.empty() || c->def->kind == ControlKind::sunkenFrame) continue;
+    // A plain frame shows nothing; one with a procedure (a picture) follows its item like a field.
+    if (c->tag.empty() || (c->def->kind == ControlKind::sunkenFrame && !c->callback)) continue;
     const std::string now = fingerprint(c->tag);
     if (now == c->shown) continue;
     changed = true;
     send(*c, kDlgChanged);
     c->shown = now;
     showValue(*c);
-    send(*c, kDlgChangedShown);
+    const std::string value = app_ ? bagGetString(app_, c->tag.c_str()) : std::string();
+    send(*c, kDlgChangedShown, 0, reinterpret_cast<intptr_t>(value.c_str()));
   }
   for (auto& c : ctls_)
     if (qobject_cast<QListWidget*>(c->widget) && !c->def->property("LinkItem").empty()) selectLinked(*c);
@@ -544,6 +554,8 @@ void DialogRun::setItemText(DlgCtl& c, const std::string& text) {
     bagSetString(app_, c.tag.c_str(), text.c_str());
     c.shown = fingerprint(c.tag);
     showValue(c);
+    // Shown again even when unchanged: the control's procedure hears of it as of every value shown.
+    if (c.callback) send(c, kDlgChangedShown, 0, reinterpret_cast<intptr_t>(text.c_str()));
   } else if (auto* e = qobject_cast<QLineEdit*>(c.widget)) {
     e->setText(qs(text));
   } else if (auto* p = qobject_cast<QPlainTextEdit*>(c.widget)) {
@@ -707,6 +719,12 @@ int DialogRun::run() {
     }
   }
   for (auto& c : ctls_) send(*c, kDlgInitialised);
+  // The values shown at the start reach the procedures as every later one does.
+  for (auto& c : ctls_) {
+    if (!c->callback || c->tag.empty() || !app_) continue;
+    const std::string value = bagGetString(app_, c->tag.c_str());
+    send(*c, kDlgChangedShown, 0, reinterpret_cast<intptr_t>(value.c_str()));
+  }
   follow();  // what the callbacks put into items while they were initialised
   restorePosition();
   if (DlgCtl* d = controlById(def_->defaultId)) d->widget->setFocus();
@@ -1023,6 +1041,49 @@ ScriptProc dlgFindScriptProc(const char* name) {
   std::lock_guard<std::mutex> lock(registry().mutex);
   auto it = registry().scripts.find(name ? name : "");
   return it == registry().scripts.end() ? nullptr : it->second;
+}
+
+QWidget* dlgCtlWindow(DlgCtl* handle) {
+  return handle ? handle->widget : nullptr;
+}
+
+bool dlgChooseOpenFile(DlgWindow owner, const std::string& title, const std::vector<DlgFileFilter>& filters,
+                       int& filterIndex, std::string& path) {
+  const int count = static_cast<int>(filters.size());
+  const int start = filterIndex >= 1 && filterIndex <= count ? filterIndex : 1;
+  formdeck::FileDialogResponder responder;
+  {
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    responder = registry().fileResponder;
+  }
+  if (responder) {
+    const formdeck::FileDialogAnswer a = responder({title, filters, start});
+    if (!a.chosen) return false;
+    path = a.path;
+    filterIndex = a.filterIndex;
+    return true;
+  }
+  // Qt takes the patterns from an entry's parentheses: an entry whose text has none gets them added.
+  QStringList names;
+  for (const DlgFileFilter& f : filters) {
+    QString patterns = qs(f.patterns);
+    patterns.replace(';', ' ');
+    const QString text = qs(f.text);
+    names << (text.endsWith(')') ? text : text + " (" + patterns + ")");
+  }
+  QFileDialog dialog(owner, qs(title));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // The patterns are written in capitals; files on Linux are mostly named in small letters.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  dialog.setNameFilters(names);
+  if (!names.isEmpty()) dialog.selectNameFilter(names[start - 1]);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  path = dialog.selectedFiles().front().toStdString();
+  const int used = static_cast<int>(names.indexOf(dialog.selectedNameFilter()));
+  filterIndex = used >= 0 ? used + 1 : start;
+  return true;
 }
 
 DlgWindow dlgCreateBaseWnd(int, int, Bag*) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -72,7 +73,8 @@ int dlgGetItemInfo(DlgCtl* handle, int index, int what);
 // what 1: the Tag; 2: the Callback text (name, blank, parameters). Copies at most size bytes with the
 // zero byte and answers the length, or -1 for no such control.
 int dlgGetProperty(DlgCtl* handle, int index, int what, char* buffer, int size);
-// Shows text in the control (and keeps it in the control's item); size counts the zero byte.
+// Shows text in the control (and keeps it in the control's item); size counts the zero byte. A control
+// with a procedure gets the value-changed message (22) with the text, also when the value is the same.
 int dlgSetItem(DlgCtl* handle, int index, const char* text, int size);
 // The text the control shows (at most size bytes with the zero byte); answers its length.
 int dlgCtlGetText(DlgCtl* handle, char* buffer, int size);
@@ -90,6 +92,19 @@ using ScriptProc = int (*)(DlgWindow window, const char* arguments);
 // Registers a script procedure by name for the window's dialog scripts.
 int dlgSetScriptProc(DlgWindow window, int reserved, const char* name, ScriptProc proc);
 ScriptProc dlgFindScriptProc(const char* name);
+
+// The control's own window (what the platform calls its child window); null for none.
+QWidget* dlgCtlWindow(DlgCtl* handle);
+
+// One entry of a file dialog's filter list: its text and its patterns ("*.PAT;*.BPT").
+struct DlgFileFilter {
+  std::string text;
+  std::string patterns;
+};
+// The open-file dialog: title, filter list and the 1-based filter entry to open on (updated to the one
+// used). Fills path with the chosen existing file and answers true; false when cancelled.
+bool dlgChooseOpenFile(DlgWindow owner, const std::string& title, const std::vector<DlgFileFilter>& filters,
+                       int& filterIndex, std::string& path);
 
 DlgWindow dlgCreateBaseWnd(int reserved1, int reserved2, Bag* stage);
 void dlgDestroyBaseWnd(DlgWindow window);
@@ -115,6 +130,20 @@ class DialogRun;
 // Called once each dialog shows, after its first values are in place (the test driver uses it).
 using DialogShownHook = std::function<void(DialogRun&)>;
 DialogShownHook setDialogShownHook(DialogShownHook hook);
+
+// What an open-file dialog asked, and the answer given instead of a person.
+struct FileDialogSeen {
+  std::string title;
+  std::vector<DlgFileFilter> filters;
+  int filterIndex = 1;
+};
+struct FileDialogAnswer {
+  bool chosen = false;
+  std::string path;
+  int filterIndex = 1;
+};
+using FileDialogResponder = std::function<FileDialogAnswer(const FileDialogSeen&)>;
+FileDialogResponder setFileDialogResponder(FileDialogResponder responder);
 
 // Installs showMessage's hook: messages of the core go through dlgDoMessage (from a worker thread they
 // are shown by the user-interface thread).

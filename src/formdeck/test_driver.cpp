@@ -165,6 +165,13 @@ TestDriver::TestDriver() {
     answers_.pop_front();
     return a;
   });
+  previousFileResponder_ = setFileDialogResponder([this](const FileDialogSeen& seen) {
+    fileDialogs_.push_back(seen);
+    if (fileAnswers_.empty()) return FileDialogAnswer{};
+    FileDialogAnswer a = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    return a;
+  });
   previousHook_ = setDialogShownHook([this](DialogRun& run) {
     const std::string name = run.definition().name;
     opened_.push_back(name);
@@ -193,6 +200,11 @@ TestDriver::TestDriver() {
 TestDriver::~TestDriver() {
   setMessageResponder(previousResponder_);
   setDialogShownHook(previousHook_);
+  setFileDialogResponder(previousFileResponder_);
+}
+
+void TestDriver::answerFileDialogs(std::vector<FileDialogAnswer> answers) {
+  fileAnswers_.assign(answers.begin(), answers.end());
 }
 
 void TestDriver::onDialog(const std::string& name, Script script) {

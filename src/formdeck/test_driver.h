@@ -80,6 +80,10 @@ class TestDriver {
   // Answers the next message boxes in order; after the queue is empty every box gets its first button.
   void answerMessages(std::vector<int> answers);
 
+  // Answers the next open-file dialogs in order; with the queue empty a dialog is cancelled.
+  void answerFileDialogs(std::vector<FileDialogAnswer> answers);
+  const std::vector<FileDialogSeen>& fileDialogs() const { return fileDialogs_; }
+
   const std::vector<MessageSeen>& messages() const { return messages_; }
   // Names of the dialogs opened, in order.
   const std::vector<std::string>& opened() const { return opened_; }
@@ -90,6 +94,9 @@ class TestDriver {
   std::deque<std::pair<std::string, Script>> scripts_;
   std::deque<int> answers_;
   std::vector<MessageSeen> messages_;
+  std::deque<FileDialogAnswer> fileAnswers_;
+  std::vector<FileDialogSeen> fileDialogs_;
+  FileDialogResponder previousFileResponder_;
   std::vector<std::string> opened_;
   std::vector<std::string> problems_;
   MessageResponder previousResponder_;

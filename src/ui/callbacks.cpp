@@ -140,6 +140,12 @@ void registerProgramFunctions() {
   dlgRegisterCallback("CB_PurlgateVersion", CB_PurlgateVersion);
   dlgRegisterCallback("CB_HelpNl", CB_HelpNl);
   dlgRegisterCallback("CB_HelpEn", CB_HelpEn);
+  dlgRegisterCallback("CB_CurrentPattern", CB_CurrentPattern);
+  dlgRegisterCallback("CB_RightAlign", CB_RightAlign);
+  dlgRegisterCallback("CB_Browse", CB_Browse);
+  dlgRegisterCallback("CB_BrowseBack", CB_BrowseBack);
+  dlgRegisterCallback("PictureFld", PictureFld);
+  setKslChooser(nullptr);
   dlgRegisterProcedure("MainProcedure", MainProcedure);
 }
 

@@ -2,10 +2,12 @@
 // take their texts from the string table, and the start of the process.
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formdeck/engine.h"
 
@@ -37,6 +39,48 @@ int CB_Port(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_PurlgateVersion(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_HelpNl(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_HelpEn(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+
+// The pattern field and the browse buttons.
+int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int CB_RightAlign(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int CB_Browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int CB_BrowseBack(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+// The picture field: the picture file named by the item, at its natural size.
+int PictureFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+
+// Where a picture goes in a field of the client size: the field point of its top left and the part of the
+// picture shown (the whole picture when it fits, else the middle part that fits, per axis).
+struct PicturePlacement {
+  QPoint at;
+  QRect source;
+};
+PicturePlacement placePicture(QSize client, QSize picture);
+// What a picture field (the frame's window) holds: for tests and the screenshot tool.
+struct PictureFieldInfo {
+  bool hasPicture = false;
+  int width = 0, height = 0;
+  int loads = 0;  // pictures read so far
+  int zoom = 1;
+};
+PictureFieldInfo pictureFieldInfo(QWidget* frame);
+void zoomPictureField(QWidget* frame, int step);
+// The row (from the bottom) and stitch under a point of the frame.
+bool pictureFieldStitchAt(QWidget* frame, QPoint point, int& row, int& stitch);
+
+// The filter list of the pattern file dialog: each entry's text and patterns, each followed by a zero
+// byte, and one more zero byte at the end.
+std::string BuildPatternFilter();
+std::vector<DlgFileFilter> patternFilterList();
+// The open-file dialog for a pattern; true with the chosen path. The filter entry used is remembered for
+// every later file dialog.
+bool ChoosePatternFile(std::string& path, DlgWindow window = nullptr);
+int& rememberedFilterPosition();  // 0 while none is remembered
+// A file named no_file.txt (any letter case) whose first seven bytes are "no_file" (any letter case).
+bool isMarkerFile(const std::string& path);
+// Where the picture of the current pattern is written ("" without a private temporary folder).
+std::string currentPatternBmpPath();
+// Who picks a pattern of a library: by default the "KslSelect" dialog; answers 1 (chosen) or 2.
+void setKslChooser(std::function<int(Bag*)> chooser);
 
 // The program's version facts, from the build; a value that is missing is nullopt.
 struct VersionFacts {

@@ -1,0 +1,303 @@
+// The pattern field of the main dialog: loading the chosen pattern, its picture file and its numbers;
+// choosing a pattern with the browse buttons or by dropping files; the file field of the configuration.
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "formdeck/definition.h"
+#include "itembag/itembag.h"
+#include "patterns/loader.h"
+#include "patterns/readers/ksl.h"
+#include "patterns/sti_image.h"
+#include "patterns/sti_to_bmp.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/printable.h"
+#include "ui/program.h"
+
+namespace purlgate {
+
+namespace {
+
+struct FilterEntry {
+  int id;
+  const char* patterns;
+};
+constexpr FilterEntry kFilterTable[] = {
+    {3063,
+     "*.PAT;*.BPT;*.BMP;*.STC;*.SBR;*.DAT;*.CUT;*.PCX;*.KT;*.A00;*.P00;*.CST;*.STP;*.TXT;*.NIT;*.PBM;*.PGM;*."
+     "PPM;"
+     "*.KSW;*.KSL;*.QPA;*.MT;*.MTF;*.PNG"},
+    {3064, "*.PAT"},
+    {3065, "*.BPT"},
+    {3068, "*.BMP"},
+    {3079, "*.STC"},
+    {3080, "*.SBR"},
+    {3081, "*.DAT"},
+    {3082, "*.CUT"},
+    {3083, "*.PCX"},
+    {3123, "*.KT"},
+    {3124, "*.A00"},
+    {3125, "*.P00"},
+    {3084, "*.CST"},
+    {3085, "*.STP"},
+    {3091, "*.TXT"},
+    {3093, "*.NIT"},
+    {3095, "*.PBM"},
+    {3096, "*.PGM"},
+    {3097, "*.PPM"},
+    {3098, "*.KSW"},
+    {3099, "*.KSL"},
+    {3120, "*.QPA"},
+    {3121, "*.MT"},
+    {3122, "*.MTF"},
+    {3126, "*.PNG"},
+};
+
+// One number for every file dialog of the process: the filter entry last used (0: none yet).
+int rememberedFilter = 0;
+
+std::function<int(Bag*)> kslChooser;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void clearItems(Bag* app, std::initializer_list<const char*> items) {
+  for (const char* item : items) bagSetItem(app, item, nullptr, 0);
+}
+
+// Selects the whole text once the engine has shown it: the caret then stands at the end.
+void selectWholeText(DlgCtl* handle) {
+  QPointer<QLineEdit> e = qobject_cast<QLineEdit*>(dlgCtlWindow(handle));
+  if (!e) return;
+  QTimer::singleShot(0, e, [e] {
+    if (e) e->setSelection(0, static_cast<int>(e->text().size()));
+  });
+}
+
+// Dropped files set the field's item; with several files the last one stays.
+class DropTarget : public QObject {
+ public:
+  DropTarget(QLineEdit* field, DlgCtl* handle) : QObject(field), handle_(handle) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* e = static_cast<QDropEvent*>(event);
+      if (!e->mimeData()->hasUrls()) return false;
+      e->acceptProposedAction();
+      return true;
+    }
+    if (event->type() != QEvent::Drop) return false;
+    auto* e = static_cast<QDropEvent*>(event);
+    std::string last;
+    for (const QUrl& url : e->mimeData()->urls()) {
+      if (!url.isLocalFile()) continue;
+      const std::string path = url.toLocalFile().toStdString();
+      if (!path.empty() && path.size() <= 1023) last = path;
+    }
+    // The field's item takes the last file, and the field shows (and loads) it even when it is the same.
+    if (!last.empty()) dlgSetItem(handle_, dlgGetIndexFromHandle(handle_), last.c_str(), 0);
+    e->acceptProposedAction();
+    return true;
+  }
+
+ private:
+  DlgCtl* handle_;
+};
+
+int kslChooserTrampoline(Bag* bag, void*) {
+  return kslChooser ? kslChooser(bag) : 2;
+}
+
+// The library dialog lists "KslTable"; OK leaves the chosen row's fields in the bag.
+int chooseFromLibrary(Bag* bag) {
+  const int code = dlgDoDialog(nullptr, "KslSelect", nullptr, bag);
+  return code == kIdOk ? 1 : 2;
+}
+
+// The shared steps of the two browse buttons: choose, the marker file, a library, then store.
+int browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool front) {
+  if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  std::string path;
+  if (!ChoosePatternFile(path, window)) {
+    dlgDoMessageEx(window, 0, 3004, 3005);
+    return dlgCtlDefProc(handle, message, p1, p2);
+  }
+  if (isMarkerFile(path)) {
+    if (front)
+      clearItems(app, {"CurrentPattern", "CurrentPatternBmp", "nStitches", "nRows", "Method"});
+    else
+      clearItems(app, {"BackPattern"});
+    return dlgCtlDefProc(handle, message, p1, p2);
+  }
+  if (lower(patternExtension(path)) == "ksl") {
+    if (SelectKslPattern(path, kslChooserTrampoline, nullptr) != 0) {
+      dlgDoMessageEx(window, 0, 3004, 3005);
+      return dlgCtlDefProc(handle, message, p1, p2);
+    }
+  }
+  const int r = dlgCtlDefProc(handle, message, p1, p2);
+  // Through the engine, so that the field shows the path and loads it again even when it is the same.
+  const char* item = front ? "CurrentPattern" : "BackPattern";
+  const int field = dlgGetIndexFromTag(handle, item);
+  if (field >= 0)
+    dlgSetItem(handle, field, path.c_str(), 0);
+  else if (app)
+    bagSetString(app, item, path.c_str());
+  return r;
+}
+
+}  // namespace
+
+std::string BuildPatternFilter() {
+  std::string filter;
+  for (const FilterEntry& e : kFilterTable) {
+    std::string text;
+    formdeck::findString(e.id, text);
+    if (text.size() > 255) text.resize(255);
+    filter += text;
+    filter += '\0';
+    filter += e.patterns;
+    filter += '\0';
+  }
+  filter += '\0';
+  return filter;
+}
+
+std::vector<DlgFileFilter> patternFilterList() {
+  std::vector<DlgFileFilter> list;
+  const std::string all = BuildPatternFilter();
+  std::size_t at = 0;
+  while (at < all.size() && all[at] != '\0') {
+    const std::size_t textEnd = all.find('\0', at);
+    const std::size_t patternsEnd = all.find('\0', textEnd + 1);
+    list.push_back({all.substr(at, textEnd - at), all.substr(textEnd + 1, patternsEnd - textEnd - 1)});
+    at = patternsEnd + 1;
+  }
+  return list;
+}
+
+int& rememberedFilterPosition() {
+  return rememberedFilter;
+}
+
+bool ChoosePatternFile(std::string& path, DlgWindow) {
+  std::string title;
+  formdeck::findString(3071, title);
+  if (title.size() > 63) title.resize(63);
+  int position = rememberedFilter > 0 ? rememberedFilter : 1;
+  std::string chosen;
+  // The dialog has no owner, as the browse buttons have always opened it.
+  if (!dlgChooseOpenFile(nullptr, title, patternFilterList(), position, chosen)) return false;
+  if (chosen.empty() || chosen.size() > 1023) return false;
+  path = chosen;
+  rememberedFilter = position;
+  return true;
+}
+
+bool isMarkerFile(const std::string& path) {
+  if (lower(fileNameOf(path)) != "no_file.txt") return false;
+  std::vector<uint8_t> bytes;
+  // Only the first seven bytes count; a marker larger than a page is no marker anyway.
+  if (readRegularFile(path, bytes, 4096) != 0 || bytes.size() < 7) return false;
+  return lower(std::string(bytes.begin(), bytes.begin() + 7)) == "no_file";
+}
+
+std::string currentPatternBmpPath() {
+  const std::string folder = tempFolder();
+  return folder.empty() ? std::string() : folder + "/CurrentPattern.Bmp";
+}
+
+void setKslChooser(std::function<int(Bag*)> chooser) {
+  kslChooser = chooser ? std::move(chooser) : chooseFromLibrary;
+}
+
+int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  if (message == kDlgInitialised) {
+    auto* field = qobject_cast<QLineEdit*>(dlgCtlWindow(handle));
+    if (field && app && !field->property("purlgateDrop").toBool()) {
+      field->setProperty("purlgateDrop", true);
+      field->setAcceptDrops(true);
+      field->installEventFilter(new DropTarget(field, handle));
+    }
+    return dlgCtlDefProc(handle, message, p1, p2);
+  }
+  if (message != kDlgChangedShown) return dlgCtlDefProc(handle, message, p1, p2);
+  const int r = dlgCtlDefProc(handle, message, p1, p2);
+  if (!app || bagGetType(app, "CurrentPattern") == 0) {
+    selectWholeText(handle);
+    return r;
+  }
+  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  std::string path = bagGetString(app, "CurrentPattern");
+  if (path.size() > 1023) path.resize(1023);
+  const auto clearPicture = [app] { clearItems(app, {"CurrentPatternBmp", "nRows", "nStitches", "Method"}); };
+  if (path.find('.') == std::string::npos) {
+    dlgDoMessageFmtEx(window, 0, 3006, 3007, printableName(path).c_str());
+    clearPicture();
+    return r;
+  }
+  uint8_t* raw = nullptr;
+  uint32_t size = 0;
+  loadPatternFile(path.c_str(), &raw, &size, true);
+  StiPtr image(raw);
+  if (!image) {
+    dlgDoMessageFmtEx(window, 0, 3006, 3008, printableName(path).c_str());
+    clearPicture();
+    selectWholeText(handle);
+    return r;
+  }
+  uint8_t* sti = image.get();
+  if (sti[kStiFlags] & kStiLace)
+    bagSetNumeric(app, "Lace", 1);
+  else
+    bagSetItem(app, "Lace", nullptr, 0);
+  bagSetNumeric(app, "nRows", stiRows(sti));
+  bagSetNumeric(app, "nStitches", stiStitches(sti));
+  bagSetNumeric(app, "Method", sti[kStiColourCount]);
+  // The picture as loaded, without the frame of the full view.
+  sti[kStiFlags] = static_cast<uint8_t>(sti[kStiFlags] & ~kStiFramed);
+  const std::string bmpPath = currentPatternBmpPath();
+  uint8_t* bmp = nullptr;
+  uint32_t bmpSize = 0;
+  if (!bmpPath.empty() && StiToBmp(nullptr, &bmp, &bmpSize, nullptr, sti, size, 0) == 0 && bmp) {
+    writeFileAtomically(bmpPath, bmp, bmpSize);
+    std::free(bmp);
+  }
+  // The picture file keeps its name: the picture field is told that it was written again.
+  const int picture = dlgGetIndexFromTag(handle, "CurrentPatternBmp");
+  if (picture >= 0)
+    dlgSetItem(handle, picture, bmpPath.c_str(), 0);
+  else
+    bagSetString(app, "CurrentPatternBmp", bmpPath.c_str());
+  selectWholeText(handle);
+  return r;
+}
+
+int CB_RightAlign(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  const int r = dlgCtlDefProc(handle, message, p1, p2);
+  if (message == kDlgChangedShown) selectWholeText(handle);
+  return r;
+}
+
+int CB_Browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  return browse(handle, message, p1, p2, true);
+}
+
+int CB_BrowseBack(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  return browse(handle, message, p1, p2, false);
+}
+
+}  // namespace purlgate

@@ -1,0 +1,295 @@
+// The main dialog's pattern field and picture field, driven offscreen: browsing, the messages of a failed
+// load, the marker file, the picture file and what the picture field shows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "formdeck/dialog_run.h"
+#include "formdeck/test_driver.h"
+#include "itembag/itembag.h"
+#include "patterns/loader.h"
+#include "patterns/sti_image.h"
+#include "ui/program.h"
+
+namespace purlgate {
+namespace {
+
+using formdeck::DialogProbe;
+using formdeck::FileDialogAnswer;
+using formdeck::TestDriver;
+
+constexpr int kPatternField = 1002, kBrowse = 1012, kPicture = 1001, kBackBrowse = 1030;
+
+const std::string kExamples = std::string(PURLGATE_SOURCE_DIR) + "/examples/";
+
+class PatternField : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = bagOpen("patternfield:test");
+    for (const char* item : {"CurrentPattern", "BackPattern", "CurrentPatternBmp", "nRows", "nStitches",
+                             "Method", "Lace", "Port1", "Technique"})
+      bagSetItem(app, item, nullptr, 0);
+    rememberedFilterPosition() = 0;
+    scratch = std::filesystem::temp_directory_path() / ("pattern-field-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(driver->problems().empty()) << driver->problems().front();
+    bagClose(app);
+    std::filesystem::remove_all(scratch);
+  }
+  // Runs the main dialog with a script and closes it afterwards.
+  void runMain(const std::function<void(DialogProbe&)>& script) {
+    driver->onDialog("Purlgate", [&](DialogProbe& d) {
+      script(d);
+      d.run().done(2);
+    });
+    dlgDoDialog(nullptr, "Purlgate", nullptr, app);
+  }
+  static QWidget* picture(DialogProbe& d) { return dlgCtlWindow(d.run().controlById(kPicture)); }
+  std::string writeFile(const std::string& name, const std::string& content) {
+    const std::string path = (scratch / name).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  std::vector<std::string> messageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : driver->messages()) texts.push_back(m.title + ": " + m.text);
+    return texts;
+  }
+
+  Bag* app = nullptr;
+  std::filesystem::path scratch;
+  std::unique_ptr<TestDriver> driver = std::make_unique<TestDriver>();
+};
+
+TEST_F(PatternField, BrowsingLoadsThePatternWritesItsPictureAndRemembersTheFilter) {
+  const std::string heart = kExamples + "heart.pat", diamond = kExamples + "diamond.stc";
+  uint8_t* raw = nullptr;
+  uint32_t size = 0;
+  loadPatternFile(diamond.c_str(), &raw, &size, false);
+  StiPtr expected(raw);
+  ASSERT_TRUE(expected);
+
+  driver->answerFileDialogs({{true, heart, 4}, {true, diamond, 1}});
+  runMain([&](DialogProbe& d) {
+    EXPECT_FALSE(pictureFieldInfo(picture(d)).width > 1) << "no pattern: the grey pixel";
+    ASSERT_TRUE(d.press(kBrowse));
+    EXPECT_EQ(heart, d.text(kPatternField));
+    ASSERT_TRUE(d.press(kBrowse));
+    EXPECT_EQ(diamond, d.text(kPatternField));
+    EXPECT_TRUE(d.waitUntil([&] { return d.text(1004) == std::to_string(stiRows(expected.get())); }));
+    EXPECT_EQ(std::to_string(stiStitches(expected.get())), d.text(1003));
+    EXPECT_EQ(std::to_string(expected.get()[kStiColourCount]), d.text(1017));
+    // The picture is the pattern's, one pixel a stitch, and was read again for the second pattern.
+    const PictureFieldInfo info = pictureFieldInfo(picture(d));
+    EXPECT_TRUE(info.hasPicture);
+    const int cell = info.width / stiStitches(expected.get());
+    EXPECT_EQ(stiStitches(expected.get()) * cell, info.width);
+    EXPECT_EQ(stiRows(expected.get()) * cell, info.height);
+    EXPECT_EQ(3, info.loads);  // the grey pixel, heart, diamond
+    // The stitch under the pointer: the bottom left cell is row 1, stitch 1.
+    QWidget* frame = picture(d);
+    const PicturePlacement p = placePicture(frame->contentsRect().size(), {info.width, info.height});
+    int row = 0, stitch = 0;
+    const QPoint bottomLeft = frame->contentsRect().topLeft() + p.at + QPoint(0, p.source.height() - 1);
+    ASSERT_TRUE(pictureFieldStitchAt(frame, bottomLeft, row, stitch));
+    EXPECT_EQ(1, row);
+    EXPECT_EQ(1, stitch);
+  });
+  const std::string bmp = bagGetString(app, "CurrentPatternBmp");
+  EXPECT_EQ(currentPatternBmpPath(), bmp);
+  EXPECT_EQ("CurrentPattern.Bmp", std::filesystem::path(bmp).filename().string());
+  EXPECT_TRUE(std::filesystem::is_regular_file(bmp));
+  EXPECT_TRUE(driver->messages().empty()) << messageTexts().front();
+
+  // The dialog is asked for with its title and filter list; the second opens on the entry last used.
+  ASSERT_EQ(2u, driver->fileDialogs().size());
+  const auto& first = driver->fileDialogs()[0];
+  EXPECT_EQ("Select pattern file", first.title);
+  EXPECT_EQ(1, first.filterIndex);
+  ASSERT_EQ(25u, first.filters.size());
+  EXPECT_EQ("All pattern files", first.filters[0].text);
+  EXPECT_EQ(0u, first.filters[0].patterns.find("*.PAT;*.BPT;*.BMP;"));
+  EXPECT_EQ("Windows Bitmap files (*.BMP)", first.filters[3].text);
+  EXPECT_EQ("E6000 Knit Technique (*.kt)", first.filters[9].text);
+  EXPECT_EQ("*.KT", first.filters[9].patterns);
+  EXPECT_EQ("Portable Network Graphics (*.PNG)", first.filters[24].text);
+  EXPECT_EQ(4, driver->fileDialogs()[1].filterIndex);
+  EXPECT_EQ(1, rememberedFilterPosition());
+}
+
+TEST_F(PatternField, TheFilterBufferEndsEveryPieceWithAZeroByteAndTheListWithAnother) {
+  const std::string filter = BuildPatternFilter();
+  ASSERT_GE(filter.size(), 3u);
+  EXPECT_EQ(0, filter.compare(0, 18, std::string("All pattern files\0", 18)));
+  EXPECT_EQ(std::string("*.PNG\0\0", 7), filter.substr(filter.size() - 7));
+  EXPECT_EQ(50, std::count(filter.begin(), filter.end(), '\0') - 1);
+}
+
+TEST_F(PatternField, AFailedLoadSaysWhyAndClearsThePictureAndTheNumbers) {
+  struct Case {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"/home/knit/heart", "Pattern Load: Cannot load file /home/knit/heart; no (known) extension"},
+      {"/home/my.patterns/heart", "Pattern Load: Cannot load file /home/my.patterns/heart; no conversion"},
+      {kExamples + "missing.pat",
+       "Pattern Load: Cannot load file " + kExamples + "missing.pat; no conversion"},
+  };
+  for (const Case& c : cases) {
+    driver.reset();
+    driver = std::make_unique<TestDriver>();
+    bagSetString(app, "CurrentPattern", c.path.c_str());
+    bagSetString(app, "CurrentPatternBmp", "/stale.bmp");
+    bagSetNumeric(app, "nRows", 7);
+    runMain([&](DialogProbe& d) { EXPECT_EQ(c.path, d.text(kPatternField)); });
+    ASSERT_EQ(1u, driver->messages().size()) << c.path;
+    EXPECT_EQ(c.message, messageTexts()[0]);
+    EXPECT_EQ(c.path, bagGetString(app, "CurrentPattern"));
+    for (const char* item : {"CurrentPatternBmp", "nRows", "nStitches", "Method"})
+      EXPECT_EQ(0, bagGetType(app, item)) << item << " after " << c.path;
+  }
+}
+
+TEST_F(PatternField, TheMarkerFileIsTheRightNameAndTheRightFirstSevenBytes) {
+  struct Case {
+    const char* name;
+    const char* content;
+    bool marker;
+  } cases[] = {
+      {"NO_FILE.TXT", "No_File chosen", true}, {"no_file.txt", "no_file", true},
+      {"no_file.txt", "no file", false},  // a blank, not the underscore
+      {"no_file.txt", "no_fil", false},   // too short
+      {"nofile.txt", "no_file", false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = writeFile(c.name, c.content);
+    EXPECT_EQ(c.marker, isMarkerFile(path)) << c.name << " / " << c.content;
+    std::filesystem::remove(path);
+  }
+  EXPECT_FALSE(isMarkerFile((scratch / "no_file.txt").string())) << "a file that is not there";
+  std::filesystem::create_directory(scratch / "no_file.txt");
+  EXPECT_FALSE(isMarkerFile((scratch / "no_file.txt").string())) << "a folder of that name";
+}
+
+TEST_F(PatternField, ChoosingTheMarkerClearsThePatternOrOnlyTheBackPattern) {
+  const std::string marker = writeFile("no_file.txt", "no_file");
+  bagSetString(app, "CurrentPattern", (kExamples + "heart.pat").c_str());
+  bagSetString(app, "BackPattern", "/home/knit/back.pat");
+  driver->answerFileDialogs({{true, marker, 1}, {true, marker, 1}});
+  runMain([&](DialogProbe& d) {
+    ASSERT_TRUE(d.waitUntil([&] { return !d.text(1004).empty(); }));
+    d.press(kBackBrowse);
+    EXPECT_EQ(0, bagGetType(app, "BackPattern"));
+    EXPECT_NE(0, bagGetType(app, "CurrentPattern"));
+    d.press(kBrowse);
+    for (const char* item : {"CurrentPattern", "CurrentPatternBmp", "nRows", "nStitches", "Method"})
+      EXPECT_EQ(0, bagGetType(app, item)) << item;
+    EXPECT_TRUE(d.waitUntil([&] { return d.text(1004).empty(); }));
+  });
+  EXPECT_TRUE(driver->messages().empty());
+}
+
+TEST_F(PatternField, NothingChosenSaysSoAndChangesNothing) {
+  bagSetString(app, "BackPattern", "/home/knit/back.pat");
+  runMain([&](DialogProbe& d) {
+    d.press(kBrowse);      // the driver cancels an unanswered file dialog
+    d.press(kBackBrowse);  // the same for the back pattern
+  });
+  ASSERT_EQ(2u, driver->messages().size());
+  EXPECT_EQ("Browse: No pattern file selected", messageTexts()[0]);
+  EXPECT_EQ(0, bagGetType(app, "CurrentPattern"));
+  EXPECT_EQ("/home/knit/back.pat", bagGetString(app, "BackPattern"));
+  EXPECT_EQ(0, rememberedFilterPosition());
+}
+
+TEST_F(PatternField, ALibraryChoiceGoesThroughTheSelectionAndItsCancel) {
+  const std::string library = kExamples + "garden.ksl";
+  // Cancelled: nothing changes.
+  setKslChooser([](Bag*) { return 2; });
+  driver->answerFileDialogs({{true, library, 21}});
+  runMain([&](DialogProbe& d) { d.press(kBrowse); });
+  ASSERT_EQ(1u, driver->messages().size());
+  EXPECT_EQ("Browse: No pattern file selected", messageTexts()[0]);
+  EXPECT_EQ(0, bagGetType(app, "CurrentPattern"));
+
+  // The selection dialog lists the library; OK on a row makes its picture the current pattern.
+  driver.reset();
+  driver = std::make_unique<TestDriver>();
+  setKslChooser(nullptr);
+  driver->answerFileDialogs({{true, library, 21}});
+  driver->onDialog("KslSelect", [](DialogProbe& d) {
+    EXPECT_FALSE(d.lines(1001).empty());
+    d.pick(1001, 0);
+    d.press(1);
+  });
+  runMain([&](DialogProbe& d) {
+    d.press(kBrowse);
+    EXPECT_TRUE(d.waitUntil([&] { return !d.text(1004).empty(); }));
+  });
+  const std::string chosen = bagGetString(app, "CurrentPattern");
+  EXPECT_EQ(".bmp", std::filesystem::path(chosen).extension().string()) << chosen;
+  EXPECT_NE(0, bagGetNumeric(app, "nRows"));
+  EXPECT_TRUE(driver->messages().empty()) << messageTexts().front();
+}
+
+TEST(PicturePlacement, CentredWhenSmallerMiddlePartWhenLarger) {
+  struct Case {
+    QSize client, picture;
+    QPoint at;
+    QRect source;
+  } cases[] = {
+      {{140, 128}, {100, 50}, {20, 39}, {0, 0, 100, 50}},
+      {{140, 128}, {300, 200}, {0, 0}, {80, 36, 140, 128}},
+      {{140, 128}, {140, 201}, {0, 0}, {0, 36, 140, 128}},  // 73 rows too many: 36 off the top, 37 below
+      {{140, 128}, {140, 128}, {0, 0}, {0, 0, 140, 128}},
+      {{140, 128}, {1, 1}, {69, 63}, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const PicturePlacement p = placePicture(c.client, c.picture);
+    EXPECT_EQ(c.at, p.at) << c.picture.width() << "x" << c.picture.height();
+    EXPECT_EQ(c.source, p.source) << c.picture.width() << "x" << c.picture.height();
+  }
+}
+
+TEST_F(PatternField, ThePictureIsReadAgainOnlyWhenItsFileChangesAndZoomsByWholeSteps) {
+  const std::string bmp = (scratch / "p.bmp").string();
+  std::filesystem::copy_file(kExamples + "zigzag-4bit.bmp", bmp);
+  bagSetString(app, "CurrentPatternBmp", bmp.c_str());
+  runMain([&](DialogProbe& d) {
+    DlgCtl* field = d.run().controlById(kPicture);
+    QWidget* frame = picture(d);
+    const PictureFieldInfo first = pictureFieldInfo(frame);
+    ASSERT_TRUE(first.hasPicture);
+    dlgSetItem(field, field->index, bmp.c_str(), 0);  // shown again, same times
+    EXPECT_EQ(first.loads, pictureFieldInfo(frame).loads);
+    std::filesystem::remove(bmp);
+    std::filesystem::copy_file(kExamples + "diamonds-1bit.bmp", bmp);
+    dlgSetItem(field, field->index, bmp.c_str(), 0);
+    EXPECT_EQ(first.loads + 1, pictureFieldInfo(frame).loads);
+    dlgSetItem(field, field->index, "", 0);  // no pattern: the grey pixel, and the file again after it
+    EXPECT_EQ(1, pictureFieldInfo(frame).width);
+    dlgSetItem(field, field->index, bmp.c_str(), 0);
+    EXPECT_LT(1, pictureFieldInfo(frame).width);
+
+    // The stitch under the pointer, rows counted from the bottom; zoom keeps the same stitch.
+    const PictureFieldInfo info = pictureFieldInfo(frame);
+    const PicturePlacement p = placePicture(frame->contentsRect().size(), {info.width, info.height});
+    int row = 0, stitch = 0;
+    ASSERT_TRUE(pictureFieldStitchAt(frame, frame->contentsRect().topLeft() + p.at, row, stitch));
+    EXPECT_EQ(1 + p.source.x(), stitch);
+    EXPECT_EQ(info.height - p.source.y(), row);
+    zoomPictureField(frame, 1);
+    EXPECT_EQ(2, pictureFieldInfo(frame).zoom);
+    zoomPictureField(frame, -5);
+    EXPECT_EQ(1, pictureFieldInfo(frame).zoom);
+  });
+}
+
+}  // namespace
+}  // namespace purlgate
