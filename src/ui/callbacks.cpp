@@ -145,6 +145,11 @@ void registerProgramFunctions() {
   dlgRegisterCallback("CB_Browse", CB_Browse);
   dlgRegisterCallback("CB_BrowseBack", CB_BrowseBack);
   dlgRegisterCallback("PictureFld", PictureFld);
+  dlgRegisterCallback("CB_Progress", CB_Progress);
+  dlgRegisterCallback("CB_InProgress", CB_InProgress);
+  dlgRegisterCallback("CB_Progress_OK", CB_Progress_OK);
+  dlgRegisterCallback("CB_Cancel", CB_Cancel);
+  dlgRegisterProcedure("Pattern2E8k", Pattern2E8k);
   setKslChooser(nullptr);
   dlgRegisterProcedure("MainProcedure", MainProcedure);
 }

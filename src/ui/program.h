@@ -67,6 +67,13 @@ void zoomPictureField(QWidget* frame, int step);
 // The row (from the bottom) and stitch under a point of the frame.
 bool pictureFieldStitchAt(QWidget* frame, QPoint point, int& row, int& stitch);
 
+// The download button and the progress dialog.
+int Pattern2E8k(DlgWindow window, int argc, const char* const* argv, Bag* stage, Bag* app);
+int CB_Progress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int CB_Cancel(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+
 // The filter list of the pattern file dialog: each entry's text and patterns, each followed by a zero
 // byte, and one more zero byte at the end.
 std::string BuildPatternFilter();

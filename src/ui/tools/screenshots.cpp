@@ -39,8 +39,8 @@ void setPorts(purlgate::Bag* app) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: purlgate_screenshots FOLDER\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: purlgate_screenshots FOLDER [PATTERN]\n");
     return 2;
   }
   folder = argv[1];
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     return 1;
   };
   driver.onDialog("Configuration", [](DialogProbe& d) {
-    d.pick(1005, "ttyUSB0");
+    d.pick(1005, "SIM");
     shoot(d, "configuration");
     d.menu(1009);
     d.press(1);
@@ -63,15 +63,25 @@ int main(int argc, char** argv) {
     shoot(d, "about");
     d.press(2);
   });
+  // The main dialog with the example pattern, and its download to the virtual console.
+  const std::string example = argc > 2 ? argv[2] : "";
+  driver.answerFileDialogs({{true, example, 1}});
   driver.onDialog("Purlgate", [](DialogProbe& d) {
-    purlgate::Bag* bag = d.appBag();
-    purlgate::bagSetString(bag, "CurrentPattern", "/home/knitter/patterns/snowflakes.pat");
-    purlgate::bagSetNumeric(bag, "nStitches", 60);
-    purlgate::bagSetNumeric(bag, "nRows", 40);
-    purlgate::bagSetNumeric(bag, "Method", 2);
-    d.type(1027, "500");
+    d.press(1012);
+    d.waitUntil([&] { return !d.text(1004).empty(); }, 3000);
     shoot(d, "main");
+    d.press(1010);
     d.press(1006);
+    d.press(2);
+  });
+  driver.onDialog("ProgramMsg", [](DialogProbe& d) {
+    shoot(d, "transfer-programmsg");
+    d.press(1);
+  });
+  driver.onDialog("XfrProgress", [](DialogProbe& d) {
+    d.waitUntil([&] { return d.text(1014) == "8"; }, 60000);
+    shoot(d, "transfer-progress");
+    d.waitUntil([&] { return d.text(2) == "Close"; }, 120000);
     d.press(2);
   });
   driver.onDialog("Help", [](DialogProbe& d) {
@@ -97,7 +107,7 @@ int main(int argc, char** argv) {
   purlgate::bagSetNumeric(bag, "pnStitches", 60);
   purlgate::bagSetNumeric(bag, "piRow", 12);
   purlgate::bagSetNumeric(bag, "InProgress", 1);
-  for (const char* name : {"ProgramMsg", "Techniques", "XfrProgress", "LoadSoftware"}) {
+  for (const char* name : {"Techniques", "LoadSoftware"}) {
     const std::string file = std::string("transfer-") + QString(name).toLower().toStdString();
     driver.onDialog(name, [file](DialogProbe& d) {
       shoot(d, file.c_str());

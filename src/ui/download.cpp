@@ -1,0 +1,171 @@
+// Downloading from the main dialog: the checks, the dialogs that get the console ready, and the progress
+// dialog that follows the transfer of the download session without holding up the user interface.
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+#include <cmath>
+
+#include "console/download_session.h"
+#include "console/transfer.h"
+#include "itembag/itembag.h"
+#include "ui/program.h"
+
+namespace purlgate {
+
+namespace {
+
+// One download runs at a time; the progress dialog's callbacks follow it here.
+DownloadSession* activeSession = nullptr;
+
+void setItemById(DlgCtl* handle, const char* tag, const std::string& text) {
+  const int index = dlgGetIndexFromTag(handle, tag);
+  if (index >= 0)
+    dlgSetItem(handle, index, text.c_str(), 0);
+  else if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1)))
+    bagSetString(app, tag, text.c_str());
+}
+
+// The status line while the transfer runs: the session's waiting hint, or the time left.
+std::string runningStatus(const DownloadProgress& p) {
+  if (p.state == DownloadState::waiting) return p.advice.empty() ? p.status : p.status + ". " + p.advice;
+  if (p.state == DownloadState::sending && p.secondsLeft >= 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Sending: about %d s left",
+                  static_cast<int>(std::lround(p.secondsLeft)));
+    return text;
+  }
+  return std::string();
+}
+
+// Sends one bed through the progress dialog. False when the transfer could not start.
+bool sendBed(DlgWindow window, DownloadSession& session, int bed, Bag* stage, Bag* app) {
+  const DownloadStart start = startPatternBed(session, bed);
+  if (!start.started) {
+    // The reason is shown: a download that silently does nothing leaves the knitter guessing.
+    dlgDoMessage(window, kMbIconExclamation, "Pattern Download", start.message.c_str());
+    return false;
+  }
+  bagSetString(app, "_Status", "Press the large ENT key on the console");
+  bagSetNumeric(app, "InProgress", 1);
+  bagSetNumeric(app, "XfrComplete", 0);
+  activeSession = &session;
+  dlgDoDialog(window, "XfrProgress", stage, app);
+  // The dialog closes only after the end; a dialog closed otherwise still stops the transfer.
+  if (!waitDownloadEnd(session, 0)) {
+    cancelDownload(session);
+    waitDownloadEnd(session, -1);
+  }
+  activeSession = nullptr;
+  return true;
+}
+
+}  // namespace
+
+int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
+  int result = 1;
+  const std::string technique = bagGetString(app, "Technique");
+  if (bagGetNumeric(app, "debug") != 0) {
+    if (technique == "5757") return dlgDoProcedure(window, "Bin2E8k", stage, app);
+    if (technique == "7070") return dlgDoProcedure(window, "SplitRom", stage, app);
+  }
+  bagSetNumeric(app, "Cancelling", 0);
+  DownloadSession session;
+  session.bag = app;
+  session.request.pattern = bagGetString(app, "CurrentPattern");
+  session.request.backPattern = bagGetString(app, "BackPattern");
+  session.request.technique = technique;
+  session.request.port = bagGetString(app, "Port1");
+  const DownloadCheck check = checkPatternDownload(session);
+  if (!check.ok) {
+    dlgDoMessage(window, 0, check.caption.c_str(), check.message.c_str());
+    // A refused method or width is a failure; a refused technique leaves the answer at 1.
+    if (check.caption == "Pattern Download") result = -1;
+  } else {
+    result = dlgDoDialog(window, "ProgramMsg", stage, app);
+    bool go = result != kIdCancel;
+    if (go && result != 5 && !sendBed(window, session, 1, stage, app)) {
+      go = false;
+      result = -1;
+    }
+    if (go && check.backBed && !session.request.backPattern.empty()) {
+      result = dlgDoDialog(window, "ProgramMsgBack", stage, app);
+      if (result == kIdOk && !sendBed(window, session, 2, stage, app)) result = -1;
+    }
+  }
+  bagSetItem(app, "_Status", nullptr, 0);
+  return result;
+}
+
+int CB_Progress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  QWidget* frame = dlgCtlWindow(handle);
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  char tag[256] = {};
+  dlgGetProperty(handle, dlgGetIndexFromHandle(handle), 1, tag, sizeof tag);
+  const std::string rangeItem = std::string(tag) + "Range";
+  auto* bar = frame ? frame->findChild<QProgressBar*>() : nullptr;
+  if (message == kDlgInitialised && frame && !bar) {
+    const int range = app ? bagGetNumeric(app, rangeItem.c_str()) : 0;
+    bar = new QProgressBar(frame);
+    bar->setRange(0, range > 0 ? range : 100);
+    bar->setGeometry(frame->contentsRect());
+    bar->show();
+    // The status line follows the session: the waiting hint, then the time left.
+    auto* timer = new QTimer(bar);
+    QObject::connect(timer, &QTimer::timeout, bar, [handle, app] {
+      if (!activeSession || !app || activeSession->cancelAsked || bagGetNumeric(app, "InProgress") == 0)
+        return;
+      const std::string status = runningStatus(downloadProgress(*activeSession));
+      if (!status.empty() && status != bagGetString(app, "_Status")) setItemById(handle, "_Status", status);
+    });
+    timer->start(200);
+  }
+  if ((message == kDlgChanged || message == kDlgChangedShown) && bar && app) {
+    if (bagGetType(app, rangeItem.c_str()) != 0) {
+      const int range = bagGetNumeric(app, rangeItem.c_str()) & 0xFFFF;
+      bar->setRange(0, range > 0 ? range : 100);
+      bagSetItem(app, rangeItem.c_str(), nullptr, 0);
+    }
+    bar->setValue(std::min(bar->maximum(), bagGetNumeric(app, tag)));
+    return 0;
+  }
+  return dlgCtlDefProc(handle, message, p1, p2);
+}
+
+int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  if ((message == kDlgInitialised || message == kDlgChanged) && app &&
+      bagGetNumeric(app, "InProgress") == 0) {
+    // The threads have ended: collect them so that the exit code is the one they left.
+    if (activeSession) waitDownloadEnd(*activeSession, 1000);
+    const int close = dlgGetIndexFromId(handle, 2);
+    if (close >= 0) dlgSetItem(handle, close, "Close", 6);
+    setItemById(handle, "_Status", transferExitText(bagGetNumeric(app, "XfrExitCode")));
+  }
+  return dlgCtlDefProc(handle, message, p1, p2);
+}
+
+int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  if (message == kDlgBeforeAct && app && bagGetNumeric(app, "XfrComplete") == 0) return kDlgHoldBack;
+  const int r = dlgCtlDefProc(handle, message, p1, p2);
+  if (message == kDlgActivated && app)
+    for (const char* item : {"pnRows", "pnStitches", "piRow", "Progress", "XfrComplete"})
+      bagSetItem(app, item, nullptr, 0);
+  return r;
+}
+
+int CB_Cancel(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  // While the transfer runs the press cancels it and the dialog stays (its action is held back).
+  if (message == kDlgBeforeAct && app && bagGetNumeric(app, "InProgress") != 0) {
+    if (activeSession)
+      cancelDownload(*activeSession);
+    else
+      bagSetNumeric(app, "Cancelling", 1);
+    setItemById(handle, "_Status", "Aborting...");
+    return kDlgHoldBack;
+  }
+  return dlgCtlDefProc(handle, message, p1, p2);
+}
+
+}  // namespace purlgate
