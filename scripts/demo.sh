@@ -23,6 +23,14 @@ done
 echo
 echo "Pictures written to $out"
 
+gui="$(dirname "$cli")/purlgate"
+if { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && [ -x "$gui" ]; then
+  echo
+  echo "== The desktop program with the virtual console (purlgate --simulate) =="
+  echo "OK in the configuration dialog, then Download and OK: the pattern goes to the virtual console."
+  exec "$gui" --simulate "$here/examples/heart.pat"
+fi
+
 echo
 echo "== Download to the virtual console (purlgate-cli send --simulate) =="
 # At the console's real 9600 baud: about four seconds (--sim-speed 4 would run four times faster).

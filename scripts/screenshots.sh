@@ -18,4 +18,4 @@ trap 'rm -rf -- "$scratch"' EXIT
 mkdir -p "$out"
 XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$scratch" \
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$build/purlgate_screenshots" "$out" "$PWD/examples/heart.pat"
+  "$build/purlgate_screenshots" "$out" "$PWD/examples/snowflakes-8bit.bmp"

@@ -3,6 +3,7 @@
 // dialogs of a download. scripts/screenshots.sh runs it under Xvfb.
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "formdeck/test_driver.h"
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     d.press(1);
   });
   driver.onDialog("XfrProgress", [](DialogProbe& d) {
-    d.waitUntil([&] { return d.text(1014) == "8"; }, 60000);
+    d.waitUntil([&] { return std::atoi(d.text(1014).c_str()) >= 6; }, 60000);
     shoot(d, "transfer-progress");
     d.waitUntil([&] { return d.text(2) == "Close"; }, 120000);
     d.press(2);
