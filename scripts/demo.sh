@@ -5,6 +5,9 @@ cli=${1:-build/release/purlgate-cli}
 here=$(cd "$(dirname "$0")/.." && pwd)
 out="$here/demo-out"
 mkdir -p "$out"
+# The demo keeps its settings to itself: a send stores the pattern and technique it was given, and the
+# knitter's own stored pattern, technique and port must not change because a demo ran.
+export XDG_CONFIG_HOME="$out/config"
 
 echo "== Patterns (purlgate-cli info) =="
 printf '%-28s %s\n' "(built-in sample)" "$("$cli" info "$here/resources/ReadMe.txt")"
