@@ -334,4 +334,21 @@ LinkWait waitCtsGone(Bag* bag) {
   return modemStatusQuery(kMsCtsOn) == 0 ? LinkWait::ok : LinkWait::timedOut;
 }
 
+int waitCode(LinkWait w, int cancelCode, const char* cancelLog, int timeoutCode, const char* timeoutLog) {
+  switch (w) {
+    case LinkWait::ok:
+      return 0;
+    case LinkWait::cancelled:
+      log("%s", cancelLog);
+      return cancelCode;
+    case LinkWait::timedOut:
+      log("%s", timeoutLog);
+      return timeoutCode;
+    case LinkWait::lost:
+      log("Port lost; the cable was pulled?\n");
+      return kLinkLostCode;
+  }
+  return kLinkLostCode;
+}
+
 }  // namespace purlgate

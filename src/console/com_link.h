@@ -73,6 +73,10 @@ enum class LinkWait { ok, timedOut, cancelled, lost };
 // Exit code of both transfer threads when the port failed for good (the cable pulled, the device gone).
 constexpr int kLinkLostCode = 14;
 
+// A wait's outcome as a transfer thread's exit code: 0 to go on; the cancel or timeout code after logging
+// its line; kLinkLostCode for a lost port.
+int waitCode(LinkWait w, int cancelCode, const char* cancelLog, int timeoutCode, const char* timeoutLog);
+
 // True (and Cancelling removed) when the user has asked to stop.
 bool takeCancelRequest(Bag* bag);
 

@@ -74,23 +74,6 @@ Prepared prepare(Bag* bag) {
   return p;
 }
 
-int waitCode(LinkWait w, int cancelCode, const char* cancelLog, int timeoutCode, const char* timeoutLog) {
-  switch (w) {
-    case LinkWait::ok:
-      return 0;
-    case LinkWait::cancelled:
-      log("%s", cancelLog);
-      return cancelCode;
-    case LinkWait::timedOut:
-      log("%s", timeoutLog);
-      return timeoutCode;
-    case LinkWait::lost:
-      log("Port lost; the cable was pulled?\n");
-      return kLinkLostCode;
-  }
-  return kLinkLostCode;
-}
-
 int rowLength(const uint8_t* record) {
   return record[0] | record[1] << 8;
 }

@@ -70,11 +70,6 @@ LinkWait ctsDrops(Bag* bag) {
   return ctsOn() ? LinkWait::timedOut : LinkWait::ok;
 }
 
-int lost() {
-  log("Port lost; the cable was pulled?\n");
-  return kLinkLostCode;
-}
-
 int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k) {
   const LinkTimings& t = linkTimings();
   const int xonSteps = std::max(1, t.xonMs / t.ctsStepMs);
@@ -98,37 +93,22 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
   }
 
   if (!ctsOn()) {
-    switch (waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true)) {
-      case LinkWait::cancelled:
-        log("Aborted (1)\n");
-        return 8;
-      case LinkWait::lost:
-        return lost();
-      default:
-        break;
-    }
+    if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), 8, "Aborted (1)\n", 0, ""))
+      return code;
   }
   bagSetItem(bag, "_Status", nullptr, 0);
   log("CTS now asserted\n");
   eventReset(ctsEvent());
   setLinkPhase(kPhaseSending);
-  switch (waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, true)) {
-    case LinkWait::ok:
-      log("hXon signaled\n");
-      break;
-    case LinkWait::cancelled:
-      log("Aborted (1)\n");
-      return 8;
-    case LinkWait::lost:
-      return lost();
-    case LinkWait::timedOut:
-      break;
-  }
+  // The first XON may not come; only a cancel or a lost port ends the wait.
+  const LinkWait firstXon = waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, true);
+  if (firstXon == LinkWait::ok) log("hXon signaled\n");
+  if (int code = waitCode(firstXon, 8, "Aborted (1)\n", 0, "")) return code;
 
   log("Writing header\n");
   writeToConsole(header, kItemHeader);
   sleepMs(t.headerSettleMs);
-  if (comLinkLost) return lost();
+  if (comLinkLost) return waitCode(LinkWait::lost, 0, "", 0, "");
   if (!ctsOn()) {
     bagSetString(bag, "_Status", "CTS dropped; check console display");
     log("CTS dropped after header\n");
@@ -140,27 +120,12 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
     bagSetNumeric(bag, "Progress", b);
     const std::size_t length = b < blocks ? kBlock : item.size - kBlock * (blocks - 1);
     if (!ctsOn()) {
-      switch (waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true)) {
-        case LinkWait::cancelled:
-          log("Aborted (2)\n");
-          return 9;
-        case LinkWait::lost:
-          return lost();
-        default:
-          break;
-      }
-      switch (waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true)) {
-        case LinkWait::cancelled:
-          log("Aborted (2)\n");
-          return 9;
-        case LinkWait::timedOut:
-          log("TIMEOUT #1\n");
-          return 2;
-        case LinkWait::lost:
-          return lost();
-        default:
-          break;
-      }
+      if (int code =
+              waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), 9, "Aborted (2)\n", 0, ""))
+        return code;
+      if (int code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true), 9, "Aborted (2)\n",
+                              2, "TIMEOUT #1\n"))
+        return code;
       log("hXon signaled\n");
     }
     log("Writing block #%d, length %d\n", b, static_cast<int>(length));
@@ -170,79 +135,31 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
       return 10;
     }
     if (!ctsOn()) {
-      switch (waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true)) {
-        case LinkWait::cancelled:
-          log("Aborted (3)\n");
-          return 10;
-        case LinkWait::timedOut:
-          log("No CTS #2\n");
-          return 1;
-        case LinkWait::lost:
-          return lost();
-        default:
-          break;
-      }
+      if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true), 10,
+                              "Aborted (3)\n", 1, "No CTS #2\n"))
+        return code;
     }
     log("Writing block #%d, byte %d for %d\n", b, 0, static_cast<int>(length));
     writeToConsole(data + kBlock * (b - 1), length);
 
     if (b % kBlocksPerStretch == 0 && b != blocks) {
       log("Procesing after 1024 bytes\n");
-      switch (ctsDrops(bag)) {
-        case LinkWait::cancelled:
-          log("Aborted (4)\n");
-          return 13;
-        case LinkWait::lost:
-          return lost();
-        case LinkWait::timedOut:
-          log("Timeout on CTS drop\n");
-          return 1;
-        case LinkWait::ok:
-          break;
-      }
+      if (int code = waitCode(ctsDrops(bag), 13, "Aborted (4)\n", 1, "Timeout on CTS drop\n")) return code;
       log("CTS dropped\n");
       if (!ctsOn()) {
-        switch (waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true)) {
-          case LinkWait::cancelled:
-            log("Aborted (4)\n");
-            return 13;
-          case LinkWait::timedOut:
-            log("No CTS #3\n");
-            return 1;
-          case LinkWait::lost:
-            return lost();
-          default:
-            break;
-        }
+        if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true), 13,
+                                "Aborted (4)\n", 1, "No CTS #3\n"))
+          return code;
       }
       log("CTS aserted\n");
-      switch (waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true)) {
-        case LinkWait::cancelled:
-          log("Aborted (4)\n");
-          return 13;
-        case LinkWait::timedOut:
-          log("TIMEOUT #3\n");
-          return 12;
-        case LinkWait::lost:
-          return lost();
-        default:
-          break;
-      }
+      if (int code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true), 13,
+                              "Aborted (4)\n", 12, "TIMEOUT #3\n"))
+        return code;
       log("hXon signaled\n");
     }
   }
-  switch (ctsDrops(bag)) {
-    case LinkWait::cancelled:
-      log("Aborted (4)\n");
-      return 13;
-    case LinkWait::lost:
-      return lost();
-    case LinkWait::timedOut:
-      log("Timeout on CTS drop after item\n");
-      return 1;
-    case LinkWait::ok:
-      break;
-  }
+  if (int code = waitCode(ctsDrops(bag), 13, "Aborted (4)\n", 1, "Timeout on CTS drop after item\n"))
+    return code;
   log("CTS dropped after item\n");
   return 0;
 }
@@ -279,19 +196,7 @@ int runSoftware(Bag* bag) {
     if (code) return code;
   }
   setLinkPhase(kPhaseEnding);
-  switch (waitCtsGone(bag)) {
-    case LinkWait::ok:
-      return 0;
-    case LinkWait::cancelled:
-      log("Aborted (end)\n");
-      return 13;
-    case LinkWait::timedOut:
-      log("Timeout on CTS drop at the end\n");
-      return 1;
-    case LinkWait::lost:
-      return lost();
-  }
-  return 1;
+  return waitCode(waitCtsGone(bag), 13, "Aborted (end)\n", 1, "Timeout on CTS drop at the end\n");
 }
 
 // The text before the file name's last "." (the whole path when the name has none).
