@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "patterns/byte_cursor.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 
@@ -15,19 +16,14 @@ namespace {
 
 // giflib pulls its input through a callback; this one serves the bytes already in memory.
 struct MemorySource {
-  const uint8_t* data;
-  std::size_t size;
-  std::size_t pos;
+  ByteCursor in;
 };
 
 int readFromMemory(GifFileType* gif, GifByteType* buffer, int length) {
   auto* source = static_cast<MemorySource*>(gif->UserData);
   if (length <= 0) return 0;
-  const std::size_t left = source->size - source->pos;
-  const std::size_t n = std::min(left, static_cast<std::size_t>(length));
-  std::memcpy(buffer, source->data + source->pos, n);
-  source->pos += n;
-  return static_cast<int>(n);
+  const std::size_t n = std::min(source->in.remaining(), static_cast<std::size_t>(length));
+  return source->in.readBytes(buffer, n) ? static_cast<int>(n) : 0;
 }
 
 struct GifCloser {
@@ -78,9 +74,8 @@ int readGifBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, cons
                 uint8_t* inData, uint32_t inSize) {
   ReaderInput input;
   if (const int r = getReaderInput(inPath, inData, inSize, input); r != kReadOk) return r;
-  if (input.size < 6 || std::memcmp(input.data, "GIF", 3) != 0) return refuse("not a GIF file");
-
-  MemorySource source{input.data, input.size, 0};
+  MemorySource source{ByteCursor(input.data, input.size)};
+  if (source.in.size() < 6 || !source.in.matches(0, "GIF", 3)) return refuse("not a GIF file");
   int error = 0;
   GifPtr gif(DGifOpen(&source, readFromMemory, &error));
   if (!gif) return refuse("not a GIF file");
