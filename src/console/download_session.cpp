@@ -48,12 +48,13 @@ bool parseTechnique(const std::string& text, int& number) {
 
 // Loads the pattern as the transfer will: its method, width and rows. "" when it loads, else the reason.
 std::string describePattern(const std::string& path, DownloadCheck& c) {
-  std::vector<uint8_t> bytes;
-  const int error = readRegularFile(path, bytes);
-  if (error != 0) return fileErrorText(error);
-  if (bytes.empty()) return "the file is empty";
+  std::size_t fileSize = 0;
+  if (const int error = checkRegularFile(path, kMaxInputFileSize, &fileSize)) return fileErrorText(error);
+  if (fileSize == 0) return "the file is empty";
   if (fileNameOf(path).find('.') == std::string::npos) {
-    // Already in the console's form: W and R lead it.
+    // Already in the console's form: W and R lead it. A pattern with an extension is read by its reader.
+    std::vector<uint8_t> bytes;
+    if (const int error = readRegularFile(path, bytes)) return fileErrorText(error);
     if (bytes.size() < 6) return "not console data (a file without extension holds an encoded pattern)";
     c.method = 0;
     c.stitches = bytes[0] | bytes[1] << 8;
@@ -153,19 +154,23 @@ DownloadCheck checkPatternDownload(DownloadSession& session) {
   return c;
 }
 
+// A file the transfer thread could not read: the start is refused with the system's reason (code 5).
+// Only opened here; the thread reads it once.
+bool unreadable(DownloadSession& session, const std::string& file, DownloadStart& start) {
+  const int error = checkRegularFile(file);
+  if (error == 0) return false;
+  start.message = fileMessage(file, fileErrorText(error));
+  session.exitCode = 5;
+  return true;
+}
+
 DownloadStart startPatternBed(DownloadSession& session, int bed) {
   const std::string file = bed == 2 ? session.request.backPattern : session.request.pattern;
   session.bed = bed;
   session.software = false;
   prepareStart(session);
   // The file may have gone since the checks (the back pattern was never loaded): say why at once.
-  std::vector<uint8_t> bytes;
-  if (const int error = readRegularFile(file, bytes)) {
-    DownloadStart start;
-    start.message = fileMessage(file, fileErrorText(error));
-    session.exitCode = 5;
-    return start;
-  }
+  if (DownloadStart refused; unreadable(session, file, refused)) return refused;
   return finishStart(session, startPatternDownload(session.bag, file, bed), file);
 }
 
@@ -173,13 +178,7 @@ DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string&
   session.bed = 1;
   session.software = true;
   prepareStart(session);
-  std::vector<uint8_t> bytes;
-  if (const int error = readRegularFile(file, bytes)) {
-    DownloadStart start;
-    start.message = fileMessage(file, fileErrorText(error));
-    session.exitCode = 5;
-    return start;
-  }
+  if (DownloadStart refused; unreadable(session, file, refused)) return refused;
   bagSetString(session.bag, "Bin2Load", file.c_str());
   return finishStart(session, startSoftwareDownload(session.bag), file);
 }

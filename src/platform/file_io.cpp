@@ -45,17 +45,45 @@ std::string folderPart(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// Opens path for reading as a regular file within the cap; the descriptor, or -errno.
+int openRegularFile(const std::string& path, std::size_t cap, struct stat& st) {
+  if (path.empty()) return -ENOENT;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -errno;
+  int error = 0;
+  if (::fstat(fd, &st) != 0)
+    error = errno;
+  else if (S_ISDIR(st.st_mode))
+    error = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    error = EINVAL;
+  else if (static_cast<unsigned long long>(st.st_size) > cap)
+    error = EFBIG;
+  if (error == 0) return fd;
+  ::close(fd);
+  return -error;
+}
+
+}  // namespace
+
+int checkRegularFile(const std::string& path, std::size_t cap, std::size_t* size) {
+  struct stat st {};
+  const int fd = openRegularFile(path, cap, st);
+  if (fd < 0) return -fd;
+  ::close(fd);
+  if (size) *size = static_cast<std::size_t>(st.st_size);
+  return 0;
+}
+
 int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap) {
   out.clear();
-  if (path.empty()) return ENOENT;
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
-  if (f.fd < 0) return errno;
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode)) return EINVAL;
-  if (static_cast<unsigned long long>(st.st_size) > cap) return EFBIG;
+  const int fd = openRegularFile(path, cap, st);
+  if (fd < 0) return -fd;
+  Fd f{fd};
   try {
     out.resize(static_cast<std::size_t>(st.st_size));
   } catch (const std::bad_alloc&) {

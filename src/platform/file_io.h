@@ -18,6 +18,11 @@ constexpr std::size_t kMaxInputFileSize = 256u * 1024 * 1024;
 // cap), ENOMEM, EIO...
 int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap = kMaxInputFileSize);
 
+// What readRegularFile would answer about opening the file, without reading it: 0, or the same errnos.
+// The file's size goes to *size when given.
+int checkRegularFile(const std::string& path, std::size_t cap = kMaxInputFileSize,
+                     std::size_t* size = nullptr);
+
 // The reason for readRegularFile's answer in words ("No such file or directory", "not a regular file",
 // "larger than 256 MiB"...).
 std::string fileErrorText(int error, std::size_t cap = kMaxInputFileSize);
