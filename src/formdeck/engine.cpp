@@ -1047,6 +1047,12 @@ QWidget* dlgCtlWindow(DlgCtl* handle) {
   return handle ? handle->widget : nullptr;
 }
 
+QWidget* dlgGetDlgItem(DlgWindow window, int id) {
+  auto* run = dynamic_cast<formdeck::DialogRun*>(window);
+  DlgCtl* c = run ? run->controlById(id) : nullptr;
+  return c ? c->widget : nullptr;
+}
+
 bool dlgChooseOpenFile(DlgWindow owner, const std::string& title, const std::vector<DlgFileFilter>& filters,
                        int& filterIndex, std::string& path) {
   const int count = static_cast<int>(filters.size());

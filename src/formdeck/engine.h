@@ -95,6 +95,8 @@ ScriptProc dlgFindScriptProc(const char* name);
 
 // The control's own window (what the platform calls its child window); null for none.
 QWidget* dlgCtlWindow(DlgCtl* handle);
+// The window of the control of that identifier in a dialog's window; null when there is none.
+QWidget* dlgGetDlgItem(DlgWindow window, int id);
 
 // One entry of a file dialog's filter list: its text and its patterns ("*.PAT;*.BPT").
 struct DlgFileFilter {
