@@ -2,7 +2,6 @@
 // wrappers over the string table.
 #include <sys/stat.h>
 
-#include <QProcess>
 #include <cstdarg>
 #include <cstdio>
 
@@ -68,7 +67,7 @@ namespace {
 std::function<VersionFacts()> versionFacts = buildVersionFacts;
 std::function<std::string()> systemLine = describeRunningSystem;
 std::function<void(const std::string&)> helpOpener = [](const std::string& path) {
-  QProcess::startDetached("xdg-open", {QString::fromStdString(path)});
+  startDetachedProgram({"xdg-open", path});
 };
 }  // namespace
 
@@ -108,7 +107,7 @@ std::string helpPagePath(bool dutch) {
 
 void setHelpOpener(std::function<void(const std::string& path)> opener) {
   helpOpener = opener ? std::move(opener) : [](const std::string& path) {
-    QProcess::startDetached("xdg-open", {QString::fromStdString(path)});
+    startDetachedProgram({"xdg-open", path});
   };
 }
 
@@ -150,6 +149,9 @@ void registerProgramFunctions() {
   dlgRegisterCallback("CB_Progress_OK", CB_Progress_OK);
   dlgRegisterCallback("CB_Cancel", CB_Cancel);
   dlgRegisterProcedure("Pattern2E8k", Pattern2E8k);
+  // The full view and printing.
+  dlgRegisterProcedure("DP_ShowFull", DP_ShowFull);
+  dlgRegisterCallback("CB_Print", CB_Print);
   setKslChooser(nullptr);
   dlgRegisterProcedure("MainProcedure", MainProcedure);
 }

@@ -11,6 +11,8 @@
 
 #include "formdeck/engine.h"
 
+class QPrinter;
+
 namespace purlgate {
 
 struct Bag;
@@ -106,6 +108,63 @@ void fillAboutItems(Bag* app, const VersionFacts& facts, const std::string& syst
 std::string helpPagePath(bool dutch);
 // What opens a help page (the default starts xdg-open on it); tests replace it.
 void setHelpOpener(std::function<void(const std::string& path)> opener);
+
+// --- The full view and printing -------------------------------------------------------------------
+
+// The full view of the current pattern: its framed picture and a page showing it in the private temporary
+// folder, opened in the browser; the lace text beside the pattern on the way. 1, or -1 with no pattern.
+int DP_ShowFull(DlgWindow window, int argc, const char* const* argv, Bag* stage, Bag* app);
+// The lace text of a two-colour lace pattern, written beside it (laceTextPath): 0 written; 1 a row with
+// more than two stitch values; 2 a row without a background stitch; 3 a hole without a plain partner;
+// 4 the file cannot be written.
+int WriteLaceText(const char* patternPath, const uint8_t* image, uint32_t size);
+// The pattern's path with the extension of its file name replaced by "lace.txt" (appended without one).
+std::string laceTextPath(const std::string& patternPath);
+// The page of the full view for the pattern path and its size, escaped for HTML.
+std::string fullViewPage(const std::string& patternPath, int rows, int stitches);
+std::string htmlEscape(const std::string& text);
+// Where the full view's files go ("" without a private temporary folder). The page refers to the picture
+// in small letters; the picture is written under that name too.
+std::string fullViewPagePath();
+std::string fullViewPicturePath();
+std::string fullViewPictureLinkPath();
+
+// A configured browser command (the setting "BrowserCommand") given the page: the command text of the
+// platform's rules (a quoted "%1" or the last option is replaced by the quoted page, else the page is
+// appended) and the same command as the program and its arguments, the page one whole argument.
+std::string browserCommandLine(const std::string& configured, const std::string& page);
+std::vector<std::string> browserCommandArguments(const std::string& configured, const std::string& page);
+// Words of a command text: blanks separate, double quotes group and are dropped, nothing is escaped.
+std::vector<std::string> splitCommandWords(const std::string& text);
+// What opens the page: the configured command when there is one, else $BROWSER (its first entry, "%s"
+// standing for the page), else xdg-open.
+std::vector<std::string> browserArguments(const std::string& configured, const char* browserVariable,
+                                          const std::string& page);
+// Starts a program with its arguments, never through a shell, and does not wait for it.
+bool startDetachedProgram(const std::vector<std::string>& argv);
+// What the full view runs to open its page (the default starts the program); tests replace it.
+void setPageOpener(std::function<void(const std::vector<std::string>& argv)> opener);
+
+// The Print button: "Printing..." in the status field and the wait cursor around the print.
+int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+// The print of a dialog's picture: on the printer (the printer dialog first when the item ShowPrintDialog
+// is 1), or, on a system without printers, into a new PDF file in the documents folder.
+struct PrintOutcome {
+  int result = 0;       // 1 printed, 0 cancelled by the user, -1 failed
+  std::string pdfPath;  // the PDF file written for want of a printer
+  std::string reason;   // why it failed
+};
+PrintOutcome PrintWindowImage(QWidget* dialog, Bag* app);
+// The PDF file's name: "Purlgate <pattern name or dialog> <date and time>.pdf".
+std::string printFileName(const std::string& patternPath, const std::string& dateTime);
+// What printing uses from outside; tests replace the parts (null parts: the system's).
+struct PrintSetup {
+  std::function<bool()> hasPrinter;        // some printer is installed
+  std::function<std::string()> pdfFolder;  // the folder for PDF files
+  // Readies the printer, with the printer dialog when ask is set; false when the user cancelled.
+  std::function<bool(QPrinter& printer, bool ask, QWidget* parent)> choosePrinter;
+};
+void setPrintSetup(PrintSetup setup);
 
 // What start-up uses from outside: tests replace the cable detection and look at what happened.
 struct StartupContext {

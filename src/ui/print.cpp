@@ -1,0 +1,198 @@
+// Printing the main dialog: a picture of the dialog as it stands, on the printer, or in a PDF file on a
+// system without printers.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+
+#include "formdeck/definition.h"
+#include "itembag/itembag.h"
+#include "platform/paths.h"
+#include "platform/printable.h"
+#include "ui/program.h"
+
+namespace purlgate {
+
+namespace {
+
+PrintSetup setup;
+
+bool systemHasPrinter() {
+  return !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+bool isFolder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string systemPdfFolder() {
+  const std::string documents =
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  if (isFolder(documents)) return documents;
+  return QDir::homePath().toStdString();
+}
+
+bool askForPrinter(QPrinter& printer, bool ask, QWidget* parent) {
+  if (!ask) return true;
+  QPrintDialog dialog(&printer, parent);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+// Draws the picture as large as the page's printable area allows, keeping its proportions.
+bool paint(QPrinter& printer, const QPixmap& picture, std::string& reason) {
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    reason = "the printer could not be started";
+    return false;
+  }
+  const QRect area = painter.viewport();
+  QSize size = picture.size();
+  size.scale(area.size(), Qt::KeepAspectRatio);
+  painter.drawPixmap(QRect(area.topLeft(), size), picture);
+  return painter.end();
+}
+
+// Puts a finished file under its name without replacing a file of that name: 0, or the errno.
+int placeWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without that kind of rename: a second name that cannot exist twice, then the first goes.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
+PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) {
+  PrintOutcome out;
+  const std::string folder = setup.pdfFolder ? setup.pdfFolder() : systemPdfFolder();
+  if (!isFolder(folder)) {
+    out.result = -1;
+    out.reason = "no folder to save it in";
+    return out;
+  }
+  // The printer writes a private file of ours; it gets its name only when whole.
+  std::string temporary = folder + "/.purlgate-print-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    out.result = -1;
+    out.reason = std::strerror(errno);
+    return out;
+  }
+  ::close(fd);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(temporary));
+  if (!paint(printer, picture, out.reason)) {
+    ::unlink(temporary.c_str());
+    out.result = -1;
+    return out;
+  }
+  const std::string stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss").toStdString();
+  const std::string name = printFileName(patternPath, stamp);
+  const std::string stem = name.substr(0, name.size() - 4);
+  for (int n = 1; n <= 100; ++n) {
+    const std::string candidate = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ").pdf");
+    const int error = placeWithoutReplacing(temporary, candidate);
+    if (error == 0) {
+      out.result = 1;
+      out.pdfPath = candidate;
+      return out;
+    }
+    if (error != EEXIST) {
+      out.reason = std::strerror(error);
+      break;
+    }
+  }
+  ::unlink(temporary.c_str());
+  out.result = -1;
+  if (out.reason.empty()) out.reason = "every name for it is taken";
+  return out;
+}
+
+}  // namespace
+
+void setPrintSetup(PrintSetup s) {
+  setup = std::move(s);
+}
+
+std::string printFileName(const std::string& patternPath, const std::string& dateTime) {
+  std::string pattern = fileNameOf(patternPath);
+  const std::size_t dot = pattern.rfind('.');
+  if (dot != std::string::npos) pattern.resize(dot);
+  pattern = printableName(pattern);
+  std::string name = "Purlgate " + pattern + " " + dateTime + ".pdf";
+  // A name the file system cannot hold (with room for " (99)") is replaced, never cut.
+  if (pattern.empty() || name.size() + 5 > 255) name = "Purlgate dialog " + dateTime + ".pdf";
+  return name;
+}
+
+PrintOutcome PrintWindowImage(QWidget* dialog, Bag* app) {
+  PrintOutcome out;
+  if (!dialog) {
+    out.result = -1;
+    out.reason = "no dialog";
+    return out;
+  }
+  const QPixmap picture = dialog->grab();
+  const std::string pattern = app ? bagGetString(app, "CurrentPattern") : std::string();
+  const bool printer = setup.hasPrinter ? setup.hasPrinter() : systemHasPrinter();
+  if (!printer) return printToPdf(picture, pattern);
+  QPrinter target(QPrinter::HighResolution);
+  const bool ask = app && bagGetNumeric(app, "ShowPrintDialog") == 1;
+  if (!(setup.choosePrinter ? setup.choosePrinter(target, ask, dialog)
+                            : askForPrinter(target, ask, dialog))) {
+    out.result = 0;
+    return out;
+  }
+  out.result = paint(target, picture, out.reason) ? 1 : -1;
+  return out;
+}
+
+int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
+  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  const int status = dlgGetIndexFromTag(handle, "_Status");
+  QWidget* field = status >= 0 ? dlgGetDlgItem(window, dlgGetItemInfo(handle, status, 2)) : nullptr;
+  std::string text;
+  if (!formdeck::findString(3009, text) || text.empty()) text = ">>Printing...";
+  if (text.size() > 255) text.resize(255);
+  // Only the field shows it; the item _Status stays as it is.
+  if (auto* edit = qobject_cast<QLineEdit*>(field))
+    edit->setText(QString::fromStdString(text));
+  else if (auto* label = qobject_cast<QLabel*>(field))
+    label->setText(QString::fromStdString(text));
+  if (field) field->repaint();
+
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  const PrintOutcome outcome = PrintWindowImage(window, app);
+  QApplication::restoreOverrideCursor();
+
+  if (outcome.result == 1 && !outcome.pdfPath.empty()) {
+    const std::string where =
+        "No printer is installed: the dialog was saved as a PDF file:\n" + printableName(outcome.pdfPath);
+    dlgDoMessage(window, kMbOk | kMbIconInformation, "Purlgate", where.c_str());
+  } else if (outcome.result < 0) {
+    const std::string why = "The dialog could not be printed: " + printableName(outcome.reason);
+    dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());
+  }
+  return dlgCtlDefProc(handle, message, p1, p2);
+}
+
+}  // namespace purlgate

@@ -1,0 +1,349 @@
+// The full view: the page and its escaping, the lace text beside the pattern, the browser's command, and
+// the Full button end to end with the browser replaced.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "formdeck/dialog_run.h"
+#include "formdeck/test_driver.h"
+#include "itembag/itembag.h"
+#include "patterns/sti_image.h"
+#include "shell/settings_store.h"
+#include "ui/program.h"
+
+namespace purlgate {
+namespace {
+
+using formdeck::DialogProbe;
+using formdeck::TestDriver;
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    out.push_back(text.substr(at, end - at));
+  if (at < text.size()) out.push_back(text.substr(at) + "<no line feed>");
+  return out;
+}
+
+TEST(FullViewPage, HasTheTwentyFourLinesWithPathNameAndSize) {
+  const std::vector<std::string> expected = {
+      "<html>",
+      "<head>",
+      "<title>/home/knitter/patterns/heart.stc</title>",
+      "</head>",
+      "<body>",
+      "<table border=1>",
+      "<tr>",
+      "<td align=center>",
+      "<table border=0>",
+      "<tr><td align=center>",
+      "<font face=Arial size=2>",
+      "heart.stc</font></td></tr>",
+      "<tr><td>",
+      "<img border=1 src=\"currentpatternfull.bmp\" alt=\"heart.stc\">",
+      "</td></tr>",
+      "<tr><td align=center>",
+      "<font face=Arial size=2>",
+      "25 x 28</font></td></tr>",
+      "</table>",
+      "</td>",
+      "</tr>",
+      "</table>",
+      "</body>",
+      "</html>",
+  };
+  EXPECT_EQ(expected, lines(fullViewPage("/home/knitter/patterns/heart.stc", 25, 28)));
+  // A bare name is its own file name.
+  EXPECT_EQ("<title>heart.stc</title>", lines(fullViewPage("heart.stc", 1, 1))[2]);
+}
+
+TEST(FullViewPage, EscapesThePathAndTheNameWhole) {
+  const std::string path = "/tmp/a<b>&\"c'/x<&\">" + std::string(300, 'n') + ".stc";
+  const std::string name = "x&lt;&amp;&quot;&gt;" + std::string(300, 'n') + ".stc";
+  const std::vector<std::string> page = lines(fullViewPage(path, 2, 3));
+  ASSERT_EQ(24u, page.size());
+  EXPECT_EQ("<title>/tmp/a&lt;b&gt;&amp;&quot;c&#39;/" + name + "</title>", page[2]);
+  EXPECT_EQ(name + "</font></td></tr>", page[11]);
+  EXPECT_EQ("<img border=1 src=\"currentpatternfull.bmp\" alt=\"" + name + "\">", page[13]);
+}
+
+// --- The lace text --------------------------------------------------------------------------------
+
+// A stitch image from rows written top row first: '.' is value 0 (the background colour, unless
+// noBackground), 'x' value 1, 'y' value 2.
+StiPtr laceImage(const std::vector<std::string>& topFirst, bool noBackground = false) {
+  const uint32_t rows = static_cast<uint32_t>(topFirst.size()),
+                 width = static_cast<uint32_t>(topFirst[0].size());
+  StiPtr image = allocStiImage(rows, width);
+  for (uint32_t i = 0; i < rows; ++i) {
+    uint8_t* row = stiStitchData(image.get()) + (rows - 1 - i) * width;
+    for (uint32_t s = 0; s < width; ++s) row[s] = topFirst[i][s] == '.' ? 0 : topFirst[i][s] == 'x' ? 1 : 2;
+  }
+  stiPaletteEntry(image.get(), 0)[3] = noBackground ? kEntryUsed : kEntryUsed | kEntryBackground;
+  stiPaletteEntry(image.get(), 1)[3] = kEntryUsed;
+  stiPaletteEntry(image.get(), 2)[3] = kEntryUsed;
+  return image;
+}
+
+class LaceText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("lace-text-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  fs::path folder;
+};
+
+TEST_F(LaceText, WritesSinglePairsAndRefusesWhatTheTextCannotHold) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;  // top row first; the top row of two is odd
+    bool noBackground;
+    int result;
+    std::string text;  // the lines after "Fernstitch"
+  };
+  const Case cases[] = {
+      {"single holes, plain both sides", {".x...", "...x."}, false, 0, "\"#)\"\"\n\"\"*#\"\n"},
+      {"odd row, hole on the last stitch takes stitch 0", {"...x", "...."}, false, 0, ")\"\"#\n\"\"\"\"\n"},
+      {"even row, hole on stitch 0 takes the last", {"....", "x..."}, false, 0, "\"\"\"\"\n#\"\"*\n"},
+      {"two coloured stitches side by side", {".xx.", "...."}, false, 3, ""},
+      {"odd row wraps onto a hole at stitch 0", {"x..x", "...."}, false, 3, ""},
+      {"even row wraps onto a hole at the last", {"....", "x..x"}, false, 3, ""},
+      {"three values in a row", {".xy.", "...."}, false, 1, ""},
+      {"no stitch with the background flag", {".x..", "...."}, true, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StiPtr image = laceImage(c.rows, c.noBackground);
+    const fs::path pattern = folder / "heart.stc", lace = folder / "heartlace.txt";
+    fs::remove(lace);
+    const uint32_t size = static_cast<uint32_t>(stiImageSize(stiRows(image.get()), stiStitches(image.get())));
+    EXPECT_EQ(c.result, WriteLaceText(pattern.c_str(), image.get(), size));
+    if (c.result == 0) {
+      const std::string text = readFile(lace);
+      EXPECT_EQ("Fernstitch\n" + c.text, text);
+      EXPECT_EQ(11 + c.rows.size() * (c.rows[0].size() + 1), text.size());
+    } else {
+      EXPECT_FALSE(fs::exists(lace));
+    }
+  }
+}
+
+TEST_F(LaceText, GoesBesideThePatternAndReportsAFileThatCannotBeMade) {
+  EXPECT_EQ("/p/heartlace.txt", laceTextPath("/p/heart.stc"));
+  EXPECT_EQ("/p/h.elace.txt", laceTextPath("/p/h.e.stc"));
+  EXPECT_EQ("/p/heartlace.txt", laceTextPath("/p/heart"));
+  // A dot in a folder name does not count: the file stays in the pattern's folder.
+  EXPECT_EQ("/p.q/heartlace.txt", laceTextPath("/p.q/heart"));
+  EXPECT_EQ("heartlace.txt", laceTextPath("heart."));
+
+  StiPtr image = laceImage({".x..", "...."});
+  const uint32_t size = static_cast<uint32_t>(stiImageSize(2, 4));
+  EXPECT_EQ(4, WriteLaceText((folder / "missing" / "heart.stc").c_str(), image.get(), size));
+  // A lace file is replaced whole.
+  writeFile(folder / "heartlace.txt", std::string(1000, 'z'));
+  EXPECT_EQ(0, WriteLaceText((folder / "heart.stc").c_str(), image.get(), size));
+  EXPECT_EQ("Fernstitch\n\"#)\"\n\"\"\"\"\n", readFile(folder / "heartlace.txt"));
+}
+
+// --- The browser's command ------------------------------------------------------------------------
+
+TEST(BrowserCommand, FollowsTheConfiguredCommandAndKeepsThePageOneArgument) {
+  const std::string page = "/run/user/1000/purlgate/Pattern.htm";
+  struct Case {
+    const char* what;
+    std::string configured;
+    std::string line;
+    std::vector<std::string> argv;
+  };
+  const Case cases[] = {
+      {"quoted %1 after the option -url",
+       "\"C:\\Program Files\\Mozilla Firefox\\firefox.exe\" -url \"%1\"",
+       "\"C:\\Program Files\\Mozilla Firefox\\firefox.exe\" -url  \"" + page + "\"",
+       {"C:\\Program Files\\Mozilla Firefox\\firefox.exe", "-url", page}},
+      {"an option instead of %1 is dropped with its blank",
+       "\"C:\\Program Files\\Opera\\opera.exe\" -nohome",
+       "\"C:\\Program Files\\Opera\\opera.exe\" \"" + page + "\"",
+       {"C:\\Program Files\\Opera\\opera.exe", page}},
+      {"an unquoted %1 without options stays",
+       "C:\\Browser\\browse.exe %1",
+       "C:\\Browser\\browse.exe %1 \"" + page + "\"",
+       {"C:\\Browser\\browse.exe", "%1", page}},
+      {"a folder name with a dash is cut",
+       "\"C:\\Program Files\\my-browser\\browse.exe\"",
+       "\"C:\\Program Files\\m \"" + page + "\"",
+       {"C:\\Program Files\\m", page}},
+      {"a leading dash leaves nothing", "-private", " \"" + page + "\"", {}},
+      {"a program of our system", "firefox \"%1\"", "firefox  \"" + page + "\"", {"firefox", page}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.line, browserCommandLine(c.configured, page));
+    EXPECT_EQ(c.argv, browserCommandArguments(c.configured, page));
+  }
+  // Blanks, quotes and shell characters in the page's path never split it or reach a shell.
+  const std::string odd = "/tmp/my \"pages\"; rm -rf ~ $(x)/Pattern.htm";
+  EXPECT_EQ((std::vector<std::string>{"firefox", odd}), browserCommandArguments("firefox \"%1\"", odd));
+}
+
+TEST(BrowserCommand, FallsBackToTheBrowserVariableThenXdgOpen) {
+  const std::string page = "/p/Pattern.htm";
+  using Argv = std::vector<std::string>;
+  EXPECT_EQ((Argv{"xdg-open", page}), browserArguments("", nullptr, page));
+  EXPECT_EQ((Argv{"xdg-open", page}), browserArguments("", "", page));
+  EXPECT_EQ((Argv{"lynx", page}), browserArguments("", "lynx", page));
+  EXPECT_EQ((Argv{"firefox", "--new-tab", "url=" + page}),
+            browserArguments("", "firefox --new-tab url=%s:w3m", page));
+  // A configured command wins; one that leaves no program gives way.
+  EXPECT_EQ((Argv{"opera", page}), browserArguments("opera \"%1\"", "lynx", page));
+  EXPECT_EQ((Argv{"lynx", page}), browserArguments("-private", "lynx", page));
+  EXPECT_EQ((Argv{"a b", "c"}), splitCommandWords("  \"a b\"\tc "));
+}
+
+// --- The Full button ------------------------------------------------------------------------------
+
+constexpr int kFull = 1021;
+
+class FullView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("full-view-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "run");
+    fs::permissions(folder / "run", fs::perms::owner_all, fs::perm_options::replace);
+    // The private temporary folder of this test alone.
+    if (const char* r = std::getenv("XDG_RUNTIME_DIR")) oldRuntime = r;
+    setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
+    if (const char* b = std::getenv("BROWSER")) oldBrowser = b;
+    unsetenv("BROWSER");
+    deleteSetting("BrowserCommand");
+    app = bagOpen("fullview:test");
+    for (const char* item : {"CurrentPattern", "BackPattern", "CurrentPatternBmp", "nRows", "nStitches"})
+      bagSetItem(app, item, nullptr, 0);
+    setPageOpener([this](const std::vector<std::string>& argv) { opened.push_back(argv); });
+  }
+  void TearDown() override {
+    setPageOpener(nullptr);
+    deleteSetting("BrowserCommand");
+    bagClose(app);
+    if (oldRuntime)
+      setenv("XDG_RUNTIME_DIR", oldRuntime->c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    if (oldBrowser) setenv("BROWSER", oldBrowser->c_str(), 1);
+    fs::remove_all(folder);
+  }
+  // A two-colour bitmap whose coloured stitches stand alone: a lace pattern the text can hold.
+  fs::path writeLacePattern(const fs::path& where) {
+    fs::create_directories(where.parent_path());
+    writeFile(where, "P1\n5 4\n0 1 0 0 0\n0 0 0 1 0\n0 1 0 0 0\n0 0 0 1 0\n");
+    return where;
+  }
+  int showFull() { return dlgDoProcedure(nullptr, "=DP_ShowFull", nullptr, app); }
+
+  fs::path folder;
+  Bag* app = nullptr;
+  std::optional<std::string> oldRuntime, oldBrowser;
+  std::vector<std::vector<std::string>> opened;
+};
+
+TEST_F(FullView, WritesPicturePageAndLaceTextAndOpensThePage) {
+  const fs::path pattern = writeLacePattern(folder / "a<&\"'>b" / "lace.pbm");
+  bagSetString(app, "CurrentPattern", pattern.c_str());
+  writeSetting("BrowserCommand", "firefox -url \"%1\"");
+  ASSERT_EQ(1, showFull());
+
+  const fs::path page = fullViewPagePath();
+  EXPECT_EQ(folder / "run" / "purlgate" / "Pattern.htm", page);
+  const std::vector<std::string> text = lines(readFile(page));
+  ASSERT_EQ(24u, text.size());
+  EXPECT_EQ("<title>" + (folder / "a&lt;&amp;&quot;&#39;&gt;b").string() + "/lace.pbm</title>", text[2]);
+  EXPECT_EQ("4 x 5</font></td></tr>", text[17]);
+  // The picture is framed (larger than one pixel a stitch) and found under the name the page uses.
+  const std::string picture = readFile(fullViewPicturePath());
+  ASSERT_GT(picture.size(), 54u);
+  EXPECT_EQ("BM", picture.substr(0, 2));
+  EXPECT_EQ(picture, readFile(folder / "run" / "purlgate" / "currentpatternfull.bmp"));
+  EXPECT_EQ(fullViewPictureLinkPath(), (folder / "run" / "purlgate" / "currentpatternfull.bmp").string());
+  EXPECT_EQ("Fernstitch\n\"#)\"\"\n\"\"*#\"\n\"#)\"\"\n\"\"*#\"\n",
+            readFile(pattern.parent_path() / "lacelace.txt"));
+  ASSERT_EQ(1u, opened.size());
+  EXPECT_EQ((std::vector<std::string>{"firefox", "-url", page.string()}), opened[0]);
+}
+
+TEST_F(FullView, PressingFullTwiceReplacesEveryFileAndOpensTwice) {
+  const fs::path pattern = writeLacePattern(folder / "p" / "lace.pbm");
+  bagSetString(app, "CurrentPattern", pattern.c_str());
+  TestDriver driver;
+  driver.onDialog("Purlgate", [&](DialogProbe& d) {
+    ASSERT_TRUE(d.waitUntil([&] { return d.enabled(kFull); }));
+    ASSERT_TRUE(d.press(kFull));
+    const fs::path lace = pattern.parent_path() / "lacelace.txt";
+    const std::string page = readFile(fullViewPagePath()), picture = readFile(fullViewPicturePath()),
+                      laceText = readFile(lace);
+    for (const fs::path& p : {fs::path(fullViewPagePath()), fs::path(fullViewPicturePath()),
+                              fs::path(fullViewPictureLinkPath()), lace})
+      writeFile(p, "old");
+    ASSERT_TRUE(d.press(kFull));
+    EXPECT_EQ(page, readFile(fullViewPagePath()));
+    EXPECT_EQ(picture, readFile(fullViewPicturePath()));
+    EXPECT_EQ(picture, readFile(fullViewPictureLinkPath()));
+    EXPECT_EQ(laceText, readFile(lace));
+    d.run().done(2);
+  });
+  dlgDoDialog(nullptr, "Purlgate", nullptr, app);
+  EXPECT_TRUE(driver.problems().empty()) << driver.problems().front();
+  ASSERT_EQ(2u, opened.size());
+  EXPECT_EQ((std::vector<std::string>{"xdg-open", fullViewPagePath()}), opened[1]);
+}
+
+TEST_F(FullView, NothingToShowWritesNothing) {
+  // The page of an earlier pattern stays as it was.
+  fs::create_directories(folder / "run" / "purlgate");
+  writeFile(fullViewPagePath(), "earlier");
+  writeFile(folder / "pattern", "P1\n2 1\n0 1\n");
+  struct Case {
+    const char* what;
+    std::string pattern;  // "" for no item
+  };
+  const Case cases[] = {
+      {"no pattern", ""},
+      {"no extension", (folder / "pattern").string()},
+      {"no such file", (folder / "gone.pbm").string()},
+      {"a path longer than the field holds", folder.string() + "/" + std::string(1100, 'l') + ".pbm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.pattern.empty())
+      bagSetItem(app, "CurrentPattern", nullptr, 0);
+    else
+      bagSetString(app, "CurrentPattern", c.pattern.c_str());
+    EXPECT_EQ(-1, showFull());
+  }
+  EXPECT_EQ("earlier", readFile(fullViewPagePath()));
+  EXPECT_FALSE(fs::exists(fullViewPicturePath()));
+  EXPECT_FALSE(fs::exists(folder / "patternlace.txt"));
+  EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+}  // namespace purlgate

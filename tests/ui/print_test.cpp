@@ -1,0 +1,175 @@
+// The Print button: the status text and wait cursor around the print, a PDF file when no printer is
+// installed, and the printer dialog as the item ShowPrintDialog asks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QPrinter>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "formdeck/dialog_run.h"
+#include "formdeck/test_driver.h"
+#include "itembag/itembag.h"
+#include "ui/program.h"
+
+namespace purlgate {
+namespace {
+
+using formdeck::DialogProbe;
+using formdeck::TestDriver;
+namespace fs = std::filesystem;
+
+constexpr int kPrint = 1019, kStatus = 1014;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class Print : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("print-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    app = bagOpen("print:test");
+    for (const char* item : {"CurrentPattern", "BackPattern", "CurrentPatternBmp", "ShowPrintDialog"})
+      bagSetItem(app, item, nullptr, 0);
+  }
+  void TearDown() override {
+    setPrintSetup({});
+    EXPECT_TRUE(driver.problems().empty()) << driver.problems().front();
+    bagClose(app);
+    fs::remove_all(folder);
+  }
+  // Presses Print in the main dialog; what the status field and the cursor were during the print are kept.
+  void pressPrint(int times = 1) {
+    driver.onDialog("Purlgate", [&](DialogProbe& d) {
+      probe = &d;
+      for (int i = 0; i < times; ++i) ASSERT_TRUE(d.press(kPrint));
+      statusAfter = d.text(kStatus);
+      probe = nullptr;
+      d.run().done(2);
+    });
+    dlgDoDialog(nullptr, "Purlgate", nullptr, app);
+  }
+  void notePrintTime() {
+    statusDuring = probe ? probe->text(kStatus) : "";
+    const QCursor* cursor = QApplication::overrideCursor();
+    waitCursorDuring = cursor && cursor->shape() == Qt::WaitCursor;
+  }
+
+  fs::path folder;
+  Bag* app = nullptr;
+  TestDriver driver;
+  DialogProbe* probe = nullptr;
+  std::string statusDuring, statusAfter;
+  bool waitCursorDuring = false;
+};
+
+TEST_F(Print, WithoutAPrinterTheDialogGoesIntoANewPdfFileAndItsPlaceIsSaid) {
+  setPrintSetup({[this] {
+                   notePrintTime();
+                   return false;
+                 },
+                 [this] { return folder.string(); }, nullptr});
+  pressPrint(2);
+  EXPECT_EQ("Printing...", statusDuring);
+  EXPECT_TRUE(waitCursorDuring);
+  EXPECT_EQ("Printing...", statusAfter);
+  EXPECT_EQ(nullptr, QApplication::overrideCursor());
+  EXPECT_EQ("", bagGetString(app, "_Status")) << "only the field shows the text";
+
+  // Two prints, two files: the second never replaces the first, and no temporary file is left behind.
+  const std::vector<fs::path> files = filesIn(folder);
+  ASSERT_EQ(2u, files.size());
+  ASSERT_EQ(2u, driver.messages().size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string name = files[i].filename().string();
+    EXPECT_EQ(0u, name.find("Purlgate dialog ")) << name;
+    EXPECT_EQ(".pdf", name.substr(name.size() - 4));
+    EXPECT_EQ("%PDF", readFile(files[i]).substr(0, 4));
+  }
+  for (const auto& m : driver.messages()) {
+    const std::string path = m.text.substr(m.text.find('\n') + 1);
+    EXPECT_TRUE(std::find(files.begin(), files.end(), fs::path(path)) != files.end()) << m.text;
+  }
+}
+
+TEST_F(Print, NamesTheFileAfterThePatternNeverCuttingIt) {
+  EXPECT_EQ("Purlgate heart 2026-12-14 13.05.22.pdf", printFileName("/p/heart.pat", "2026-12-14 13.05.22"));
+  EXPECT_EQ("Purlgate dialog T.pdf", printFileName("", "T"));
+  EXPECT_EQ("Purlgate dialog T.pdf", printFileName("/p/.pat", "T"));
+  EXPECT_EQ("Purlgate a\\x1bb T.pdf", printFileName("/p/a\x1b"
+                                                    "b.pat",
+                                                    "T"));
+  EXPECT_EQ("Purlgate dialog T.pdf", printFileName("/p/" + std::string(250, 'n') + ".pat", "T"));
+}
+
+TEST_F(Print, ThePrinterDialogIsShownWhenAskedFor) {
+  struct Case {
+    const char* what;
+    const char* showPrintDialog;  // the item as the check box leaves it; null: absent
+    bool userPrints;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"checked", "1", true, true},
+      {"checked, then cancelled", "1", false, true},
+      {"clear", "0", true, false},
+      {"never set", nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.showPrintDialog)
+      bagSetString(app, "ShowPrintDialog", c.showPrintDialog);
+    else
+      bagSetItem(app, "ShowPrintDialog", nullptr, 0);
+    const fs::path out = folder / "chosen.pdf";
+    fs::remove(out);
+    bool asked = false;
+    setPrintSetup({[] { return true; }, nullptr,
+                   [&](QPrinter& printer, bool ask, QWidget*) {
+                     notePrintTime();
+                     asked = ask;
+                     // The user's choice: print into a file.
+                     printer.setOutputFormat(QPrinter::PdfFormat);
+                     printer.setOutputFileName(QString::fromStdString(out.string()));
+                     return c.userPrints;
+                   }});
+    const std::size_t messagesBefore = driver.messages().size();
+    pressPrint();
+    EXPECT_EQ(c.asked, asked);
+    EXPECT_EQ("Printing...", statusDuring);
+    EXPECT_EQ("Printing...", statusAfter);
+    EXPECT_EQ(c.userPrints, fs::exists(out));
+    if (c.userPrints) {
+      EXPECT_EQ("%PDF", readFile(out).substr(0, 4));
+    }
+    EXPECT_EQ(messagesBefore, driver.messages().size()) << "a printer needs no word about where";
+  }
+}
+
+TEST_F(Print, AFailedPrintIsReported) {
+  setPrintSetup({[] { return false; }, [this] { return (folder / "missing").string(); }, nullptr});
+  pressPrint();
+  ASSERT_EQ(1u, driver.messages().size());
+  EXPECT_EQ(0u, driver.messages()[0].text.find("The dialog could not be printed"))
+      << driver.messages()[0].text;
+  EXPECT_TRUE(filesIn(folder).empty());
+}
+
+}  // namespace
+}  // namespace purlgate
