@@ -100,7 +100,9 @@ TEST_F(Print, WithoutAPrinterTheDialogGoesIntoANewPdfFileAndItsPlaceIsSaid) {
     const std::string name = files[i].filename().string();
     EXPECT_EQ(0u, name.find("Purlgate dialog ")) << name;
     EXPECT_EQ(".pdf", name.substr(name.size() - 4));
-    EXPECT_EQ("%PDF", readFile(files[i]).substr(0, 4));
+    const std::string pdf = readFile(files[i]);
+    EXPECT_EQ("%PDF", pdf.substr(0, 4));
+    EXPECT_NE(std::string::npos, pdf.find("/Subtype /Image")) << "the dialog's picture is on the page";
   }
   for (const auto& m : driver.messages()) {
     const std::string path = m.text.substr(m.text.find('\n') + 1);
