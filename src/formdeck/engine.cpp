@@ -1063,7 +1063,7 @@ bool dlgChooseOpenFile(DlgWindow owner, const std::string& title, const std::vec
     responder = registry().fileResponder;
   }
   if (responder) {
-    const formdeck::FileDialogAnswer a = responder({title, filters, start});
+    const formdeck::FileDialogAnswer a = responder({title, filters, start, path});
     if (!a.chosen) return false;
     path = a.path;
     filterIndex = a.filterIndex;
@@ -1085,6 +1085,13 @@ bool dlgChooseOpenFile(DlgWindow owner, const std::string& title, const std::vec
   dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
   dialog.setNameFilters(names);
   if (!names.isEmpty()) dialog.selectNameFilter(names[start - 1]);
+  if (!path.empty()) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && QDir(qs(path.substr(0, slash + 1))).exists())
+      dialog.setDirectory(qs(path.substr(0, slash + 1)));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!name.empty()) dialog.selectFile(qs(name));
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   path = dialog.selectedFiles().front().toStdString();
   const int used = static_cast<int>(names.indexOf(dialog.selectedNameFilter()));

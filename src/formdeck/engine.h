@@ -104,7 +104,8 @@ struct DlgFileFilter {
   std::string patterns;
 };
 // The open-file dialog: title, filter list and the 1-based filter entry to open on (updated to the one
-// used). Fills path with the chosen existing file and answers true; false when cancelled.
+// used). A path given opens the dialog in its folder (up to its last "/") with the rest as the proposed
+// file name. Fills path with the chosen existing file and answers true; false when cancelled.
 bool dlgChooseOpenFile(DlgWindow owner, const std::string& title, const std::vector<DlgFileFilter>& filters,
                        int& filterIndex, std::string& path);
 
@@ -138,6 +139,7 @@ struct FileDialogSeen {
   std::string title;
   std::vector<DlgFileFilter> filters;
   int filterIndex = 1;
+  std::string path;  // the folder and file name it was opened on ("" for none)
 };
 struct FileDialogAnswer {
   bool chosen = false;

@@ -152,6 +152,12 @@ void registerProgramFunctions() {
   // The full view and printing.
   dlgRegisterProcedure("DP_ShowFull", DP_ShowFull);
   dlgRegisterCallback("CB_Print", CB_Print);
+  // The bitmap field, console software and the ROM split.
+  dlgRegisterCallback("BitmapFld", BitmapFld);
+  dlgRegisterCallback("CB_BrowseBin", CB_BrowseBin);
+  dlgRegisterProcedure("Bin2E8k", Bin2E8k);
+  dlgRegisterProcedure("SplitRom", SplitRom);
+  // (end of the bitmap field, console software and the ROM split)
   setKslChooser(nullptr);
   dlgRegisterProcedure("MainProcedure", MainProcedure);
 }

@@ -37,12 +37,13 @@ std::string runningStatus(const DownloadProgress& p) {
   return std::string();
 }
 
-// Sends one bed through the progress dialog. False when the transfer could not start.
-bool sendBed(DlgWindow window, DownloadSession& session, int bed, Bag* stage, Bag* app) {
-  const DownloadStart start = startPatternBed(session, bed);
+}  // namespace
+
+bool followTransfer(DlgWindow window, DownloadSession& session, const DownloadStart& start,
+                    const char* caption, Bag* stage, Bag* app) {
   if (!start.started) {
     // The reason is shown: a download that silently does nothing leaves the knitter guessing.
-    dlgDoMessage(window, kMbIconExclamation, "Pattern Download", start.message.c_str());
+    dlgDoMessage(window, kMbIconExclamation, caption, start.message.c_str());
     return false;
   }
   bagSetString(app, "_Status", "Press the large ENT key on the console");
@@ -57,6 +58,13 @@ bool sendBed(DlgWindow window, DownloadSession& session, int bed, Bag* stage, Ba
   }
   activeSession = nullptr;
   return true;
+}
+
+namespace {
+
+// Sends one bed through the progress dialog. False when the transfer could not start.
+bool sendBed(DlgWindow window, DownloadSession& session, int bed, Bag* stage, Bag* app) {
+  return followTransfer(window, session, startPatternBed(session, bed), "Pattern Download", stage, app);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ constexpr FilterEntry kFilterTable[] = {
     {3063,
      "*.PAT;*.BPT;*.BMP;*.STC;*.SBR;*.DAT;*.CUT;*.PCX;*.KT;*.A00;*.P00;*.CST;*.STP;*.TXT;*.NIT;*.PBM;*.PGM;*."
      "PPM;"
-     "*.KSW;*.KSL;*.QPA;*.MT;*.MTF;*.PNG"},
+     "*.KSW;*.KSL;*.QPA;*.MT;*.MTF;*.PNG;*.GIF"},
     {3064, "*.PAT"},
     {3065, "*.BPT"},
     {3068, "*.BMP"},
@@ -58,6 +58,7 @@ constexpr FilterEntry kFilterTable[] = {
     {3121, "*.MT"},
     {3122, "*.MTF"},
     {3126, "*.PNG"},
+    {3127, "*.GIF"},
 };
 
 // One number for every file dialog of the process: the filter entry last used (0: none yet).

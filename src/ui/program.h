@@ -2,6 +2,7 @@
 // take their texts from the string table, and the start of the process.
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,8 @@ class QPrinter;
 namespace purlgate {
 
 struct Bag;
+struct DownloadSession;
+struct DownloadStart;
 
 // Makes the program's callbacks and procedures known to the dialog engine by their names.
 void registerProgramFunctions();
@@ -90,6 +93,50 @@ bool isMarkerFile(const std::string& path);
 std::string currentPatternBmpPath();
 // Who picks a pattern of a library: by default the "KslSelect" dialog; answers 1 (chosen) or 2.
 void setKslChooser(std::function<int(Bag*)> chooser);
+
+// --- The bitmap field, console software and the ROM split --------------------------------------------
+
+// The bitmap field: a picture file painted over its control (callback text "BitmapFld <file>").
+int BitmapFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+// Where a picture file named without a folder is found: the pictures folder of the data folder.
+// Names with a folder are used as they are.
+std::string bitmapFilePath(const std::string& name);
+// A Windows bitmap file (extension bmp, bpt or tmp in any letter case, "BM" first); a null image when
+// the file is missing, unreadable, of another extension or damaged.
+QImage LoadBitmapFile(const std::string& name);
+// Where the picture goes on a control of an item kind (1 button, 4 check box: stretched over the face;
+// others at its own size): the control's rectangle that receives it and the part of the picture.
+struct BitmapPlacement {
+  QRect target;
+  QRect source;
+};
+BitmapPlacement placeBitmap(int kind, QSize client, QSize bitmap);
+// What a bitmap field holds: for tests and the screenshot tool.
+struct BitmapFieldInfo {
+  bool builtin = true;   // the one-pixel stand-in
+  std::string fileName;  // the file loaded ("" for the stand-in)
+  int width = 0, height = 0;
+  int loads = 0;
+  bool attached = false;  // painted over its control
+  QImage picture;
+};
+BitmapFieldInfo bitmapFieldInfo(DlgCtl* handle);
+
+// Console software: the procedure behind the menu entry and service code 5757, the browse buttons of
+// "LoadSoftware", and the ROM split of service code 7070.
+int Bin2E8k(DlgWindow window, int argc, const char* const* argv, Bag* stage, Bag* app);
+// Follows a started transfer of the download session with "XfrProgress" until the user closes it (the
+// transfer is stopped if it still runs then). A transfer that did not start: its reason is shown under
+// caption, and the answer is false.
+bool followTransfer(DlgWindow window, DownloadSession& session, const DownloadStart& start,
+                    const char* caption, Bag* stage, Bag* app);
+int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int SplitRom(DlgWindow window, int argc, const char* const* argv, Bag* stage, Bag* app);
+// Where the console software files are looked for: the data folder (the program's own folder when
+// there is none), ending in "/".
+std::string softwareFolder();
+
+// --- end of the bitmap field, console software and the ROM split ------------------------------------
 
 // The program's version facts, from the build; a value that is missing is nullopt.
 struct VersionFacts {

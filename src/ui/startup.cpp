@@ -44,6 +44,8 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
   // The technique catalogues are compiled into the program; nothing to load.
   dlgSetIcon(window, 0, "E8K_ICON");
   readStoredSettings(app);
+  // The service codes are opened by hand in the settings file ("debug=1"); the program never writes it.
+  if (std::string debug; readSetting("debug", debug) && debug == "1") bagSetNumeric(app, "debug", 1);
   const std::string path = patternPathFromArguments(ctx.argumentLine);
   if (!path.empty()) bagSetString(app, "CurrentPattern", path.c_str());
   bagSetNumeric(app, "Idle", 1);

@@ -38,7 +38,9 @@ for f in /usr/bin/purlgate /usr/bin/purlgate-cli \
   /usr/share/man/man1/purlgate.1.gz /usr/share/man/man1/purlgate-cli.1.gz \
   /usr/share/bash-completion/completions/purlgate-cli \
   /usr/share/doc/purlgate/copyright \
-  /usr/share/purlgate/examples/heart.pat; do
+  /usr/share/purlgate/examples/heart.pat \
+  /usr/share/purlgate/pictures/question.bmp /usr/share/purlgate/pictures/full.bmp \
+  /usr/share/purlgate/pictures/knotwire1_3.bmp; do
   grep -qx "$f" "$work/files" || fail "missing $f"
 done
 # Nothing outside /usr, nothing of the build or the tests.

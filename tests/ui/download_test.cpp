@@ -8,8 +8,11 @@
 #include <fstream>
 
 #include "console/link_fixture.h"
+#include "console/pattern_code.h"
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
+#include "patterns/loader.h"
+#include "patterns/sti_image.h"
 #include "sim/virtual_console.h"
 #include "ui/program.h"
 
@@ -49,6 +52,20 @@ class Download : public ::testing::Test {
     return path;
   }
   int download() { return Pattern2E8k(nullptr, 0, nullptr, nullptr, app); }
+  // What the console must receive for a pattern file: the colours-per-row byte, then the encoded rows.
+  static std::vector<uint8_t> wireFor(const std::string& path) {
+    uint8_t* raw = nullptr;
+    uint32_t size = 0;
+    loadPatternFile(path.c_str(), &raw, &size, false);
+    StiPtr image(raw);
+    if (!image || !adaptStitchValues(image.get(), size)) return {};
+    const std::vector<uint8_t> encoded = encodeStiImage(image.get(), size);
+    EncodedLayout layout;
+    if (!checkEncodedPattern(encoded.data(), encoded.size(), layout)) return {};
+    std::vector<uint8_t> wire = {static_cast<uint8_t>(layout.colours)};
+    wire.insert(wire.end(), encoded.begin(), encoded.end());
+    return wire;
+  }
 
   Bag* app = nullptr;
   std::filesystem::path folder;
@@ -59,8 +76,12 @@ TEST_F(Download, ThePatternGoesToTheConsoleWhileTheProgressDialogFollowsTheRows)
   sim::SimOptions o = testing::fastConsole();
   o.lineSpeed = 4;
   sim::installVirtualConsole(o);
-  bagSetString(app, "CurrentPattern", pbm("rows.pbm", 40, 12).c_str());
-  driver.onDialog("ProgramMsg", [](DialogProbe& d) { d.press(1); });
+  const std::string pattern = pbm("rows.pbm", 40, 12);
+  bagSetString(app, "CurrentPattern", pattern.c_str());
+  driver.onDialog("ProgramMsg", [](DialogProbe& d) {
+    EXPECT_EQ((std::vector<std::string>{"ON THE PC", "SELECT", "\"KNIT A PATTERN\""}), d.lines(1005));
+    d.press(1);
+  });
   std::vector<int> rowsSeen;
   std::string waitingStatus;
   driver.onDialog("XfrProgress", [&](DialogProbe& d) {
@@ -89,6 +110,9 @@ TEST_F(Download, ThePatternGoesToTheConsoleWhileTheProgressDialogFollowsTheRows)
   EXPECT_TRUE(reports[0].errors.empty()) << reports[0].errors.front();
   EXPECT_EQ(40, reports[0].stitches);
   EXPECT_EQ(12, reports[0].rows);
+  const std::vector<uint8_t> wire = wireFor(pattern);
+  ASSERT_FALSE(wire.empty());
+  EXPECT_EQ(wire, reports[0].received) << "exactly the encoded pattern";
   EXPECT_EQ(0, bagGetType(app, "_Status"));
 }
 

@@ -112,13 +112,16 @@ TEST_F(PatternField, BrowsingLoadsThePatternWritesItsPictureAndRemembersTheFilte
   const auto& first = driver->fileDialogs()[0];
   EXPECT_EQ("Select pattern file", first.title);
   EXPECT_EQ(1, first.filterIndex);
-  ASSERT_EQ(25u, first.filters.size());
+  ASSERT_EQ(26u, first.filters.size());
   EXPECT_EQ("All pattern files", first.filters[0].text);
   EXPECT_EQ(0u, first.filters[0].patterns.find("*.PAT;*.BPT;*.BMP;"));
   EXPECT_EQ("Windows Bitmap files (*.BMP)", first.filters[3].text);
   EXPECT_EQ("E6000 Knit Technique (*.kt)", first.filters[9].text);
   EXPECT_EQ("*.KT", first.filters[9].patterns);
   EXPECT_EQ("Portable Network Graphics (*.PNG)", first.filters[24].text);
+  EXPECT_EQ("Graphics Interchange Format (*.GIF)", first.filters[25].text);
+  EXPECT_EQ("*.GIF", first.filters[25].patterns);
+  EXPECT_NE(std::string::npos, first.filters[0].patterns.find(";*.PNG;*.GIF"));
   EXPECT_EQ(4, driver->fileDialogs()[1].filterIndex);
   EXPECT_EQ(1, rememberedFilterPosition());
 }
@@ -127,8 +130,8 @@ TEST_F(PatternField, TheFilterBufferEndsEveryPieceWithAZeroByteAndTheListWithAno
   const std::string filter = BuildPatternFilter();
   ASSERT_GE(filter.size(), 3u);
   EXPECT_EQ(0, filter.compare(0, 18, std::string("All pattern files\0", 18)));
-  EXPECT_EQ(std::string("*.PNG\0\0", 7), filter.substr(filter.size() - 7));
-  EXPECT_EQ(50, std::count(filter.begin(), filter.end(), '\0') - 1);
+  EXPECT_EQ(std::string("*.GIF\0\0", 7), filter.substr(filter.size() - 7));
+  EXPECT_EQ(52, std::count(filter.begin(), filter.end(), '\0') - 1);
 }
 
 TEST_F(PatternField, AFailedLoadSaysWhyAndClearsThePictureAndTheNumbers) {

@@ -45,7 +45,7 @@ class Program : public ::testing::Test {
     Bag* app = bagOpen("appmain:Perm");
     for (const char* item :
          {"Port1", "Ports", "CurrentPattern", "BackPattern", "Technique", "Idle", "_Status", "fSavePalette",
-          "ShowPrintDialog", "PurlgateVersion", "PurlgateCopyright", "WinVer"})
+          "ShowPrintDialog", "PurlgateVersion", "PurlgateCopyright", "WinVer", "debug"})
       bagSetItem(app, item, nullptr, 0);
     bagClose(app);
     StartupContext& ctx = startupContext();
@@ -227,6 +227,32 @@ TEST_F(Program, SettingsAreReadAtTheStartAndWrittenAsTheTableSays) {
   EXPECT_EQ((std::map<std::string, std::string>{
                 {"Port1", ""}, {"PatternFile", "/stored/p.pat"}, {"Technique", "500"}}),
             stored());
+}
+
+TEST_F(Program, DebugIsSetOnlyByTheSettingsFileAndNeverWritten) {
+  struct Case {
+    const char* value;  // nullptr: no such setting
+    int debug;
+  } cases[] = {{"1", 1}, {"yes", 0}, {nullptr, 0}};
+  for (const Case& c : cases) {
+    if (c.value)
+      writeSetting("debug", c.value);
+    else
+      deleteSetting("debug");
+    Bag* app = bagOpen("appmain:Perm");
+    bagSetItem(app, "debug", nullptr, 0);
+    bagClose(app);
+    driver.onDialog("Configuration", [&](DialogProbe& d) {
+      EXPECT_EQ(c.debug, bagGetNumeric(d.appBag(), "debug")) << (c.value ? c.value : "none");
+      d.press(2);
+    });
+    run({});
+    std::string after;
+    EXPECT_EQ(c.value != nullptr, readSetting("debug", after));
+    if (c.value) {
+      EXPECT_EQ(c.value, after);
+    }
+  }
 }
 
 TEST_F(Program, ThePatternPathOnTheCommandLine) {
