@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "console/link_fixture.h"
+#include "formdeck/dialog_run.h"
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
 #include "sim/virtual_console.h"
@@ -157,6 +158,17 @@ TEST_F(Software, ABrowseCancelledSaysNoFileWasSelected) {
   EXPECT_EQ("Browse", driver.messages()[0].title);
   EXPECT_EQ("No pattern file selected", driver.messages()[0].text);
   EXPECT_EQ(softwareFolder() + "Upgrade_Disk/Code/", driver.fileDialogs().back().path);
+}
+
+TEST_F(Software, TheMainDialogsAdvancedEntryOpensLoadSoftware) {
+  driver.onDialog("Purlgate", [](DialogProbe& d) {
+    EXPECT_TRUE(d.menu(1026));
+    EXPECT_TRUE(d.isOpen());
+    d.run().done(2);
+  });
+  driver.onDialog("LoadSoftware", [](DialogProbe& d) { d.press(kClose); });
+  dlgDoDialog(nullptr, "Purlgate", nullptr, app);
+  EXPECT_EQ((std::vector<std::string>{"PURLGATE", "LOADSOFTWARE"}), driver.opened());
 }
 
 TEST_F(Software, TheServiceCodesOpenOnlyWithDebug) {
