@@ -886,9 +886,14 @@ int dlgDoMessage(DlgWindow window, unsigned style, const char* title, const char
 }
 
 int dlgDoMessageVFmt(DlgWindow window, unsigned style, const char* title, const char* format, va_list args) {
-  char text[1024];
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
-  return dlgDoMessage(window, style, title, text);
+  // Sized to the text, so a long file name in a message is never cut.
+  va_list counting;
+  va_copy(counting, args);
+  const int length = std::vsnprintf(nullptr, 0, format ? format : "", counting);
+  va_end(counting);
+  std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  return dlgDoMessage(window, style, title, text.c_str());
 }
 
 int dlgDoMessageFmt(DlgWindow window, unsigned style, const char* title, const char* format, ...) {

@@ -24,7 +24,6 @@ namespace purlgate {
 namespace {
 
 // A path that the pattern field would not take is not loaded here either: it is refused, never cut.
-constexpr std::size_t kMaxPatternPath = 1023;
 
 std::function<void(const std::vector<std::string>&)> pageOpener = [](const std::vector<std::string>& argv) {
   startDetachedProgram(argv);
@@ -267,7 +266,7 @@ void setPageOpener(std::function<void(const std::vector<std::string>& argv)> ope
 int DP_ShowFull(DlgWindow, int, const char* const*, Bag*, Bag* app) {
   if (!app || bagGetType(app, "CurrentPattern") == 0) return -1;
   const std::string path = bagGetString(app, "CurrentPattern");
-  if (path.size() > kMaxPatternPath || path.find('.') == std::string::npos) return -1;
+  if (path.find('.') == std::string::npos) return -1;
   uint8_t* raw = nullptr;
   uint32_t size = 0;
   loadPatternFile(path.c_str(), &raw, &size, true);

@@ -103,7 +103,7 @@ class DropTarget : public QObject {
     for (const QUrl& url : e->mimeData()->urls()) {
       if (!url.isLocalFile()) continue;
       const std::string path = url.toLocalFile().toStdString();
-      if (!path.empty() && path.size() <= 1023) last = path;
+      if (!path.empty()) last = path;
     }
     // The field's item takes the last file, and the field shows (and loads) it even when it is the same.
     if (!last.empty()) dlgSetItem(handle_, dlgGetIndexFromHandle(handle_), last.c_str(), 0);
@@ -201,7 +201,7 @@ bool ChoosePatternFile(std::string& path, DlgWindow) {
   std::string chosen;
   // The dialog has no owner, as the browse buttons have always opened it.
   if (!dlgChooseOpenFile(nullptr, title, patternFilterList(), position, chosen)) return false;
-  if (chosen.empty() || chosen.size() > 1023) return false;
+  if (chosen.empty()) return false;
   path = chosen;
   rememberedFilter = position;
   return true;
@@ -242,8 +242,8 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     return r;
   }
   auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
-  std::string path = bagGetString(app, "CurrentPattern");
-  if (path.size() > 1023) path.resize(1023);
+  // The path is used whole: a shortened one would name another file.
+  const std::string path = bagGetString(app, "CurrentPattern");
   const auto clearPicture = [app] { clearItems(app, {"CurrentPatternBmp", "nRows", "nStitches", "Method"}); };
   if (path.find('.') == std::string::npos) {
     dlgDoMessageFmtEx(window, 0, 3006, 3007, printableName(path).c_str());

@@ -329,7 +329,7 @@ TEST_F(FullView, NothingToShowWritesNothing) {
       {"no pattern", ""},
       {"no extension", (folder / "pattern").string()},
       {"no such file", (folder / "gone.pbm").string()},
-      {"a path longer than the field holds", folder.string() + "/" + std::string(1100, 'l') + ".pbm"},
+      {"a file name longer than the system allows", folder.string() + "/" + std::string(1100, 'l') + ".pbm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

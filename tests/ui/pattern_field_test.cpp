@@ -143,6 +143,9 @@ TEST_F(PatternField, AFailedLoadSaysWhyAndClearsThePictureAndTheNumbers) {
       {"/home/my.patterns/heart", "Pattern Load: Cannot load file /home/my.patterns/heart; no conversion"},
       {kExamples + "missing.pat",
        "Pattern Load: Cannot load file " + kExamples + "missing.pat; no conversion"},
+      // A long name is shown whole in the message.
+      {"/" + std::string(1500, 'k') + "/missing.pat",
+       "Pattern Load: Cannot load file /" + std::string(1500, 'k') + "/missing.pat; no conversion"},
   };
   for (const Case& c : cases) {
     driver.reset();
@@ -157,6 +160,21 @@ TEST_F(PatternField, AFailedLoadSaysWhyAndClearsThePictureAndTheNumbers) {
     for (const char* item : {"CurrentPatternBmp", "nRows", "nStitches", "Method"})
       EXPECT_EQ(0, bagGetType(app, item)) << item << " after " << c.path;
   }
+}
+
+TEST_F(PatternField, APathLongerThan1023CharactersLoadsWhole) {
+  // Folders of 200 characters each, deep enough that cutting the path at 1023 would name another file.
+  std::filesystem::path folder = scratch;
+  for (char c : std::string("abcdef")) folder /= std::string(200, c);
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "heart.pbm").string();
+  ASSERT_GT(path.size(), 1100u);
+  std::ofstream(path) << "P1\n3 2\n0 1 0\n1 0 1\n";
+  bagSetString(app, "CurrentPattern", path.c_str());
+  runMain([&](DialogProbe& d) { EXPECT_EQ(path, d.text(kPatternField)); });
+  EXPECT_TRUE(driver->messages().empty());
+  EXPECT_EQ(2, bagGetNumeric(app, "nRows"));
+  EXPECT_EQ(3, bagGetNumeric(app, "nStitches"));
 }
 
 TEST_F(PatternField, TheMarkerFileIsTheRightNameAndTheRightFirstSevenBytes) {
