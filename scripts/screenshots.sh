@@ -15,7 +15,9 @@ cmake --build "$build" --target purlgate_screenshots -j 2
 # Settings and dialog positions of a scratch home, so that the user's own are neither read nor changed.
 scratch=$(mktemp -d)
 trap 'rm -rf -- "$scratch"' EXIT
-mkdir -p "$out"
+mkdir -p "$out" "$scratch/Patterns"
+# The pattern is shown from a folder of the scratch home, not from wherever the source tree happens to be.
+cp examples/snowflakes-8bit.bmp "$scratch/Patterns/"
 XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$scratch" \
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$build/purlgate_screenshots" "$out" "$PWD/examples/snowflakes-8bit.bmp"
+  "$build/purlgate_screenshots" "$out" "$scratch/Patterns/snowflakes-8bit.bmp"
