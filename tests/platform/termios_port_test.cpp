@@ -163,10 +163,14 @@ TEST(TermiosPort, HungUpLineFailsEveryCallInsteadOfHanging) {
   ASSERT_FALSE(pty.path.empty());
   std::unique_ptr<SerialPort> port;
   ASSERT_EQ(0, openTermiosDevice(pty.path, port));
-  // Bytes sent just before the line went away are still handed out.
+  // Bytes that came before the line went away are handed out; the hang-up then ends the wait that
+  // follows them. A hang-up discards what the program has not read yet, so the line goes only once
+  // both bytes are in.
   const uint8_t last[] = {0x11, 0x42};
   ASSERT_EQ(2, ::write(pty.master, last, sizeof last));
 
+  std::promise<void> bothIn;
+  auto arrived = bothIn.get_future();
   auto waiter = std::async(std::launch::async, [&] {
     std::vector<uint8_t> got;
     for (int i = 0; i < 100; ++i) {
@@ -175,13 +179,16 @@ TEST(TermiosPort, HungUpLineFailsEveryCallInsteadOfHanging) {
       uint8_t buf[16];
       const int n = port->read(buf, sizeof buf);
       if (n < 0) return std::make_pair(n, got);
+      const std::size_t had = got.size();
       got.insert(got.end(), buf, buf + n);
+      if (had < sizeof last && got.size() >= sizeof last) bothIn.set_value();
     }
     return std::make_pair(0, got);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const bool bothArrived = arrived.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   close(pty.master);  // the cable is pulled
   pty.master = -1;
+  EXPECT_TRUE(bothArrived) << "the bytes sent before the hang-up did not arrive";
   ASSERT_EQ(std::future_status::ready, waiter.wait_for(std::chrono::seconds(5))) << "the wait hangs";
   const auto [result, got] = waiter.get();
   EXPECT_LT(result, 0);
