@@ -39,11 +39,13 @@ void waitUntil(Clock::time_point when) {
 
 class Console {
  public:
-  explicit Console(const SimOptions& options) : options_(options) {
+  Console(const SimOptions& options, bool enterHeld, std::function<void()> faultHook)
+      : options_(options), faultHook_(std::move(faultHook)) {
     report_.protocol = options.protocol;
     std::lock_guard<std::mutex> lock(mutex_);
     worker_ = std::thread([this] { runSchedule(); });
-    if (!options_.ctsNeverRises) after(options_.enterDelayMs, [this] { raise(true); });
+    enterWaits_ = !options_.ctsNeverRises;
+    if (enterWaits_ && !enterHeld) pressEnterLocked(options_.enterDelayMs);
   }
 
   ~Console() { close(); }
@@ -67,6 +69,7 @@ class Console {
 
   int waitEvent(uint32_t mask, int timeoutMs) {
     std::unique_lock<std::mutex> lock(mutex_);
+    eventWaiter_ = std::this_thread::get_id();
     changed_.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
                       [&] { return gone_ || (pending_ & mask) != 0; });
     if (gone_) return -EIO;
@@ -120,9 +123,10 @@ class Console {
   int modemStatus() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (gone_) return -EIO;
-    if (armedQueries_ > 0 && --armedQueries_ == 0) {
+    if (armedQueries_ > 0 && std::this_thread::get_id() != eventWaiter_ && --armedQueries_ == 0) {
       staysDown_ = true;
       setCts(false);
+      fault();
     }
     if (!cts_) ++offQueries_;
     return static_cast<int>(kMsDsrOn | (cts_ ? kMsCtsOn : 0));
@@ -136,6 +140,11 @@ class Console {
   bool gone() {
     std::lock_guard<std::mutex> lock(mutex_);
     return gone_;
+  }
+
+  void pressEnter() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (enterWaits_) pressEnterLocked(0);
   }
 
  private:
@@ -165,6 +174,11 @@ class Console {
     }
   }
 
+  void pressEnterLocked(int ms) {
+    enterWaits_ = false;
+    after(ms, [this] { raise(true); });
+  }
+
   // --- lines (all under the lock) ---
 
   void setCts(bool on) {
@@ -184,7 +198,14 @@ class Console {
   void raise(bool xon) {
     if (staysDown_) return;
     setCts(true);
-    if (xon) sendXon();
+    if (xon)
+      sendXon();
+    else
+      fault();
+  }
+
+  void fault() {
+    if (faultHook_) faultHook_();
   }
 
   void pullCable();
@@ -196,9 +217,15 @@ class Console {
   // After a block: drop CTS, work for ms, then rise again with an XON (faults permitting).
   void pauseAfterBlock(int ms, bool riseAgain) {
     const int block = blockCount_;
-    if (block == options_.holdCtsAfterBlock) return;
+    if (block == options_.holdCtsAfterBlock) {
+      fault();
+      return;
+    }
     setCts(false);
-    if (block == options_.dropCtsAfterBlock && options_.ctsStaysDown) staysDown_ = true;
+    if (block == options_.dropCtsAfterBlock) {
+      if (options_.ctsStaysDown) staysDown_ = true;
+      fault();
+    }
     if (!riseAgain) return;
     const bool xon = block != options_.noXonAfterBlock;
     if (ms <= 0)
@@ -295,7 +322,10 @@ class Console {
       if (report_.complete && coloursPerRow(report_.decodedRows) != report_.colours)
         error("colours-per-row byte does not match the rows");
       report_.complete = report_.errors.empty();
-      if (blockCount_ != options_.holdCtsAfterBlock) setCts(false);  // the console has it all
+      if (blockCount_ != options_.holdCtsAfterBlock)
+        setCts(false);  // the console has it all
+      else
+        fault();
       return;
     }
     pauseAfterBlock(options_.blockProcessMs, true);
@@ -369,7 +399,10 @@ class Console {
     const int inItem = static_cast<int>((item.data.size() + 15) / 16);
     if (item.data.size() == item.declaredSize) {
       stage_ = Stage::header;
-      if (blockCount_ != options_.holdCtsAfterBlock) itemDone();
+      if (blockCount_ != options_.holdCtsAfterBlock)
+        itemDone();
+      else
+        fault();
     } else if (item.data.size() % 1024 == 0) {
       if (blockCount_ != options_.holdCtsAfterBlock) item.stretchDrops.push_back(inItem);
       pauseAfterBlock(options_.stretchProcessMs, true);
@@ -383,13 +416,17 @@ class Console {
     report_.complete = report_.errors.empty();
     const int block = blockCount_;
     setCts(false);
-    if (block == options_.dropCtsAfterBlock && options_.ctsStaysDown) staysDown_ = true;
+    if (block == options_.dropCtsAfterBlock) {
+      if (options_.ctsStaysDown) staysDown_ = true;
+      fault();
+    }
     riseWhenSeen(options_.itemProcessMs, block != options_.noXonAfterBlock);
   }
 
   enum class Stage { header, rowLength, rowData, done };
 
   const SimOptions options_;
+  const std::function<void()> faultHook_;
   std::mutex mutex_;
   std::condition_variable changed_;    // lines and received bytes, for the port's user
   std::condition_variable scheduled_;  // the schedule, for the console's own thread
@@ -399,8 +436,10 @@ class Console {
   bool gone_ = false;
   bool cts_ = false;
   bool staysDown_ = false;
+  bool enterWaits_ = false;  // ENT has not been pressed yet
   int armedQueries_ = 0;
-  int offQueries_ = 0;  // modem-status reads since CTS last dropped
+  std::thread::id eventWaiter_;  // the thread that last waited for the port's events
+  int offQueries_ = 0;           // modem-status reads since CTS last dropped
   uint32_t pending_ = 0;
   std::deque<uint8_t> toHost_;
   Clock::time_point lineFree_{};   // when the line has carried everything written so far
@@ -417,6 +456,8 @@ class Console {
 struct State {
   std::mutex mutex;
   bool installed = false;
+  bool enterHeld = false;
+  std::function<void()> faultHook;
   SimOptions options;
   std::vector<std::shared_ptr<Console>> sessions;
 };
@@ -431,6 +472,7 @@ void Console::pullCable() {
   report_.cablePulled = true;
   changed_.notify_all();
   cablePulled = true;
+  fault();
 }
 
 class VirtualPort : public SerialPort {
@@ -451,7 +493,7 @@ std::unique_ptr<SerialPort> openVirtualPort() {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.installed || cablePulled) return nullptr;
-  auto console = std::make_shared<Console>(s.options);
+  auto console = std::make_shared<Console>(s.options, s.enterHeld, s.faultHook);
   s.sessions.push_back(console);
   return std::make_unique<VirtualPort>(console);
 }
@@ -463,6 +505,8 @@ void installVirtualConsole(const SimOptions& options) {
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.installed = true;
+    s.enterHeld = false;
+    s.faultHook = nullptr;
     cablePulled = false;
     s.options = options;
     s.sessions.clear();
@@ -475,7 +519,29 @@ void removeVirtualConsole() {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.installed = false;
+  s.enterHeld = false;
+  s.faultHook = nullptr;
   s.sessions.clear();
+}
+
+void holdVirtualConsoleEnter() {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  state().enterHeld = true;
+}
+
+void onVirtualConsoleFault(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(state().mutex);
+  state().faultHook = std::move(hook);
+}
+
+void pressVirtualConsoleEnter() {
+  std::vector<std::shared_ptr<Console>> sessions;
+  {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().enterHeld = false;
+    sessions = state().sessions;
+  }
+  for (auto& c : sessions) c->pressEnter();
 }
 
 std::vector<SimReport> virtualConsoleReports() {

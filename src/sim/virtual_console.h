@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,10 @@ struct SimOptions {
   bool ctsStaysDown = true;    // ...and stays down (false: it rises again as after any block)
   int noXonAfterBlock = 0;     // CTS rises after this block, but no XON follows
   int holdCtsAfterBlock = 0;   // CTS stays up after this block where it would drop
-  int dropCtsAtQueryAfterBlock =
-      0;                          // after this block, the second modem-status query finds CTS down for good
+  // After this block the sender's second look at the modem lines finds CTS down for good. Only the looks
+  // of the sending thread count: the thread that waits for the port's events looks too, but only when a
+  // line has changed, and how late it does so depends on the machine.
+  int dropCtsAtQueryAfterBlock = 0;
   long pullCableAfterBytes = -1;  // the cable is pulled once this many bytes have arrived
 };
 
@@ -68,6 +71,19 @@ struct SimReport {
 void installVirtualConsole(const SimOptions& options);
 // Removes it: "SIM" then cannot be opened.
 void removeVirtualConsole();
+
+// ENT as the user presses it, after the program has asked: while held, a session that opens waits with
+// CTS down instead of pressing ENT enterDelayMs after the opening; pressing ENT releases the hold and
+// presses it at once on every session that waits. The time a machine takes to start the transfer then
+// cannot decide whether the console is ready before the program has finished starting it.
+void holdVirtualConsoleEnter();
+void pressVirtualConsoleEnter();
+
+// Called on the console's side, at the moment one of the faults above takes effect in a session opened
+// from now on (CTS dropped or held, a rise without XON, the cable pulled): a test can act exactly when
+// the program is about to meet the fault instead of after a guess of time. Null removes it; installing
+// or removing the console removes it too. It must not use the port.
+void onVirtualConsoleFault(std::function<void()> hook);
 
 // The reports of the sessions since installation, oldest first.
 std::vector<SimReport> virtualConsoleReports();

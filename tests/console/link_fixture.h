@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,7 +31,9 @@ inline void useFastTimings() {
   t.comPollMs = 20;
   t.ctsStepMs = 10;
   t.ctsSteps = 50;
-  t.firstXonMs = 100;
+  // The console's own: the first XON always comes here, and one that came after a shorter wait had given
+  // up would stand in for the XON of the next block.
+  t.firstXonMs = 1000;
   t.xonMs = 500;
   t.headerSettleMs = 10;
   t.dropCheckMs = 2;
@@ -97,26 +100,43 @@ class LinkTest : public ::testing::Test {
     return p < line.size() ? line.substr(p + 1) : std::string();
   }
 
-  // Runs a pattern download of file to its end; sets Cancelling after cancelAfterMs when that is >= 0.
-  TransferStart download(const std::string& file, int cancelAfterMs = -1, int bed = 1) {
-    bagSetNumeric(bag_, "Cancelling", 0);
-    TransferStart s = startPatternDownload(bag_, file, bed);
-    waitEnd(s, cancelAfterMs);
-    return s;
+  // Cancel requests for download() and sendSoftware(): none; at the moment the console's injected fault
+  // takes effect, so that the program meets the request in the wait that the fault leads to, however
+  // busy the machine; or, with a value of 0 or more, that many milliseconds after the start.
+  static constexpr int kNoCancel = -1;
+  static constexpr int kCancelAtFault = -2;
+
+  // Runs a pattern download of file to its end, with a cancel request as above.
+  TransferStart download(const std::string& file, int cancel = kNoCancel, int bed = 1) {
+    return run([&] { return startPatternDownload(bag_, file, bed); }, cancel);
   }
 
-  TransferStart sendSoftware(const std::string& file, int cancelAfterMs = -1) {
-    bagSetNumeric(bag_, "Cancelling", 0);
+  TransferStart sendSoftware(const std::string& file, int cancel = kNoCancel) {
     bagSetString(bag_, "Bin2Load", file.c_str());
-    TransferStart s = startSoftwareDownload(bag_);
-    waitEnd(s, cancelAfterMs);
+    return run([&] { return startSoftwareDownload(bag_); }, cancel);
+  }
+
+  // ENT is pressed once the start is over, as the user does when the program asks for it: a console
+  // that is ready sooner can take a short pattern whole within the start check, which then counts the
+  // thread that ended as a start that failed.
+  template <typename Start>
+  TransferStart run(Start start, int cancel) {
+    bagSetNumeric(bag_, "Cancelling", 0);
+    Bag* bag = bag_;
+    sim::onVirtualConsoleFault(cancel == kCancelAtFault
+                                   ? std::function<void()>([bag] { bagSetNumeric(bag, "Cancelling", 1); })
+                                   : nullptr);
+    sim::holdVirtualConsoleEnter();
+    const TransferStart s = start();
+    sim::pressVirtualConsoleEnter();
+    waitEnd(s, cancel);
     return s;
   }
 
-  void waitEnd(const TransferStart& s, int cancelAfterMs) {
+  void waitEnd(const TransferStart& s, int cancel) {
     if (s.result != 1) return;
-    if (cancelAfterMs >= 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(cancelAfterMs));
+    if (cancel >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(cancel));
       bagSetNumeric(bag_, "Cancelling", 1);
     }
     ASSERT_TRUE(finishTransfer(20000)) << "the transfer did not end";

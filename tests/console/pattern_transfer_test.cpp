@@ -104,7 +104,7 @@ TEST_F(PatternTransfer, APortThatCannotOpenStopsTheStart) {
   EXPECT_TRUE(s.comEnded);
   EXPECT_EQ(kComOpenFailed, s.comExitCode & kComOpenFailed);
   EXPECT_TRUE(logged("Com thread terminated with exit code " + std::to_string(s.comExitCode) + "\n"));
-  const TransferStart back = download(writeFile("p", encoded({{1, 2}})), -1, 2);
+  const TransferStart back = download(writeFile("p", encoded({{1, 2}})), kNoCancel, 2);
   EXPECT_TRUE(logged("Com thread 2 terminated with exit code " + std::to_string(back.comExitCode) + "\n"));
 }
 
@@ -112,7 +112,7 @@ TEST_F(PatternTransfer, APortThatCannotOpenStopsTheStart) {
 struct FaultCase {
   const char* name;
   void (*fault)(sim::SimOptions&);
-  int cancelAfterMs;
+  int cancel;
   int code;
   const char* log;
 };
@@ -121,25 +121,27 @@ TEST_F(PatternTransfer, EveryFaultEndsWithItsCode) {
   const FaultCase cases[] = {
       {"CTS never rises, cancel", [](sim::SimOptions& o) { o.ctsNeverRises = true; }, 250, 8,
        "Aborted (1)\n"},
-      {"CTS gone before row 3, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 5; }, 400, 9,
-       "Aborted (2)\n"},
-      {"CTS drops mid-row", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 2; }, -1, 1, "No CTS #2\n"},
-      {"CTS drops mid-row, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 4; }, 300, 10,
+      {"CTS gone before row 3, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 5; }, kCancelAtFault,
+       9, "Aborted (2)\n"},
+      {"CTS drops mid-row", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 2; }, kNoCancel, 1, "No CTS #2\n"},
+      {"CTS drops mid-row, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 4; }, kCancelAtFault, 10,
        "Aborted (3)\n"},
-      {"no XON before a row", [](sim::SimOptions& o) { o.noXonAfterBlock = 3; }, -1, 2, "TIMEOUT #1\n"},
-      {"no XON before a chunk", [](sim::SimOptions& o) { o.noXonAfterBlock = 2; }, -1, 3, "TIMEOUT #2\n"},
-      {"CTS stays on at the end", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 7; }, -1, 1,
+      {"no XON before a row", [](sim::SimOptions& o) { o.noXonAfterBlock = 3; }, kNoCancel, 2,
+       "TIMEOUT #1\n"},
+      {"no XON before a chunk", [](sim::SimOptions& o) { o.noXonAfterBlock = 2; }, kNoCancel, 3,
+       "TIMEOUT #2\n"},
+      {"CTS stays on at the end", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 7; }, kNoCancel, 1,
        "Timeout on CTS drop at the end\n"},
-      {"CTS stays on at the end, cancel", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 7; }, 300, 13,
-       "Aborted (end)\n"},
-      {"slow console", [](sim::SimOptions& o) { o.blockProcessMs = 30; }, -1, 0, nullptr},
+      {"CTS stays on at the end, cancel", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 7; }, kCancelAtFault,
+       13, "Aborted (end)\n"},
+      {"slow console", [](sim::SimOptions& o) { o.blockProcessMs = 30; }, kNoCancel, 0, nullptr},
   };
   const std::string file = writeFile("three", encoded({{1, 2}, {2, 2}, {3, 1}}));
   for (const FaultCase& c : cases) {
     sim::SimOptions options = fastConsole();
     c.fault(options);
     sim::installVirtualConsole(options);
-    const TransferStart s = download(file, c.cancelAfterMs);
+    const TransferStart s = download(file, c.cancel);
     ASSERT_EQ(1, s.result) << c.name;
     EXPECT_EQ(c.code, exitCode()) << c.name;
     if (c.log) {
@@ -157,7 +159,7 @@ TEST_F(PatternTransfer, CancelBeforeRow3RemovesCancelling) {
   sim::SimOptions options = fastConsole();
   options.dropCtsAfterBlock = 5;
   sim::installVirtualConsole(options);
-  download(writeFile("three", encoded({{1, 2}, {2, 2}, {3, 1}})), 400);
+  download(writeFile("three", encoded({{1, 2}, {2, 2}, {3, 1}})), kCancelAtFault);
   EXPECT_EQ(9, exitCode());
   EXPECT_EQ(3, bagGetNumeric(bag_, "piRow"));
   EXPECT_EQ(0, bagGetType(bag_, "Cancelling"));
@@ -186,7 +188,7 @@ TEST_F(PatternTransfer, TwoTransfersInARowShareTheNamedEvents) {
   ASSERT_EQ(1, download(front).result);
   EXPECT_EQ(0, exitCode());
   EXPECT_EQ(cts, namedEvent("CTS Event"));
-  ASSERT_EQ(1, download(back, -1, 2).result);
+  ASSERT_EQ(1, download(back, kNoCancel, 2).result);
   EXPECT_EQ(0, exitCode());
   EXPECT_EQ(2, bagGetNumeric(bag_, "Bed"));
   const auto reports = sim::virtualConsoleReports();

@@ -96,16 +96,16 @@ TEST_F(SoftwareTransfer, EveryFaultEndsWithItsCode) {
   struct Case {
     const char* name;
     void (*fault)(sim::SimOptions&);
-    int cancelAfterMs;
+    int cancel;
     int code;
     const char* log;
   } cases[] = {
       {"CTS never rises, cancel", [](sim::SimOptions& o) { o.ctsNeverRises = true; }, 250, 8,
        "Aborted (1)\n"},
-      {"CTS drops after the header", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 1; }, -1, 1,
+      {"CTS drops after the header", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 1; }, kNoCancel, 1,
        "CTS dropped after header\n"},
-      {"CTS gone before a block, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 5; }, 400, 9,
-       "Aborted (2)\n"},
+      {"CTS gone before a block, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 5; }, kCancelAtFault,
+       9, "Aborted (2)\n"},
       {"CTS back without XON",
        [](sim::SimOptions& o) {
          o.dropCtsAfterBlock = 5;
@@ -113,21 +113,22 @@ TEST_F(SoftwareTransfer, EveryFaultEndsWithItsCode) {
          o.blockProcessMs = 30;
          o.noXonAfterBlock = 5;
        },
-       -1, 2, "TIMEOUT #1\n"},
-      {"CTS drops inside a block", [](sim::SimOptions& o) { o.dropCtsAtQueryAfterBlock = 5; }, -1, 1,
+       kNoCancel, 2, "TIMEOUT #1\n"},
+      {"CTS drops inside a block", [](sim::SimOptions& o) { o.dropCtsAtQueryAfterBlock = 5; }, kNoCancel, 1,
        "No CTS #2\n"},
-      {"CTS drops inside a block, cancel", [](sim::SimOptions& o) { o.dropCtsAtQueryAfterBlock = 5; }, 300,
-       10, "Aborted (3)\n"},
-      {"no drop after 1024 bytes", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 65; }, -1, 1,
+      {"CTS drops inside a block, cancel", [](sim::SimOptions& o) { o.dropCtsAtQueryAfterBlock = 5; },
+       kCancelAtFault, 10, "Aborted (3)\n"},
+      {"no drop after 1024 bytes", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 65; }, kNoCancel, 1,
        "Timeout on CTS drop\n"},
-      {"no return after 1024 bytes", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 65; }, -1, 1,
+      {"no return after 1024 bytes", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 65; }, kNoCancel, 1,
        "No CTS #3\n"},
-      {"no return after 1024 bytes, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 65; }, 300, 13,
-       "Aborted (4)\n"},
-      {"no XON after 1024 bytes", [](sim::SimOptions& o) { o.noXonAfterBlock = 65; }, -1, 12, "TIMEOUT #3\n"},
-      {"no drop after the item", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 129; }, -1, 1,
+      {"no return after 1024 bytes, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 65; },
+       kCancelAtFault, 13, "Aborted (4)\n"},
+      {"no XON after 1024 bytes", [](sim::SimOptions& o) { o.noXonAfterBlock = 65; }, kNoCancel, 12,
+       "TIMEOUT #3\n"},
+      {"no drop after the item", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 129; }, kNoCancel, 1,
        "Timeout on CTS drop after item\n"},
-      {"cable pulled", [](sim::SimOptions& o) { o.pullCableAfterBytes = 500; }, -1, kLinkLostCode,
+      {"cable pulled", [](sim::SimOptions& o) { o.pullCableAfterBytes = 500; }, kNoCancel, kLinkLostCode,
        "Port lost; the cable was pulled?\n"},
   };
   const std::string file = writeFile("code.bin", item("R:SCxFr ", 2048));
@@ -135,7 +136,7 @@ TEST_F(SoftwareTransfer, EveryFaultEndsWithItsCode) {
     sim::SimOptions o = softwareConsole();
     c.fault(o);
     sim::installVirtualConsole(o);
-    ASSERT_EQ(1, sendSoftware(file, c.cancelAfterMs).result) << c.name;
+    ASSERT_EQ(1, sendSoftware(file, c.cancel).result) << c.name;
     EXPECT_EQ(c.code, exitCode()) << c.name;
     EXPECT_TRUE(logged(c.log)) << c.name;
     EXPECT_EQ(0, bagGetNumeric(bag_, "InProgress")) << c.name;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/serial_port.h"
@@ -104,6 +106,43 @@ TEST_F(VirtualConsole, ThePulledCableFailsEverything) {
   EXPECT_EQ(3u, virtualConsoleReports().back().received.size());
   std::unique_ptr<SerialPort> again;
   EXPECT_NE(0, openSerialPort("SIM", again));
+}
+
+// Held, ENT waits for the press; an armed drop of CTS counts only the sender's looks at the lines (the
+// thread that waits for the port's events looks whenever a line changes, as late as the machine lets it);
+// the fault hook runs as the drop takes effect.
+TEST_F(VirtualConsole, EnterWaitsForThePressAndAnArmedDropForTheSender) {
+  SimOptions o;
+  o.enterDelayMs = 0;
+  o.dropCtsAtQueryAfterBlock = 2;
+  installVirtualConsole(o);
+  holdVirtualConsoleEnter();
+  std::atomic<int> faults{0};
+  onVirtualConsoleFault([&] { ++faults; });
+  ASSERT_EQ(0, openSerialPort("SIM", port_));
+  EXPECT_EQ(0, port_->waitEvent(kEvCts | kEvRxChar, 50));
+  EXPECT_FALSE(port_->modemStatus() & kMsCtsOn);
+
+  pressVirtualConsoleEnter();
+  EXPECT_EQ(static_cast<int>(kEvCts | kEvRxChar), port_->waitEvent(kEvCts | kEvRxChar, 5000));
+  uint8_t xon[4];
+  EXPECT_EQ(1, port_->read(xon, sizeof xon));
+  const uint8_t header[7] = {1, 1, 0, 1, 0, 0, 0};
+  const uint8_t length[2] = {3, 0};
+  ASSERT_EQ(7, port_->write(header, sizeof header, 500));
+  ASSERT_EQ(2, port_->write(length, sizeof length, 500));  // block 2: the drop is armed
+
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(port_->modemStatus() & kMsCtsOn) << "the event waiter's look " << i;
+  EXPECT_EQ(0, faults);
+  int looks[2] = {};
+  std::thread([&] {
+    looks[0] = port_->modemStatus();
+    looks[1] = port_->modemStatus();
+  }).join();
+  EXPECT_TRUE(looks[0] & kMsCtsOn);
+  EXPECT_FALSE(looks[1] & kMsCtsOn);
+  EXPECT_EQ(1, faults);
+  EXPECT_FALSE(port_->modemStatus() & kMsCtsOn) << "down for good";
 }
 
 TEST_F(VirtualConsole, LineModelTakesTwelveBitTimesPerByte) {
