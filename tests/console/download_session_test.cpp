@@ -283,6 +283,7 @@ TEST_F(DownloadSessionTest, BothBedsGoTheSameWayAndALostLinkIsNamed) {
   EXPECT_EQ("Connection to the console lost: the cable was pulled or the port's device is gone", end.text);
   EXPECT_FALSE(end.success);
   // The next start finds no console behind the port and says so.
+  expectFailedStarts();
   const DownloadStart again = startPatternBed(s, 1);
   EXPECT_FALSE(again.started);
   EXPECT_NE(std::string::npos, again.message.find("virtual console is not available")) << again.message;

@@ -142,6 +142,11 @@ class LinkTest : public ::testing::Test {
     ASSERT_TRUE(finishTransfer(20000)) << "the transfer did not end";
   }
 
+  // Before starts that are to fail: a thread that fails ends at once, but on a busy machine a new thread
+  // may not run for a good while, and the short check would count it as started. The long check costs
+  // only the wait on a com thread that has opened its port.
+  static void expectFailedStarts() { linkTimings().startCheckMs = 1000; }
+
   int exitCode() { return bagGetNumeric(bag_, "XfrExitCode"); }
 
   sim::SimReport lastSession() {

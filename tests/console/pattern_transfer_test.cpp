@@ -71,6 +71,7 @@ TEST_F(PatternTransfer, SendsTheExamplesByteForByte) {
 }
 
 TEST_F(PatternTransfer, FailuresBeforeSendingEndTheStartSilently) {
+  expectFailedStarts();
   struct Case {
     const char* name;
     std::string file;
@@ -98,6 +99,7 @@ TEST_F(PatternTransfer, FailuresBeforeSendingEndTheStartSilently) {
 }
 
 TEST_F(PatternTransfer, APortThatCannotOpenStopsTheStart) {
+  expectFailedStarts();
   sim::removeVirtualConsole();
   const TransferStart s = download(writeFile("p", encoded({{1, 2}})));
   EXPECT_EQ(-1, s.result);
@@ -176,6 +178,7 @@ TEST_F(PatternTransfer, ThePulledCableEndsTheTransfer) {
   EXPECT_TRUE(lastSession().cablePulled);
   EXPECT_FALSE(lastSession().complete);
   // The port has gone: the next download cannot open it.
+  expectFailedStarts();
   const TransferStart again = download(file);
   EXPECT_EQ(-1, again.result);
   EXPECT_TRUE(again.comEnded);
@@ -202,9 +205,10 @@ TEST_F(PatternTransfer, TheComThreadStopsOnCancel) {
   sim::SimOptions options = fastConsole();
   options.ctsNeverRises = true;
   sim::installVirtualConsole(options);
-  // The com thread looks far more often than the transfer thread, so it sees the request first.
+  // The com thread looks far more often than the transfer thread, so it sees the request first: the
+  // transfer thread looks as it begins its wait, then only a second later, and the request comes between.
   linkTimings().comPollMs = 5;
-  linkTimings().ctsStepMs = 150;
+  linkTimings().ctsStepMs = 1000;
   download(writeFile("p", encoded({{1, 2}})), 200);
   EXPECT_TRUE(logged("Transfer cancelled by user\n"));
   EXPECT_EQ(8, exitCode());

@@ -147,6 +147,7 @@ TEST_F(SoftwareTransfer, EveryFaultEndsWithItsCode) {
 }
 
 TEST_F(SoftwareTransfer, FilesThatCannotBeSentEndAtOnce) {
+  expectFailedStarts();
   std::vector<uint8_t> cut = item("R:SCxFr ", 40);
   cut.resize(30);
   struct Case {
