@@ -63,6 +63,28 @@ double medianMs(const std::function<bool()>& run) {
   return t[t.size() / 2];
 }
 
+// Medians of several runs measured in turn, round after round, so that a ratio between them is not skewed by
+// the load of a shared machine changing between one measurement and the next. -1 for a run that fails.
+std::vector<double> mediansInTurn(const std::vector<std::function<bool()>>& runs) {
+  std::vector<std::vector<double>> t(runs.size());
+  std::vector<bool> ok(runs.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) ok[i] = runs[i]();
+  for (int round = 0; round < gRounds; ++round) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (!ok[i]) continue;
+      const double start = cpuMs();
+      ok[i] = runs[i]();
+      t[i].push_back(cpuMs() - start);
+    }
+  }
+  std::vector<double> medians;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::sort(t[i].begin(), t[i].end());
+    medians.push_back(ok[i] ? t[i][t[i].size() / 2] : -1);
+  }
+  return medians;
+}
+
 // --- Our readers -------------------------------------------------------------------------------------------
 
 bool ours(PatternReaderFn reader, Bytes& file) {
@@ -256,9 +278,9 @@ int main(int argc, char** argv) {
   };
   for (const auto& p : pngs) {
     Bytes file = load(dir + p.file);
-    const double us = medianMs([&] { return ours(ReadPng, file); });
-    const double a = medianMs([&] { return libpng(file); });
-    const double b = medianMs([&] { return libspng(file); });
+    const std::vector<double> m = mediansInTurn(
+        {[&] { return ours(ReadPng, file); }, [&] { return libpng(file); }, [&] { return libspng(file); }});
+    const double us = m[0], a = m[1], b = m[2];
     const Bytes idat = joinedIdat(file);
     const double floor = medianMs([&] { return inflateFloor(idat, p.rawBytes); });
     row(p.name, us, a <= b ? "libpng" : "libspng", std::min(a, b), "inflate", floor, 1.0);
@@ -266,22 +288,32 @@ int main(int argc, char** argv) {
 
   // Bitmaps against stb_image.
   Bytes bmp24 = load(dir + "rgb-4000.bmp"), bmp8 = load(dir + "palette-4000.bmp");
-  const double our24 = medianMs([&] { return ours(ReadBmp, bmp24); });
-  const double our8 = medianMs([&] { return ours(ReadBmp, bmp8); });
-  row("24-bit BMP", our24, "stb_image", medianMs([&] { return stb(bmp24); }), "memcpy",
-      medianMs([&] { return memcpyFloor(bmp24); }), 1.5);
-  row("8-bit BMP", our8, "stb_image", medianMs([&] { return stb(bmp8); }), "memcpy",
-      medianMs([&] { return memcpyFloor(bmp8); }), 1.0);
+  {
+    const std::vector<double> m =
+        mediansInTurn({[&] { return ours(ReadBmp, bmp24); }, [&] { return stb(bmp24); }});
+    row("24-bit BMP", m[0], "stb_image", m[1], "memcpy", medianMs([&] { return memcpyFloor(bmp24); }), 1.5);
+  }
+  {
+    const std::vector<double> m =
+        mediansInTurn({[&] { return ours(ReadBmp, bmp8); }, [&] { return stb(bmp8); }});
+    row("8-bit BMP", m[0], "stb_image", m[1], "memcpy", medianMs([&] { return memcpyFloor(bmp8); }), 1.0);
+  }
 
   // Netpbm against our own bitmaps of the same picture (stb numbers no colours and keeps no statistics).
   Bytes ppm = load(dir + "rgb-4000.ppm"), pgm = load(dir + "grey-4000.pgm"),
         greyBmp = load(dir + "grey-4000.bmp");
-  const double ourGrey8 = medianMs([&] { return ours(ReadBmp, greyBmp); });
-  const double stbPpm = medianMs([&] { return stb(ppm); });
-  row("P6 PPM (peer: our 24-bit BMP)", medianMs([&] { return ours(ReadPnm, ppm); }), "our BMP", our24, "stb",
-      stbPpm, 1.1);
-  row("P5 PGM (peer: our 8-bit BMP)", medianMs([&] { return ours(ReadPnm, pgm); }), "our BMP", ourGrey8,
-      "stb", medianMs([&] { return stb(pgm); }), 1.1);
+  {
+    const std::vector<double> m =
+        mediansInTurn({[&] { return ours(ReadPnm, ppm); }, [&] { return ours(ReadBmp, bmp24); }});
+    row("P6 PPM (peer: our 24-bit BMP)", m[0], "our BMP", m[1], "stb", medianMs([&] { return stb(ppm); }),
+        1.1);
+  }
+  {
+    const std::vector<double> m =
+        mediansInTurn({[&] { return ours(ReadPnm, pgm); }, [&] { return ours(ReadBmp, greyBmp); }});
+    row("P5 PGM (peer: our 8-bit BMP)", m[0], "our BMP", m[1], "stb", medianMs([&] { return stb(pgm); }),
+        1.1);
+  }
 
   // The pattern picture of a large lace pattern against filling its bytes.
   {
@@ -293,21 +325,23 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < std::size_t{rows} * stitches; ++i) s[i] = codes[(i * 7 + i / stitches) % 10];
     const uint32_t size = static_cast<uint32_t>(stiImageSize(rows, stitches));
     uint32_t pictureSize = 0;
-    const double picture = medianMs([&] {
+    auto draw = [&] {
       uint8_t* out = nullptr;
       const bool ok = StiToBmp(nullptr, &out, &pictureSize, nullptr, image.get(), size, 0) == 0;
       std::free(out);
       return ok;
-    });
-    const double fill = medianMs([&] {
-      uint8_t* out = static_cast<uint8_t*>(std::malloc(pictureSize));
-      std::memset(out, 255, pictureSize);
-      volatile uint8_t sink = out[pictureSize / 2];
-      (void)sink;
-      std::free(out);
-      return true;
-    });
-    row("StiToBmp 800 x 500 lace", picture, "memset", fill, "-", 0, 4.0);
+    };
+    draw();  // the picture's size, for the fill
+    const std::vector<double> m = mediansInTurn({draw, [&] {
+                                                   uint8_t* out =
+                                                       static_cast<uint8_t*>(std::malloc(pictureSize));
+                                                   std::memset(out, 255, pictureSize);
+                                                   volatile uint8_t sink = out[pictureSize / 2];
+                                                   (void)sink;
+                                                   std::free(out);
+                                                   return true;
+                                                 }});
+    row("StiToBmp 800 x 500 lace", m[0], "memset", m[1], "-", 0, 4.0);
   }
 
   // Linear in pixels: milliseconds per million pixels should stay level.
@@ -316,28 +350,29 @@ int main(int argc, char** argv) {
     Bytes png = load(dir + "rgb-" + std::to_string(n) + ".png");
     Bytes bmp = load(dir + "rgb-" + std::to_string(n) + ".bmp");
     const double mp = n * double(n) / 1e6;
-    std::printf("  %4d x %-4d  PNG %7.2f ms/Mpx   BMP %7.2f ms/Mpx\n", n, n,
-                medianMs([&] { return ours(ReadPng, png); }) / mp,
-                medianMs([&] { return ours(ReadBmp, bmp); }) / mp);
+    const std::vector<double> m =
+        mediansInTurn({[&] { return ours(ReadPng, png); }, [&] { return ours(ReadBmp, bmp); }});
+    std::printf("  %4d x %-4d  PNG %7.2f ms/Mpx   BMP %7.2f ms/Mpx\n", n, n, m[0] / mp, m[1] / mp);
   }
 
   if (!cli.empty()) {
     char out[] = "/tmp/purlgate-peers-XXXXXX";
     const int fd = mkstemp(out);
     if (fd >= 0) close(fd);
-    const long base = peakKbOf(cli, "", out);
+    const long idle = peakKbOf(cli, "", out);
     std::printf(
-        "\nPeak memory of `purlgate-cli sti` (max RSS of the process) against file + stitch image + 10 %%,\n"
-        "on top of the %ld KB that the tool takes doing nothing (--version):\n",
-        base);
+        "\nPeak memory of `purlgate-cli sti` (max RSS of the whole process) against file + stitch image + 10 "
+        "%%;\n"
+        "the tool doing nothing (--version) takes %ld KB:\n",
+        idle);
     for (const char* f :
          {"rgb-4000.png", "palette-4000.png", "rgb-4000.bmp", "rgb-4000.ppm", "grey-4000.pgm"}) {
       const std::string in = dir + f;
       Bytes b = load(in);
       const double limit = (b.size() + stiImageSize(4000, 4000)) * 1.1 / 1024;
       const long kb = peakKbOf(cli, in, out);
-      std::printf("  %-18s %8ld KB peak, %8ld KB above the idle tool, limit %8.0f KB  %s\n", f, kb, kb - base,
-                  limit, kb >= 0 && kb - base <= limit ? "met" : "NOT");
+      std::printf("  %-18s %8ld KB peak, limit %8.0f KB  %s\n", f, kb, limit,
+                  kb >= 0 && kb <= limit ? "met" : "NOT");
     }
     unlink(out);
   }

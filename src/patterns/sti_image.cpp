@@ -86,46 +86,79 @@ void finishStiImage(uint8_t* image, FinishVariant variant) {
   finishStiImage(image, variant, nullptr);
 }
 
-void finishStiImage(uint8_t* image, FinishVariant variant, StiStats* stats) {
-  StiStats local;
-  StiStats& s = stats ? *stats : local;
-  std::memset(&s, 0, sizeof s);
-  const uint32_t rows = stiRows(image), width = stiStitches(image);
-  const uint8_t* stitches = stiStitchData(image);
+StiRowCounter::StiRowCounter() {
+  std::memset(&totals_, 0, sizeof totals_);
+  std::memset(lastRow_, 0, sizeof lastRow_);
+}
 
-  uint32_t colourCount = 1;
-  // Each row is counted into four tables in turn: a run of one value (the usual case) would otherwise make
+void StiRowCounter::addRow(const uint8_t* row, uint32_t width) {
+  if (last_ && width == lastWidth_ && std::memcmp(row, last_, width) == 0) {
+    ++repeats_;
+    last_ = row;
+    return;
+  }
+  flushRepeats();
+  // The row is counted into four tables in turn: a run of one value (the usual case) would otherwise make
   // every count wait for the one before it.
   uint32_t counts[4][256] = {};
-  for (uint32_t r = 0; r < rows; ++r) {
-    const uint8_t* row = stitches + std::size_t{r} * width;
-    uint32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-      ++counts[0][row[x]];
-      ++counts[1][row[x + 1]];
-      ++counts[2][row[x + 2]];
-      ++counts[3][row[x + 3]];
-    }
-    for (; x < width; ++x) ++counts[0][row[x]];
-    uint32_t inRow = 0;
-    for (int v = 0; v < 256; ++v) {
-      const uint32_t n = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
-      if (n) {
-        counts[0][v] = counts[1][v] = counts[2][v] = counts[3][v] = 0;
-        s.stitchesWith[v] += n;
-        ++s.rowsWith[v];
-        ++inRow;
-      }
-    }
-    if (inRow > colourCount) colourCount = inRow;
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4) {
+    ++counts[0][row[x]];
+    ++counts[1][row[x + 1]];
+    ++counts[2][row[x + 2]];
+    ++counts[3][row[x + 3]];
   }
-  image[kStiColourCount] = static_cast<uint8_t>(colourCount > 255 ? 255 : colourCount);
+  for (; x < width; ++x) ++counts[0][row[x]];
+  uint32_t inRow = 0;
+  for (int v = 0; v < 256; ++v) {
+    lastRow_[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+    inRow += lastRow_[v] != 0;
+  }
+  if (inRow > colourCount_) colourCount_ = inRow;
+  repeats_ = 1;
+  last_ = row;
+  lastWidth_ = width;
+}
 
+void StiRowCounter::flushRepeats() {
+  for (int v = 0; v < 256; ++v) {
+    totals_.stitchesWith[v] += repeats_ * lastRow_[v];
+    totals_.rowsWith[v] += lastRow_[v] != 0 ? repeats_ : 0;
+  }
+  repeats_ = 0;
+}
+
+void StiRowCounter::renumber(const uint8_t map[256]) {
+  flushRepeats();
+  StiStats renumbered;
+  std::memset(&renumbered, 0, sizeof renumbered);
+  for (int v = 0; v < 256; ++v) {
+    if (totals_.rowsWith[v] == 0) continue;
+    renumbered.rowsWith[map[v]] = totals_.rowsWith[v];
+    renumbered.stitchesWith[map[v]] = totals_.stitchesWith[v];
+  }
+  totals_ = renumbered;
+  last_ = nullptr;  // the stitches of the last row change too
+}
+
+void StiRowCounter::finish(uint8_t* image, FinishVariant variant, StiStats* stats) {
+  flushRepeats();
+  const StiStats& s = totals_;
+  image[kStiColourCount] = static_cast<uint8_t>(colourCount_ > 255 ? 255 : colourCount_);
   for (int v = 0; v < 256; ++v)
     if (s.rowsWith[v] != 0) stiPaletteEntry(image, v)[3] = kEntryUsed;
   const int chosen = chooseBackground(s, variant);
   stiSetBackground16(image, static_cast<uint16_t>(chosen));
   stiPaletteEntry(image, chosen)[3] |= kEntryBackground;
+  if (stats) *stats = s;
+}
+
+void finishStiImage(uint8_t* image, FinishVariant variant, StiStats* stats) {
+  const uint32_t rows = stiRows(image), width = stiStitches(image);
+  const uint8_t* stitches = stiStitchData(image);
+  StiRowCounter counter;
+  for (uint32_t r = 0; r < rows; ++r) counter.addRow(stitches + std::size_t{r} * width, width);
+  counter.finish(image, variant, stats);
 }
 
 }  // namespace purlgate

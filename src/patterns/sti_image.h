@@ -107,6 +107,30 @@ struct StiStats {
 };
 void finishStiImage(uint8_t* image, FinishVariant variant, StiStats* stats);
 
+// The statistics pass row by row, for readers that count each row while it is still in the cache instead of
+// running finishStiImage over the finished stitches. Rows are counted in any order; a row equal to the row
+// counted just before it (charts repeat their rows) takes that row's counts without counting its stitches
+// again, so the row counted last must stay unchanged until the next one is added.
+class StiRowCounter {
+ public:
+  StiRowCounter();
+  void addRow(const uint8_t* row, uint32_t width);
+  // Value v counted so far is to be value map[v]: for readers that renumber the stitches once they are all
+  // counted. map must take the values that occur to distinct values.
+  void renumber(const uint8_t map[256]);
+  // Steps 3 to 5 of the pass, after every row has been added: colour count, used flags and background.
+  void finish(uint8_t* image, FinishVariant variant, StiStats* stats = nullptr);
+
+ private:
+  void flushRepeats();
+  StiStats totals_;
+  uint32_t lastRow_[256];  // stitches of each value in the row counted last
+  uint32_t repeats_ = 0;   // rows that lastRow_ still has to be added for
+  uint32_t colourCount_ = 1;
+  const uint8_t* last_ = nullptr;
+  uint32_t lastWidth_ = 0;
+};
+
 // The background rule on its own: an index replaces the current choice (starting at index 0 with 0 rows
 // and 0 stitches) when it beats that choice as the variant says; not a plain maximum of either count.
 int chooseBackground(const StiStats& stats, FinishVariant variant);

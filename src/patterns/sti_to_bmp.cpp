@@ -156,6 +156,27 @@ void drawCells(Canvas& c, const uint8_t* image, std::size_t imageSize, bool fram
   const bool rowBytes = imageSize == stiImageSize(rows, width, rows);
   const std::size_t offset = framed ? 1 : 0;
   const GlyphTables& tables = glyphs();
+  const ByteMasks& masks = byteMasks();
+
+  // The eight pixel rows of the cell of each stitch value, top first, as 8 bytes each. A row of cells is
+  // drawn one pixel row at a time, left to right, so the picture is written in the order it lies in memory.
+  // The cells depend on ground and ink, which only a row-byte block changes from row to row.
+  uint64_t cellRows[8][256];
+  int builtGround = -1, builtInk = -1;
+  auto buildCells = [&](uint8_t ground, uint8_t ink) {
+    if (ground == builtGround && ink == builtInk) return;
+    builtGround = ground;
+    builtInk = ink;
+    for (int v = 0; v < 256; ++v) {
+      const Bits* g = symbols ? tables.symbols[v] : nullptr;
+      const uint8_t set = g ? ink : static_cast<uint8_t>(v), clear = g ? ground : framed ? kGrey : kInk;
+      const uint64_t setBytes = 0x0101010101010101ull * set, clearBytes = 0x0101010101010101ull * clear;
+      for (int y = 0; y < 8; ++y) {
+        const uint64_t m = masks.of[(g ? *g : tables.stitchCell).rows[y]];
+        cellRows[y][v] = (setBytes & m) | (clearBytes & ~m);
+      }
+    }
+  };
 
   uint8_t ground = image[kStiBackground];
   uint8_t ink = isWhite(image, ground) ? kInk : kWhite;
@@ -164,14 +185,12 @@ void drawCells(Canvas& c, const uint8_t* image, std::size_t imageSize, bool fram
       ground = stitches[rows * width + r];
       ink = isWhite(image, ground) ? kInk : kWhite;
     }
-    for (std::size_t s = 0; s < width; ++s) {
-      const uint8_t v = stitches[r * width + s];
-      const std::size_t y = 8 * (r + offset), x = 8 * (s + offset);
-      const Bits* g = symbols ? tables.symbols[v] : nullptr;
-      if (g)
-        drawCell(c, y, x, *g, ink, ground);
-      else
-        drawCell(c, y, x, tables.stitchCell, v, framed ? kGrey : kInk);
+    buildCells(ground, ink);
+    const uint8_t* values = stitches + r * width;
+    for (int y = 0; y < 8; ++y) {
+      uint8_t* line = c.pixels + (8 * (r + offset) + 7 - y) * c.stride + 8 * offset;
+      const uint64_t* cell = cellRows[y];
+      for (std::size_t s = 0; s < width; ++s, line += 8) std::memcpy(line, &cell[values[s]], 8);
     }
   }
   if (!framed) return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 StiPtr imageOf(const std::vector<std::vector<uint8_t>>& rows) {
   const uint32_t width = rows.empty() ? 0 : static_cast<uint32_t>(rows[0].size());
   StiPtr img = allocStiImage(static_cast<uint32_t>(rows.size()), width);
-  for (std::size_t r = 0; r < rows.size(); ++r)
+  for (std::size_t r = 0; r < rows.size() && width; ++r)
     std::memcpy(stiStitchData(img.get()) + r * width, rows[r].data(), width);
   return img;
 }
@@ -69,6 +70,74 @@ TEST(FinishStiImage, ColourCountIsLargestPerRowAndFlagsAreReplaced) {
   // 4 has 4 stitches in one row, 1 has 2 in one row: 1 comes first, then 4 replaces it (rows equal, more
   // stitches).
   EXPECT_EQ(4, img.get()[kStiBackground]);
+}
+
+// The statistics pass as written down, one row and one stitch at a time.
+void naiveStatistics(const uint8_t* image, StiStats& stats, int& colourCount) {
+  std::memset(&stats, 0, sizeof stats);
+  colourCount = 1;
+  const int rows = stiRows(image), width = stiStitches(image);
+  for (int r = 0; r < rows; ++r) {
+    bool present[256] = {};
+    for (int s = 0; s < width; ++s) {
+      const uint8_t v = stiStitchData(image)[r * width + s];
+      present[v] = true;
+      ++stats.stitchesWith[v];
+    }
+    int inRow = 0;
+    for (int v = 0; v < 256; ++v)
+      if (present[v]) {
+        ++stats.rowsWith[v];
+        ++inRow;
+      }
+    colourCount = std::min(std::max(colourCount, inRow), 255);  // a byte holds it
+  }
+}
+
+TEST(FinishStiImage, RowByRowCountsEqualThePlainPass) {
+  // Rows that repeat (counted once and taken over), widths that are not a multiple of four, every value.
+  const std::vector<std::vector<uint8_t>> row = {
+      {1, 1, 1, 2, 2}, {1, 1, 1, 2, 3}, {9, 9, 9, 9, 9}, {0, 255, 0, 255, 7}};
+  std::vector<uint8_t> all(256);
+  for (int v = 0; v < 256; ++v) all[v] = static_cast<uint8_t>(v * 7);
+  const std::vector<std::pair<const char*, std::vector<std::vector<uint8_t>>>> images = {
+      {"repeats in runs", {row[0], row[0], row[1], row[1], row[1], row[0], row[2], row[2]}},
+      {"a repeat that differs only in its last stitch", {row[0], row[1], row[0], row[3], row[3]}},
+      {"one row", {row[3]}},
+      {"every value twice over", {all, all, std::vector<uint8_t>(256, 4), all}},
+      {"width 1", {{5}, {5}, {6}, {5}}},
+      {"width 0", {{}, {}, {}}},
+  };
+  for (const auto& [name, rows] : images) {
+    for (FinishVariant variant : {FinishVariant::rowsAtLeast, FinishVariant::rowsMore}) {
+      StiPtr img = imageOf(rows);
+      StiStats want{};
+      int wantCount = 0;
+      naiveStatistics(img.get(), want, wantCount);
+      StiStats got{};
+      finishStiImage(img.get(), variant, &got);
+      EXPECT_EQ(0, std::memcmp(&want, &got, sizeof want)) << name;
+      EXPECT_EQ(wantCount, img.get()[kStiColourCount]) << name;
+      EXPECT_EQ(chooseBackground(want, variant), img.get()[kStiBackground]) << name;
+
+      // Counted as a reader makes them, top row first, with values renumbered afterwards.
+      uint8_t map[256];
+      for (int v = 0; v < 256; ++v) map[v] = static_cast<uint8_t>(255 - v);
+      StiPtr before = imageOf(rows);
+      StiRowCounter counter;
+      const int height = stiRows(before.get()), width = stiStitches(before.get());
+      for (int r = height - 1; r >= 0; --r) counter.addRow(stiStitchData(before.get()) + r * width, width);
+      for (int i = 0; i < height * width; ++i)
+        stiStitchData(before.get())[i] = map[stiStitchData(before.get())[i]];
+      counter.renumber(map);
+      StiStats renumbered{};
+      counter.finish(before.get(), variant, &renumbered);
+      StiStats wantRenumbered{};
+      naiveStatistics(before.get(), wantRenumbered, wantCount);
+      EXPECT_EQ(0, std::memcmp(&wantRenumbered, &renumbered, sizeof want)) << name << ", renumbered";
+      EXPECT_EQ(wantCount, before.get()[kStiColourCount]) << name << ", renumbered";
+    }
+  }
 }
 
 TEST(StiImage, ExtraFlagsAndSizes) {

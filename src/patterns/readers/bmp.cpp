@@ -107,11 +107,18 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
 
   uint8_t* stitches = stiStitchData(image);
   ColourNumbering numbering(256);
+  StiRowCounter counter;  // each row is counted while it is at hand
   for (uint32_t r = 0; r < height; ++r) {
     const std::size_t rowLength = r + 1 < height ? stride : lastRow;
     const uint8_t* src = in.span(pixelOffset + r * stride, rowLength);
     if (!src) return kErrFormat;
     uint8_t* dst = stitches + std::size_t{r} * width;
+    if (depth >= 24 && r > 0 && std::memcmp(src, src - stride, lastRow) == 0) {
+      // The pixels of the row before: their colours are numbered already.
+      std::memcpy(dst, dst - width, width);
+      counter.addRow(dst, width);
+      continue;
+    }
     switch (depth) {
       case 1:
         for (uint32_t x = 0; x < width; ++x) dst[x] = (src[x / 8] >> (7 - x % 8)) & 1;
@@ -122,13 +129,22 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
       case 8:
         std::memcpy(dst, src, width);
         break;
-      case 24:
+      case 24: {
+        // A run of one colour, the usual case, is numbered once (no colour is 0xFFFFFFFF).
+        uint32_t runColour = 0xFFFFFFFF;
+        uint8_t runStitch = 0;
         for (uint32_t x = 0; x < width; ++x) {
           const uint8_t* p = src + 3 * x;
-          const int n = numbering.number(p[0] | (p[1] << 8) | (p[2] << 16));
-          dst[x] = static_cast<uint8_t>(n < 0 ? 0 : n);  // colours after the 256th get index 0
+          const uint32_t colour = p[0] | (p[1] << 8) | (p[2] << 16);
+          if (colour != runColour) {
+            runColour = colour;
+            const int n = numbering.number(colour);
+            runStitch = static_cast<uint8_t>(n < 0 ? 0 : n);  // colours after the 256th get index 0
+          }
+          dst[x] = runStitch;
         }
         break;
+      }
       default:
         for (uint32_t x = 0; x < width; ++x) {
           const uint8_t* p = src + 4 * x;
@@ -137,6 +153,7 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
         }
         break;
     }
+    counter.addRow(dst, width);
   }
 
   if (depth <= 8) {
@@ -159,7 +176,7 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     }
   }
   stiSetColour(image, 255, 255, 255, 255);
-  finishStiImage(image, FinishVariant::rowsAtLeast);
+  counter.finish(image, FinishVariant::rowsAtLeast);
   return handOverStiImage(std::move(owner), stiImageSize(height, width), outPath, outImage, outSize, inPath);
 }
 

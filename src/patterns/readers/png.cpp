@@ -4,6 +4,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +133,49 @@ void unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n, s
   }
 }
 
+// The Adler-32 checksum that ends a zlib stream, continued over n more bytes. zlib's own loop takes one byte
+// at a time and costs as much as inflating a picture of large plain areas; this one takes 16 bytes a step.
+uint32_t adler32Update(uint32_t adler, const uint8_t* p, std::size_t n) {
+#if defined(__SSE2__)
+  constexpr uint32_t kBase = 65521;
+  constexpr std::size_t kGroup = 16, kBlockGroups = 256;  // the lane sums of a block stay within 32 bits
+  uint64_t a = adler & 0xFFFF, b = adler >> 16;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  while (n >= kGroup) {
+    // Over G groups of 16 bytes x[g][j], a grows by the sum of the bytes and b by 16 G a plus the sum of
+    // x[g][j] (16 (G - 1 - g) + 16 - j). `earlier` adds up, group by group, the byte sums of the groups
+    // before, which makes the part with G - 1 - g; `weighted` the part with 16 - j.
+    const std::size_t groups = std::min(n / kGroup, kBlockGroups);
+    __m128i sum = zero, earlier = zero, weighted = zero;
+    for (std::size_t g = 0; g < groups; ++g, p += kGroup) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      earlier = _mm_add_epi32(earlier, sum);
+      sum = _mm_add_epi32(sum, _mm_sad_epu8(x, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), weightsLow));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), weightsHigh));
+    }
+    alignas(16) uint32_t s[4], e[4], w[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(s), sum);
+    _mm_store_si128(reinterpret_cast<__m128i*>(e), earlier);
+    _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
+    const uint64_t bytes = uint64_t{s[0]} + s[2];  // the two sums of eight bytes
+    const uint64_t later = uint64_t{e[0]} + e[2];
+    b = (b + groups * kGroup * a + kGroup * later + uint64_t{w[0]} + w[1] + w[2] + w[3]) % kBase;
+    a = (a + bytes) % kBase;
+    n -= groups * kGroup;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    a += p[i];
+    b += a;
+  }
+  return static_cast<uint32_t>(((b % kBase) << 16) | (a % kBase));
+#else
+  return static_cast<uint32_t>(adler32_z(adler, p, n));
+#endif
+}
+
 // Inflates the image data straight from the IDAT chunks, one row at a time, so that neither the joined
 // chunks nor the whole decompressed image are ever held.
 class RowInflater {
@@ -138,7 +185,8 @@ class RowInflater {
   ~RowInflater() {
     if (started_) inflateEnd(&z_);
   }
-  bool start() { return started_ = inflateInit(&z_) == Z_OK; }
+  // zlib's checksum test is left off: the stream's checksum is tested here, with the faster loop above.
+  bool start() { return (started_ = inflateInit(&z_) == Z_OK) && inflateValidate(&z_, 0) == Z_OK; }
 
   enum Outcome { filled, streamEnded, failed };
   // Fills exactly n bytes; streamEnded when the stream ends before that, failed on damaged data or when
@@ -149,9 +197,12 @@ class RowInflater {
     while (z_.avail_out > 0) {
       if (ended_) return streamEnded;
       if (z_.avail_in == 0 && !feed()) return failed;
+      uint8_t* const from = z_.next_out;
       const int r = inflate(&z_, Z_NO_FLUSH);
+      check_ = adler32Update(check_, from, static_cast<std::size_t>(z_.next_out - from));
       if (r == Z_STREAM_END) {
         ended_ = true;
+        if (!checksumMatches()) return failed;
       } else if (r != Z_OK && !(r == Z_BUF_ERROR && z_.avail_in == 0)) {
         return failed;
       }
@@ -168,10 +219,13 @@ class RowInflater {
       z_.avail_out = sizeof scratch;
       if (z_.avail_in == 0 && !feed()) return kPngInflateFailed;
       const int r = inflate(&z_, Z_NO_FLUSH);
-      if (r == Z_STREAM_END)
+      check_ = adler32Update(check_, scratch, sizeof scratch - z_.avail_out);
+      if (r == Z_STREAM_END) {
         ended_ = true;
-      else if (r != Z_OK && !(r == Z_BUF_ERROR && z_.avail_in == 0))
+        if (!checksumMatches()) return kPngInflateFailed;
+      } else if (r != Z_OK && !(r == Z_BUF_ERROR && z_.avail_in == 0)) {
         return kPngInflateFailed;
+      }
       extra += sizeof scratch - z_.avail_out;
       if (extra > slack) return kPngNoMemory;
     }
@@ -188,11 +242,26 @@ class RowInflater {
     ++next_;
     return true;
   }
+  // At the end of the stream: the checksum of everything inflated against the stream's last four bytes, the
+  // last that inflate took. They may be spread over more than one chunk.
+  bool checksumMatches() const {
+    uint32_t stored = 0;
+    int got = 0;
+    std::size_t chunk = next_ - 1;
+    std::size_t end = static_cast<std::size_t>(z_.next_in - data_[chunk]);
+    for (;;) {
+      while (end > 0 && got < 4) stored |= uint32_t{data_[chunk][--end]} << (8 * got++);
+      if (got == 4) return stored == check_;
+      if (chunk == 0) return false;
+      end = lengths_[--chunk];
+    }
+  }
   const std::vector<const uint8_t*>& data_;
   const std::vector<std::size_t>& lengths_;
   std::size_t next_ = 0;
   z_stream z_{};
   bool started_ = false, ended_ = false;
+  uint32_t check_ = 1;  // Adler-32 of nothing
 };
 
 // Copies pixel `column` of an unfiltered PNG row to pixel x of a bitmap row.
@@ -423,7 +492,11 @@ int walkChunks(const uint8_t* data, std::size_t size, PngFile& f) {
   return kPngOk;
 }
 
-// Inflates and unfilters the rows pass by pass and hands each to place(pass, y, row, columns).
+// Rows are inflated a batch at a time: one call to zlib per row would copy every row into its window as well.
+constexpr std::size_t kBatchBytes = 65536;
+
+// Inflates and unfilters the rows pass by pass and hands each to place(pass, y, row, above, columns), where
+// above is the unfiltered row before it in its pass, or null for the first row of a pass.
 template <typename Place>
 int decodeRows(const PngFile& f, Place&& place) {
   const Header& h = f.h;
@@ -434,27 +507,35 @@ int decodeRows(const PngFile& f, Place&& place) {
     const std::size_t cols = f.passes[p].columns(h.width);
     if (cols && f.passes[p].rows(h.height)) widest = std::max(widest, pngRowBytes(h, cols));
   }
-  std::vector<uint8_t> lines(2 * (1 + widest));
-  uint8_t* line = lines.data();
-  uint8_t* priorLine = lines.data() + 1 + widest;
+  const std::size_t batchRows = std::max<std::size_t>(1, kBatchBytes / (1 + widest));
+  // The row above the batch (the last row of the batch before), then the batch.
+  std::vector<uint8_t> buffer((1 + batchRows) * (1 + widest));
+  uint8_t* const aboveBatch = buffer.data();
+  uint8_t* const batch = buffer.data() + 1 + widest;
   const std::size_t bpp = ((h.depth + 7) / 8) * samplesPerPixel(h.colourType);
   bool complete = true;
   for (int p = 0; p < f.passCount && complete; ++p) {
     const Pass& pass = f.passes[p];
     const uint32_t cols = pass.columns(h.width), rows = pass.rows(h.height);
     if (cols == 0 || rows == 0) continue;
-    const std::size_t n = pngRowBytes(h, cols);
-    std::memset(priorLine, 0, 1 + n);  // the row above the first row of a pass counts as 0
-    for (uint32_t r = 0; r < rows; ++r) {
-      const RowInflater::Outcome got = z.read(line, 1 + n);
+    const std::size_t n = pngRowBytes(h, cols), line = 1 + n;
+    std::memset(aboveBatch, 0, line);  // the row above the first row of a pass counts as 0
+    for (uint32_t r = 0; r < rows && complete;) {
+      const std::size_t k = std::min<std::size_t>(batchRows, rows - r);
+      const RowInflater::Outcome got = z.read(batch, k * line);
       if (got == RowInflater::failed) return kPngInflateFailed;
       if (got == RowInflater::streamEnded) {
         complete = false;
         break;
       }
-      unfilter(line[0], line + 1, priorLine + 1, n, bpp);
-      place(pass, pass.y0 + r * pass.dy, line + 1, cols);
-      std::swap(line, priorLine);
+      const uint8_t* above = aboveBatch + 1;
+      for (std::size_t i = 0; i < k; ++i, ++r) {
+        uint8_t* row = batch + i * line;
+        unfilter(row[0], row + 1, above, n, bpp);
+        place(pass, pass.y0 + r * pass.dy, row + 1, r == 0 ? nullptr : above, cols);
+        above = row + 1;
+      }
+      std::memcpy(aboveBatch, above - 1, line);
     }
   }
   // A little more than the image needs is tolerated; a stream that inflates far beyond it is not.
@@ -510,9 +591,10 @@ static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitm
   uint8_t* bmp = block.get() + headroom;
 
   // PNG row y becomes bitmap row height - 1 - y.
-  const int decoded = decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
-    placeRow(h, pass, row, cols, bmp + pixelOffset + std::size_t{h.height - 1 - y} * stride);
-  });
+  const int decoded =
+      decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t*, uint32_t cols) {
+        placeRow(h, pass, row, cols, bmp + pixelOffset + std::size_t{h.height - 1 - y} * stride);
+      });
   if (decoded != kPngOk) return decoded;
 
   if (h.colourType == 3 && f.paletteEntries == 0) return kPngUnsupported;
@@ -554,75 +636,86 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
   uint8_t* stitches = stiStitchData(image);
   const std::size_t width = h.width;
   auto stitchRow = [&](uint32_t y) { return stitches + std::size_t{h.height - 1 - y} * width; };
+  // Whole rows are counted as they are made; the rows of an interlaced picture are only whole at the end.
+  StiRowCounter counter;
+  const bool countRows = !h.interlace;
 
   const bool trueColour = h.colourType == 2 || h.colourType == 4 || h.colourType == 6;
   ColourNumbering numbering(256);
   bool tooMany = false;
   int decoded = kPngOk;
   if (!trueColour) {
-    decoded = decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
-      uint8_t* dst = stitchRow(y) + pass.x0;
-      if (pass.dx == 1 && h.depth == 8) {
-        std::memcpy(dst, row, cols);
-        return;
-      }
-      for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
-        switch (h.depth) {
-          case 1:
-            *dst = (row[c / 8] >> (7 - c % 8)) & 1;
-            break;
-          case 2:
-            *dst = (row[c / 4] >> (6 - 2 * (c % 4))) & 3;
-            break;
-          case 4:
-            *dst = c % 2 == 0 ? row[c / 2] >> 4 : row[c / 2] & 15;
-            break;
-          case 8:
-            *dst = row[c];
-            break;
-          default:
-            *dst = row[2 * c];
-            break;
-        }
-      }
-    });
+    decoded =
+        decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t*, uint32_t cols) {
+          uint8_t* dst = stitchRow(y) + pass.x0;
+          if (pass.dx == 1 && h.depth == 8) {
+            std::memcpy(dst, row, cols);
+          } else {
+            for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
+              switch (h.depth) {
+                case 1:
+                  *dst = (row[c / 8] >> (7 - c % 8)) & 1;
+                  break;
+                case 2:
+                  *dst = (row[c / 4] >> (6 - 2 * (c % 4))) & 3;
+                  break;
+                case 4:
+                  *dst = c % 2 == 0 ? row[c / 2] >> 4 : row[c / 2] & 15;
+                  break;
+                case 8:
+                  *dst = row[c];
+                  break;
+                default:
+                  *dst = row[2 * c];
+                  break;
+              }
+            }
+          }
+          if (countRows) counter.addRow(stitchRow(y), h.width);
+        });
   } else {
     const std::size_t s = h.depth == 16 ? 2 : 1;
-    decoded = decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
-      if (tooMany) return;
-      uint8_t* dst = stitchRow(y) + pass.x0;
-      if (h.colourType == 2 && s == 1) {  // the common kind, without the choices below
-        for (uint32_t c = 0; c < cols; ++c, dst += pass.dx, row += 3) {
-          const int n = numbering.number(row[2] | (row[1] << 8) | (uint32_t{row[0]} << 16));
-          if (n < 0) {
-            tooMany = true;
-            return;
+    const std::size_t rowBytes = pngRowBytes(h, h.width);
+    decoded = decodeRows(
+        f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
+          if (tooMany) return;
+          uint8_t* dst = stitchRow(y) + pass.x0;
+          if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0) {
+            // The same pixels as the row above: the colours are numbered already.
+            std::memcpy(dst, dst + width, width);
+          } else if (h.colourType == 2 && s == 1) {  // the common kind, without the choices below
+            for (uint32_t c = 0; c < cols; ++c, dst += pass.dx, row += 3) {
+              const int n = numbering.number(row[2] | (row[1] << 8) | (uint32_t{row[0]} << 16));
+              if (n < 0) {
+                tooMany = true;
+                return;
+              }
+              *dst = static_cast<uint8_t>(n);
+            }
+          } else {
+            for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
+              // The colour as the BMP reader keys it: blue, green, red and, for 32-bit pixels, alpha.
+              uint32_t key;
+              if (h.colourType == 2) {
+                const uint8_t* p = row + 3 * s * c;
+                key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16);
+              } else if (h.colourType == 4) {
+                const uint8_t* p = row + 2 * s * c;
+                key = p[0] | (p[0] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[s]} << 24);
+              } else {
+                const uint8_t* p = row + 4 * s * c;
+                key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[3 * s]} << 24);
+              }
+              const int n = numbering.number(key);
+              if (n < 0) {
+                tooMany = true;
+                return;
+              }
+              *dst = static_cast<uint8_t>(n);
+            }
           }
-          *dst = static_cast<uint8_t>(n);
-        }
-        return;
-      }
-      for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
-        // The colour as the BMP reader keys it: blue, green, red and, for 32-bit pixels, alpha.
-        uint32_t key;
-        if (h.colourType == 2) {
-          const uint8_t* p = row + 3 * s * c;
-          key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16);
-        } else if (h.colourType == 4) {
-          const uint8_t* p = row + 2 * s * c;
-          key = p[0] | (p[0] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[s]} << 24);
-        } else {
-          const uint8_t* p = row + 4 * s * c;
-          key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[3 * s]} << 24);
-        }
-        const int n = numbering.number(key);
-        if (n < 0) {
-          tooMany = true;
-          return;
-        }
-        *dst = static_cast<uint8_t>(n);
-      }
-    });
+          if (countRows) counter.addRow(stitchRow(y), h.width);
+        });
   }
   if (decoded != kPngOk) return decoded;
   if (tooMany) return kTooManyColours;
@@ -648,6 +741,7 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
       uint8_t map[256];
       for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(renumber[i] < 0 ? 0 : renumber[i]);
       for (std::size_t i = 0; i < total; ++i) stitches[i] = map[stitches[i]];
+      counter.renumber(map);
     }
     const bool alpha = h.colourType != 2;
     for (int i = 0; i < count; ++i) {
@@ -663,7 +757,10 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
   image[kStiBackground] = 255;
   image[kStiColourCount] = 255;
   stiSetColour(image, 255, 255, 255, 255);
-  finishStiImage(image, FinishVariant::rowsAtLeast);
+  if (countRows)
+    counter.finish(image, FinishVariant::rowsAtLeast);
+  else
+    finishStiImage(image, FinishVariant::rowsAtLeast);
   out = std::move(owner);
   return kPngOk;
 }

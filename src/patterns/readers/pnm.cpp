@@ -155,6 +155,9 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   uint8_t* p = image.get();
   uint8_t* stitches = stiStitchData(p);
   auto rowStart = [&](std::size_t y) { return stitches + (std::size_t{height} - 1 - y) * width; };
+  // Rows are counted as they are made (the plain and raw pixmaps); the others are counted at the end.
+  StiRowCounter counter;
+  const bool counted = kind == 3 || kind == 6;
 
   switch (kind) {
     case 1:
@@ -209,21 +212,36 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
       ColourNumbering numbering(254);
       uint32_t lastOther = 0;
       bool other = false;
-      auto put = [&](uint8_t* stitch, uint32_t colour) {
+      auto stitchOf = [&](uint32_t colour) -> uint8_t {
         const int number = numbering.number(colour);
-        if (number < 0) {
-          lastOther = colour;
-          other = true;
-        }
-        *stitch = static_cast<uint8_t>(number < 0 ? 254 : number);
+        if (number >= 0) return static_cast<uint8_t>(number);
+        lastOther = colour;
+        other = true;
+        return 254;
       };
+      const std::size_t rowBytes = 3 * std::size_t{width};
       for (std::size_t y = 0; y < height; ++y) {
         uint8_t* row = rowStart(y);
         if (kind == 6) {
-          const uint8_t* src = in.take(3 * std::size_t{width});
+          const uint8_t* src = in.take(rowBytes);
           if (!src) return refuseShort();
-          for (std::size_t x = 0; x < width; ++x, src += 3)
-            put(row + x, (uint32_t{src[0]} << 16) | (src[1] << 8) | src[2]);
+          if (y > 0 && std::memcmp(src, src - rowBytes, rowBytes) == 0) {
+            // The pixels of the row before: numbering them again would give the same numbers.
+            std::memcpy(row, row + width, width);
+          } else {
+            // A run of one colour, the usual case, is numbered once (no colour is 0xFFFFFFFF).
+            uint32_t runColour = 0xFFFFFFFF;
+            uint8_t runStitch = 0;
+            for (std::size_t x = 0; x < width; ++x, src += 3) {
+              const uint32_t colour = (uint32_t{src[0]} << 16) | (src[1] << 8) | src[2];
+              if (colour != runColour) {
+                runColour = colour;
+                runStitch = stitchOf(colour);
+              }
+              row[x] = runStitch;
+            }
+          }
+          counter.addRow(row, width);
           continue;
         }
         for (std::size_t x = 0; x < width; ++x) {
@@ -233,8 +251,9 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
             if (!readRasterNumber(in, n)) return refuseShort();
             sample = scaleSample(n, maximum);
           }
-          put(row + x, (uint32_t{rgb[0]} << 16) | (rgb[1] << 8) | rgb[2]);
+          row[x] = stitchOf((uint32_t{rgb[0]} << 16) | (rgb[1] << 8) | rgb[2]);
         }
+        counter.addRow(row, width);
       }
       for (int i = 0; i < numbering.count(); ++i) {
         const uint32_t c = numbering.colour(i);
@@ -245,7 +264,10 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     }
   }
   StiStats stats;
-  finishStiImage(p, FinishVariant::rowsMore, &stats);
+  if (counted)
+    counter.finish(p, FinishVariant::rowsMore, &stats);
+  else
+    finishStiImage(p, FinishVariant::rowsMore, &stats);
   // Greymaps: every grey level met other than 0 shows as its grey.
   if (kind == 2 || kind == 5)
     for (int v = 1; v < 256; ++v)

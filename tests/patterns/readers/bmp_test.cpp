@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "patterns/readers/readers.h"
 #include "test_support.h"
 
@@ -87,6 +89,42 @@ TEST(ReadBmp, ColoursAfterThe256thGetIndexZero) {
   // Entry 255 is whitened although colour 255 is in use.
   EXPECT_EQ(255, stiPaletteEntry(r.p(), 255)[0]);
   EXPECT_EQ(255, stiPaletteEntry(r.p(), 255)[1]);
+}
+
+TEST(ReadBmp, RepeatedRowsAreNumberedAsAnyOther) {
+  // 300 colours in rows that repeat, some only in their padding: the stitches are those of numbering every
+  // pixel in turn, bottom row first, colours after the 256th getting index 0.
+  for (int depth : {24, 32}) {
+    const int width = 150, bytes = depth / 8;
+    auto rowOf = [&](int first) {
+      Bytes row;
+      for (int x = 0; x < width; ++x) {
+        const int c = (first + x) % 300;
+        row.insert(row.end(), {uint8_t(c), uint8_t(c >> 8), 7});
+        if (depth == 32) row.push_back(1);
+      }
+      return row;
+    };
+    const std::vector<Bytes> rows = {rowOf(0), rowOf(0), rowOf(150), rowOf(0), rowOf(150), rowOf(150)};
+    Bytes file = makeBmp(width, static_cast<int>(rows.size()), depth, rows);
+    if (depth == 24) file[file.size() - 452 - 1] = 0x5A;  // padding of the next to last row
+    auto r = readBytes(ReadBmp, file);
+    ASSERT_EQ(0, r.code) << depth;
+
+    std::vector<uint32_t> seen;
+    for (std::size_t y = 0; y < rows.size(); ++y)
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = rows[y].data() + bytes * x;
+        const uint32_t colour = p[0] | (p[1] << 8) | (p[2] << 16);
+        auto at = std::find(seen.begin(), seen.end(), colour);
+        if (at == seen.end()) seen.push_back(colour);
+        const std::size_t n = std::find(seen.begin(), seen.end(), colour) - seen.begin();
+        ASSERT_EQ(n < 256 ? n : 0, r.stitch(static_cast<int>(y), x))
+            << depth << " row " << y << " pixel " << x;
+      }
+    EXPECT_EQ(150, r.p()[kStiColourCount]) << depth;
+    EXPECT_EQ(7, stiPaletteEntry(r.p(), 200)[2]) << depth;
+  }
 }
 
 TEST(ReadBmp, ColourTableFollowsALargerHeader) {

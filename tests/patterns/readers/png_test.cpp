@@ -334,19 +334,25 @@ TEST(PngReader, FiltersAndInterlacingGiveTheSameImage) {
   for (const Case c :
        {Case{1, 0}, Case{2, 0}, Case{4, 0}, Case{8, 0}, Case{16, 0}, Case{1, 3}, Case{2, 3}, Case{4, 3},
         Case{8, 3}, Case{8, 2}, Case{16, 2}, Case{8, 4}, Case{8, 6}, Case{16, 6}}) {
-    const Picture p = pattern(13, 11, c.depth, c.colourType);
-    const Bytes plte = c.colourType == 3 ? paletteOf(1 << c.depth) : Bytes{};
-    auto plain = readBytes(ReadPng, encode(p, plte, false, 0));
-    ASSERT_TRUE(plain.image) << c.depth << "/" << c.colourType;
-    const Bytes want(plain.p(), plain.p() + plain.size);
-    for (int first = 0; first < 5; ++first)
-      for (bool interlace : {false, true}) {
-        auto r = readBytes(ReadPng, encode(p, plte, interlace, first));
-        ASSERT_TRUE(r.image) << c.depth << "/" << c.colourType << " filter " << first << " adam7 "
-                             << interlace;
-        EXPECT_EQ(want, Bytes(r.p(), r.p() + r.size))
-            << c.depth << "/" << c.colourType << " filter " << first << " adam7 " << interlace;
-      }
+    // Rows that repeat too: the plain picture takes a row like the one above from it, the interlaced one
+    // cannot.
+    Picture repeating = pattern(13, 11, c.depth, c.colourType);
+    for (uint32_t y = 1; y < repeating.height; ++y)
+      if (y % 3 != 0) repeating.rows[y] = repeating.rows[y - 1];
+    for (const Picture& p : {pattern(13, 11, c.depth, c.colourType), repeating}) {
+      const Bytes plte = c.colourType == 3 ? paletteOf(1 << c.depth) : Bytes{};
+      auto plain = readBytes(ReadPng, encode(p, plte, false, 0));
+      ASSERT_TRUE(plain.image) << c.depth << "/" << c.colourType;
+      const Bytes want(plain.p(), plain.p() + plain.size);
+      for (int first = 0; first < 5; ++first)
+        for (bool interlace : {false, true}) {
+          auto r = readBytes(ReadPng, encode(p, plte, interlace, first));
+          ASSERT_TRUE(r.image) << c.depth << "/" << c.colourType << " filter " << first << " adam7 "
+                               << interlace;
+          EXPECT_EQ(want, Bytes(r.p(), r.p() + r.size))
+              << c.depth << "/" << c.colourType << " filter " << first << " adam7 " << interlace;
+        }
+    }
   }
 }
 
@@ -398,6 +404,12 @@ TEST(PngReader, AncillaryChunksSplitDataAndTrailingBytesChangeNothing) {
       {"unknown critical chunk", png({hdr, chunk("ZZZZ", {1, 2}), chunk("IDAT", z), iend()})},
       {"data split over three IDAT chunks",
        png({hdr, chunk("IDAT", firstHalf), chunk("IDAT", {}), chunk("IDAT", secondHalf), iend()})},
+      // The stream's checksum, its last four bytes, spread over chunks.
+      {"checksum split over three IDAT chunks",
+       png({hdr, chunk("IDAT", Bytes(z.begin(), z.end() - 3)), chunk("IDAT", Bytes(z.end() - 3, z.end() - 1)),
+            chunk("IDAT", {}), chunk("IDAT", Bytes(z.end() - 1, z.end())), iend()})},
+      {"checksum alone in the last IDAT chunk", png({hdr, chunk("IDAT", Bytes(z.begin(), z.end() - 4)),
+                                                     chunk("IDAT", Bytes(z.end() - 4, z.end())), iend()})},
       {"bytes after IEND", afterEnd},
   };
   for (const auto& [name, file] : variants) {
@@ -461,6 +473,8 @@ TEST(PngToDib, RefusesWithItsCodes) {
   truncatedZlib.resize(z.size() - 5);
   auto garbage = z;
   garbage[0] = 0x12;
+  auto badChecksum = z;
+  badChecksum.back() ^= 1;
   const Bytes tooLittle = zlibOf({0, 1, 2, 3});
   auto cutOff = good;
   cutOff.resize(good.size() - 12);  // IEND missing
@@ -521,6 +535,11 @@ TEST(PngToDib, RefusesWithItsCodes) {
       {"rows missing from the data", png({hdr, chunk("IDAT", tooLittle), iend()}), kPngUnsupported},
       {"zlib stream cut short", png({hdr, chunk("IDAT", truncatedZlib), iend()}), kPngInflateFailed},
       {"not a zlib stream", png({hdr, chunk("IDAT", garbage), iend()}), kPngInflateFailed},
+      {"wrong checksum of the data", png({hdr, chunk("IDAT", badChecksum), iend()}), kPngInflateFailed},
+      {"wrong checksum spread over two IDAT chunks",
+       png({hdr, chunk("IDAT", Bytes(badChecksum.begin(), badChecksum.end() - 2)),
+            chunk("IDAT", Bytes(badChecksum.end() - 2, badChecksum.end())), iend()}),
+       kPngInflateFailed},
       {"empty IDAT", png({hdr, chunk("IDAT", {}), iend()}), kPngInflateFailed},
       // The header asks for far more than memory may hold; nothing that large is allocated.
       {"absurd size", png({ihdr(0x7FFFFFFF, 0x7FFFFFFF, 16, 6), chunk("IDAT", z), iend()}), kPngNoMemory},

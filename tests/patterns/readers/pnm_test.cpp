@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +117,43 @@ TEST(PnmReader, PixmapWithMoreColoursThanNumbers) {
   EXPECT_EQ(7, last[0]);
   EXPECT_EQ(299 % 256, last[1]);
   EXPECT_EQ(299 / 256, last[2]);
+}
+
+TEST(PnmReader, RepeatedPixmapRowsAreNumberedAsAnyOther) {
+  // 300 colours in rows that repeat: numbered in turn from the top row, the 255th and later colours
+  // sharing 254, whose entry holds the last of them met.
+  const int width = 400;
+  auto rowOf = [&](int first) {  // runs of two pixels of one colour
+    std::string row;
+    for (int x = 0; x < width; ++x) {
+      const int c = (first + x / 2) % 300;
+      row += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF), 9};
+    }
+    return row;
+  };
+  const std::vector<std::string> rows = {rowOf(0), rowOf(0), rowOf(100), rowOf(100), rowOf(100), rowOf(0)};
+  std::string text = "P6 " + std::to_string(width) + " " + std::to_string(rows.size()) + " 255\n";
+  for (const std::string& row : rows) text += row;
+  Result res = readPnm(text);
+  ASSERT_EQ(0, res.code);
+  const Rows got = rowsOf(res.image.get());
+
+  std::vector<int> seen;
+  int lastOther = -1;
+  for (std::size_t y = 0; y < rows.size(); ++y)
+    for (int x = 0; x < width; ++x) {
+      const int c = (static_cast<uint8_t>(rows[y][3 * x]) << 8) | static_cast<uint8_t>(rows[y][3 * x + 1]);
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+      int n = static_cast<int>(std::find(seen.begin(), seen.end(), c) - seen.begin());
+      if (n >= 254) {
+        n = 254;
+        lastOther = c;
+      }
+      ASSERT_EQ(n, got[rows.size() - 1 - y][x]) << "row " << y << " pixel " << x;
+    }
+  ASSERT_GE(lastOther, 0);
+  const uint8_t* e = stiPaletteEntry(res.image.get(), 254);
+  EXPECT_EQ((std::vector<int>{9, lastOther & 0xFF, lastOther >> 8}), (std::vector<int>{e[0], e[1], e[2]}));
 }
 
 TEST(PnmReader, RefusesBadHeadersAndShortRasters) {
