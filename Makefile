@@ -33,7 +33,7 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	build/bench/purlgate_bench
 	bench/make_inputs.sh build/bench/inputs >/dev/null
-	build/bench/purlgate_peers build/bench/inputs 7 build/bench/purlgate-cli
+	build/bench/purlgate_peers build/bench/inputs 15 build/bench/purlgate-cli
 
 package: deps
 	cmake -S . -B $(DEMO_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF

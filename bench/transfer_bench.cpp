@@ -32,7 +32,7 @@ std::vector<uint8_t> benchPattern() {
       uint8_t v = static_cast<uint8_t>(1 + band);
       if (x < (y % period) / 2 + 1) v = static_cast<uint8_t>(5 + (c / period) % 2);
       if (y == 0 || y == 19) v = 9;
-      s[std::size_t{r} * width + c] = v;
+      s[static_cast<std::size_t>(r) * width + c] = v;
     }
   }
   const std::size_t size = stiImageSize(rows, width);
