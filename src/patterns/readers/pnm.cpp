@@ -225,6 +225,10 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
         if (kind == 6) {
           const uint8_t* src = in.take(rowBytes);
           if (!src) return refuseShort();
+          // The stitch rows are made from the top down, against the order in which they lie in memory,
+          // which the processor does not foresee: the next one is asked for ahead.
+          if (y + 1 < height)
+            for (std::size_t x = 0; x < width; x += 64) __builtin_prefetch(rowStart(y + 1) + x, 1);
           if (y > 0 && std::memcmp(src, src - rowBytes, rowBytes) == 0) {
             // The pixels of the row before: numbering them again would give the same numbers.
             std::memcpy(row, row + width, width);
