@@ -42,6 +42,27 @@ inline void useFastTimings() {
   t.writeWaitMs = 500;
 }
 
+// The transfer tests' time base: the short steps above, so that an event or a cancel is seen at once,
+// but the console's own limits on every wait, so that a loaded machine cannot run into one in a transfer
+// that should go through. A test that runs into a limit shortens the limits with shortLimits().
+inline void useLinkTimings() {
+  useFastTimings();
+  LinkTimings& t = linkTimings();
+  t.ctsSteps = 500;  // 5 s in steps of 10 ms
+  t.xonMs = 5000;
+  t.dropChecks = 500;    // 1 s in looks 2 ms apart
+  t.endWaitSteps = 500;  // 5 s
+}
+
+// The limits at a tenth of the console's, for a test that runs into one.
+inline void shortLimits() {
+  LinkTimings& t = linkTimings();
+  t.ctsSteps = 50;
+  t.xonMs = 500;
+  t.dropChecks = 100;
+  t.endWaitSteps = 50;
+}
+
 inline sim::SimOptions fastConsole() {
   sim::SimOptions o;
   o.enterDelayMs = 400;  // well after both start checks, even when threads start slowly on a busy machine
@@ -54,7 +75,7 @@ inline sim::SimOptions fastConsole() {
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    useFastTimings();
+    useLinkTimings();
     static std::atomic<int> serial{0};
     const std::string name = "linktest:" + std::to_string(serial++);
     bag_ = bagOpen(name.c_str());

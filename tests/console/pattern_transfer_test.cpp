@@ -120,26 +120,46 @@ struct FaultCase {
 };
 
 TEST_F(PatternTransfer, EveryFaultEndsWithItsCode) {
+  // A case that runs into a limit shortens the limits; the others keep the console's own, which a busy
+  // machine cannot reach.
   const FaultCase cases[] = {
       {"CTS never rises, cancel", [](sim::SimOptions& o) { o.ctsNeverRises = true; }, 250, 8,
        "Aborted (1)\n"},
       {"CTS gone before row 3, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 5; }, kCancelAtFault,
        9, "Aborted (2)\n"},
-      {"CTS drops mid-row", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 2; }, kNoCancel, 1, "No CTS #2\n"},
+      {"CTS drops mid-row",
+       [](sim::SimOptions& o) {
+         o.dropCtsAfterBlock = 2;
+         shortLimits();
+       },
+       kNoCancel, 1, "No CTS #2\n"},
       {"CTS drops mid-row, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 4; }, kCancelAtFault, 10,
        "Aborted (3)\n"},
-      {"no XON before a row", [](sim::SimOptions& o) { o.noXonAfterBlock = 3; }, kNoCancel, 2,
-       "TIMEOUT #1\n"},
-      {"no XON before a chunk", [](sim::SimOptions& o) { o.noXonAfterBlock = 2; }, kNoCancel, 3,
-       "TIMEOUT #2\n"},
-      {"CTS stays on at the end", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 7; }, kNoCancel, 1,
-       "Timeout on CTS drop at the end\n"},
+      {"no XON before a row",
+       [](sim::SimOptions& o) {
+         o.noXonAfterBlock = 3;
+         shortLimits();
+       },
+       kNoCancel, 2, "TIMEOUT #1\n"},
+      {"no XON before a chunk",
+       [](sim::SimOptions& o) {
+         o.noXonAfterBlock = 2;
+         shortLimits();
+       },
+       kNoCancel, 3, "TIMEOUT #2\n"},
+      {"CTS stays on at the end",
+       [](sim::SimOptions& o) {
+         o.holdCtsAfterBlock = 7;
+         shortLimits();
+       },
+       kNoCancel, 1, "Timeout on CTS drop at the end\n"},
       {"CTS stays on at the end, cancel", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 7; }, kCancelAtFault,
        13, "Aborted (end)\n"},
       {"slow console", [](sim::SimOptions& o) { o.blockProcessMs = 30; }, kNoCancel, 0, nullptr},
   };
   const std::string file = writeFile("three", encoded({{1, 2}, {2, 2}, {3, 1}}));
   for (const FaultCase& c : cases) {
+    useLinkTimings();
     sim::SimOptions options = fastConsole();
     c.fault(options);
     sim::installVirtualConsole(options);

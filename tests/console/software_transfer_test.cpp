@@ -52,11 +52,6 @@ TEST_F(SoftwareTransfer, ItemsGoOutInBlocksOf16) {
 }
 
 TEST_F(SoftwareTransfer, SplitRomMakesASendableCodeFile) {
-  // 8192 blocks with 127 pauses: give the waits the console's own margins, so that a busy machine
-  // (sanitizers, tests in parallel) cannot turn a late thread wake-up into a missed CTS drop.
-  linkTimings().dropCheckMs = 10;
-  linkTimings().ctsSteps = 200;
-  linkTimings().xonMs = 5000;
   std::vector<uint8_t> rom(512 * 1024);
   for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<uint8_t>(i / 1024 + i);
   bagSetString(bag_, "CurrentPattern", writeFile("e8.bin", rom).c_str());
@@ -93,6 +88,8 @@ TEST_F(SoftwareTransfer, SplitRomRefusesWhatIsNotARom) {
 TEST_F(SoftwareTransfer, EveryFaultEndsWithItsCode) {
   // An item of 2048 bytes: block 1 is the header, data block b is block b + 1; the pause after
   // 1024 bytes follows block 65.
+  // A case that runs into a limit shortens the limits; the others keep the console's own, which a busy
+  // machine cannot reach.
   struct Case {
     const char* name;
     void (*fault)(sim::SimOptions&);
@@ -112,27 +109,49 @@ TEST_F(SoftwareTransfer, EveryFaultEndsWithItsCode) {
          o.ctsStaysDown = false;
          o.blockProcessMs = 30;
          o.noXonAfterBlock = 5;
+         shortLimits();
        },
        kNoCancel, 2, "TIMEOUT #1\n"},
-      {"CTS drops inside a block", [](sim::SimOptions& o) { o.dropCtsAtQueryAfterBlock = 5; }, kNoCancel, 1,
-       "No CTS #2\n"},
+      {"CTS drops inside a block",
+       [](sim::SimOptions& o) {
+         o.dropCtsAtQueryAfterBlock = 5;
+         shortLimits();
+       },
+       kNoCancel, 1, "No CTS #2\n"},
       {"CTS drops inside a block, cancel", [](sim::SimOptions& o) { o.dropCtsAtQueryAfterBlock = 5; },
        kCancelAtFault, 10, "Aborted (3)\n"},
-      {"no drop after 1024 bytes", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 65; }, kNoCancel, 1,
-       "Timeout on CTS drop\n"},
-      {"no return after 1024 bytes", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 65; }, kNoCancel, 1,
-       "No CTS #3\n"},
+      {"no drop after 1024 bytes",
+       [](sim::SimOptions& o) {
+         o.holdCtsAfterBlock = 65;
+         shortLimits();
+       },
+       kNoCancel, 1, "Timeout on CTS drop\n"},
+      {"no return after 1024 bytes",
+       [](sim::SimOptions& o) {
+         o.dropCtsAfterBlock = 65;
+         shortLimits();
+       },
+       kNoCancel, 1, "No CTS #3\n"},
       {"no return after 1024 bytes, cancel", [](sim::SimOptions& o) { o.dropCtsAfterBlock = 65; },
        kCancelAtFault, 13, "Aborted (4)\n"},
-      {"no XON after 1024 bytes", [](sim::SimOptions& o) { o.noXonAfterBlock = 65; }, kNoCancel, 12,
-       "TIMEOUT #3\n"},
-      {"no drop after the item", [](sim::SimOptions& o) { o.holdCtsAfterBlock = 129; }, kNoCancel, 1,
-       "Timeout on CTS drop after item\n"},
+      {"no XON after 1024 bytes",
+       [](sim::SimOptions& o) {
+         o.noXonAfterBlock = 65;
+         shortLimits();
+       },
+       kNoCancel, 12, "TIMEOUT #3\n"},
+      {"no drop after the item",
+       [](sim::SimOptions& o) {
+         o.holdCtsAfterBlock = 129;
+         shortLimits();
+       },
+       kNoCancel, 1, "Timeout on CTS drop after item\n"},
       {"cable pulled", [](sim::SimOptions& o) { o.pullCableAfterBytes = 500; }, kNoCancel, kLinkLostCode,
        "Port lost; the cable was pulled?\n"},
   };
   const std::string file = writeFile("code.bin", item("R:SCxFr ", 2048));
   for (const auto& c : cases) {
+    useLinkTimings();
     sim::SimOptions o = softwareConsole();
     c.fault(o);
     sim::installVirtualConsole(o);
