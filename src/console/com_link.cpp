@@ -201,6 +201,13 @@ int comThread(Bag* bag) {
   ringEvent();
   rlsdEvent();
   xonEvent();
+  // What an earlier transfer left in the two events that are waited on says nothing of this opening
+  // (a console that rose for one more item just before the last transfer ended leaves both set, and the
+  // next transfer would send its header to a console that is not ready): the CTS event starts out
+  // following the line as it is now, and no XON has come yet.
+  const int lines = port->modemStatus();
+  follow(ctsEvent(), lines > 0 && (static_cast<uint32_t>(lines) & kMsCtsOn) != 0);
+  eventReset(xonEvent());
   comLinkLost = false;
   publishPort(port);
 

@@ -221,6 +221,19 @@ TEST_F(PatternTransfer, TwoTransfersInARowShareTheNamedEvents) {
   EXPECT_EQ((std::vector<std::vector<uint8_t>>{{4, 4, 5}}), reports[1].decodedRows);
 }
 
+// The events outlive a transfer. Whatever an earlier one left in them (a console that rose once more
+// just before the end leaves both set), the next transfer waits for this console's CTS and XON before
+// it sends its header.
+TEST_F(PatternTransfer, EventsLeftSetEarlierDoNotStandInForTheConsole) {
+  eventSet(namedEvent("CTS Event"));
+  eventSet(namedEvent("XON Event"));
+  ASSERT_EQ(1, download(writeFile("p", encoded({{1, 2, 2}}))).result);
+  EXPECT_EQ(0, exitCode());
+  const sim::SimReport r = lastSession();
+  EXPECT_TRUE(r.errors.empty()) << (r.errors.empty() ? "" : r.errors[0]);
+  EXPECT_TRUE(r.complete);
+}
+
 TEST_F(PatternTransfer, TheComThreadStopsOnCancel) {
   sim::SimOptions options = fastConsole();
   options.ctsNeverRises = true;
