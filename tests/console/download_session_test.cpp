@@ -107,6 +107,8 @@ TEST_F(DownloadSessionTest, CancelEndsEveryStateWithItsCode) {
     const DownloadProgress at = pollUntil(s, c.when);
     ASSERT_TRUE(c.when(at)) << "the transfer never reached the state";
     cancelDownload(s);
+    // Counted from the cancel itself, not from the snapshot: the test may be held up between the two.
+    const long long sentAtCancel = downloadProgress(s).bytesSent;
     ASSERT_TRUE(waitDownloadEnd(s, 20000));
     const DownloadEnd end = downloadEnd(s);
     const long long received = static_cast<long long>(lastSession().received.size());
@@ -116,7 +118,7 @@ TEST_F(DownloadSessionTest, CancelEndsEveryStateWithItsCode) {
     EXPECT_FALSE(end.success);
     EXPECT_EQ(DownloadState::ended, downloadProgress(s).state);
     // Nothing after the cancel but the write that was under way: at 9600 baud that is well within 200 ms.
-    EXPECT_LE(received - at.bytesSent, 64) << "sent after the cancel";
+    EXPECT_LE(received - sentAtCancel, 64) << "sent after the cancel";
     if (at.state == DownloadState::ending) {
       EXPECT_EQ(100, at.percent);  // the last byte is out: the bar is full while the console finishes
       EXPECT_EQ(0, at.secondsLeft);
