@@ -13,6 +13,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "patterns/byte_cursor.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
 #include "ui/program.h"
@@ -26,14 +27,6 @@ constexpr std::size_t kMaxBitmapFile = 16u * 1024 * 1024;
 constexpr long long kMaxSide = 8192;
 constexpr long long kMaxPixels = 16LL * 1024 * 1024;
 
-uint32_t u16(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0] | p[1] << 8);
-}
-uint32_t u32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 bool hasBitmapExtension(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -46,23 +39,22 @@ bool hasBitmapExtension(const std::string& path) {
 
 // The device-independent bitmap after the 14-byte file header. The pixels are taken to follow the
 // colour table directly; the header's sizes are checked against the bytes there are, never trusted.
-QImage decodeDib(const uint8_t* d, std::size_t n) {
-  if (n < 12) return QImage();
-  const uint32_t headerSize = u32(d);
+QImage decodeDib(ByteCursor in) {
+  const uint32_t headerSize = in.u32leAt(0);
   long long width = 0, height = 0;
   uint32_t bits = 0, compression = 0, used = 0, entrySize = 0;
   bool topDown = false;
   if (headerSize == 12) {  // the older core header
-    width = u16(d + 4);
-    height = u16(d + 6);
-    bits = u16(d + 10);
+    width = in.u16leAt(4);
+    height = in.u16leAt(6);
+    bits = in.u16leAt(10);
     entrySize = 3;
-  } else if (headerSize >= 40 && headerSize <= n) {  // the info header and its longer later forms
-    width = static_cast<int32_t>(u32(d + 4));
-    height = static_cast<int32_t>(u32(d + 8));
-    bits = u16(d + 14);
-    compression = u32(d + 16);
-    used = u32(d + 32);
+  } else if (headerSize >= 40 && in.has(0, headerSize)) {  // the info header and its longer later forms
+    width = static_cast<int32_t>(in.u32leAt(4));
+    height = static_cast<int32_t>(in.u32leAt(8));
+    bits = in.u16leAt(14);
+    compression = in.u32leAt(16);
+    used = in.u32leAt(32);
     entrySize = 4;
     if (height < 0) {
       topDown = true;
@@ -71,27 +63,28 @@ QImage decodeDib(const uint8_t* d, std::size_t n) {
   } else {
     return QImage();
   }
-  if (compression != 0 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+  if (!in.ok() || compression != 0 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
       width * height > kMaxPixels)
     return QImage();
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return QImage();
   long long colours = used;
   if (colours == 0) colours = bits <= 8 ? (1LL << bits) : 0;
-  const long long tableAt = headerSize;
-  if (colours > 65536 || tableAt + colours * entrySize > static_cast<long long>(n)) return QImage();
-  const long long stride = (width * bits + 31) / 32 * 4;
-  const long long pixelsAt = tableAt + colours * entrySize;
-  if (pixelsAt + stride * height > static_cast<long long>(n)) return QImage();
+  if (colours > 65536) return QImage();
+  const std::size_t stride = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+  const std::size_t tableSize = static_cast<std::size_t>(colours) * entrySize;
+  const uint8_t* entries = in.span(headerSize, tableSize);
+  const uint8_t* pixels = in.span(headerSize + tableSize, stride * static_cast<std::size_t>(height));
+  if (!entries || !pixels) return QImage();
 
   std::vector<QRgb> table(static_cast<std::size_t>(colours));
-  for (long long i = 0; i < colours; ++i) {
-    const uint8_t* e = d + tableAt + i * entrySize;
-    table[static_cast<std::size_t>(i)] = qRgb(e[2], e[1], e[0]);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const uint8_t* e = entries + i * entrySize;
+    table[i] = qRgb(e[2], e[1], e[0]);
   }
   QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
   if (image.isNull()) return QImage();
   for (long long row = 0; row < height; ++row) {
-    const uint8_t* src = d + pixelsAt + row * stride;
+    const uint8_t* src = pixels + static_cast<std::size_t>(row) * stride;
     auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(topDown ? row : height - 1 - row)));
     for (long long x = 0; x < width; ++x) {
       QRgb c = qRgb(0, 0, 0);
@@ -100,7 +93,7 @@ QImage decodeDib(const uint8_t* d, std::size_t n) {
         const unsigned index = (src[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
         if (index < table.size()) c = table[index];
       } else if (bits == 16) {  // 5 bits per colour
-        const uint32_t v = u16(src + x * 2);
+        const uint32_t v = static_cast<uint32_t>(src[x * 2] | src[x * 2 + 1] << 8);
         c = qRgb(((v >> 10) & 31) * 255 / 31, ((v >> 5) & 31) * 255 / 31, (v & 31) * 255 / 31);
       } else {
         const uint8_t* p = src + x * (bits / 8);
@@ -245,8 +238,9 @@ QImage LoadBitmapFile(const std::string& name) {
   const std::string path = bitmapFilePath(name);
   std::vector<uint8_t> bytes;
   if (path.empty() || readRegularFile(path, bytes, kMaxBitmapFile) != 0) return QImage();
-  if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M') return QImage();
-  return decodeDib(bytes.data() + 14, bytes.size() - 14);
+  ByteCursor file(bytes.data(), bytes.size());
+  if (!file.matches(0, "BM", 2) || !file.skip(14)) return QImage();
+  return decodeDib(ByteCursor(file.span(14, file.remaining()), file.remaining()));
 }
 
 BitmapPlacement placeBitmap(int kind, QSize client, QSize bitmap) {
