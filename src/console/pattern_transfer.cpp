@@ -12,6 +12,7 @@
 #include "patterns/sti_image.h"
 #include "platform/debug_log.h"
 #include "platform/file_io.h"
+#include "platform/printable.h"
 #include "platform/paths.h"
 #include "platform/serial_port.h"
 
@@ -40,7 +41,7 @@ Prepared prepare(Bag* bag) {
   std::vector<uint8_t> file;
   const int error = readRegularFile(path, file);
   if (error != 0 || file.empty()) {
-    log("read failure %d reading %s\n", error, path.c_str());
+    log("read failure %d reading %s\n", error, printableName(path).c_str());
     p.code = 5;
     return p;
   }

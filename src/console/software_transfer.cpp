@@ -11,6 +11,7 @@
 #include "patterns/reader_io.h"
 #include "platform/debug_log.h"
 #include "platform/file_io.h"
+#include "platform/printable.h"
 #include "platform/paths.h"
 #include "platform/serial_port.h"
 
@@ -173,7 +174,7 @@ int runSoftware(Bag* bag) {
   std::vector<uint8_t> file;
   const int error = readRegularFile(path, file);
   if (error != 0 || file.empty()) {
-    log("read failure %d reading %s\n", error, path.c_str());
+    log("read failure %d reading %s\n", error, printableName(path).c_str());
     return 5;
   }
   // Every item is checked before anything goes out, so that a damaged file sends nothing.
