@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lace_image.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
@@ -57,11 +58,7 @@ BENCHMARK(BM_ReadBmp24)->Unit(benchmark::kMillisecond);
 
 void BM_StiToBmpLace(benchmark::State& state) {
   const uint32_t rows = 800, stitches = 500;
-  StiPtr image = allocStiImage(rows, stitches);
-  image.get()[kStiFlags] = kStiLace;
-  const uint8_t codes[] = {33, 33, 35, 39, 40, 33, 41, 42, 47, 34};
-  uint8_t* s = stiStitchData(image.get());
-  for (std::size_t i = 0; i < std::size_t{rows} * stitches; ++i) s[i] = codes[(i * 7 + i / stitches) % 10];
+  StiPtr image = makeBenchLaceImage(rows, stitches);
   const std::size_t size = stiImageSize(rows, stitches);
   int64_t out = 0;
   for (auto _ : state) {

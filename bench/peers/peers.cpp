@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "../lace_image.h"
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
@@ -318,11 +319,7 @@ int main(int argc, char** argv) {
   // The pattern picture of a large lace pattern against filling its bytes.
   {
     const uint32_t rows = 800, stitches = 500;
-    StiPtr image = allocStiImage(rows, stitches);
-    image.get()[kStiFlags] = kStiLace;
-    const uint8_t codes[] = {33, 33, 35, 39, 40, 33, 41, 42, 47, 34};
-    uint8_t* s = stiStitchData(image.get());
-    for (std::size_t i = 0; i < std::size_t{rows} * stitches; ++i) s[i] = codes[(i * 7 + i / stitches) % 10];
+    StiPtr image = makeBenchLaceImage(rows, stitches);
     const uint32_t size = static_cast<uint32_t>(stiImageSize(rows, stitches));
     uint32_t pictureSize = 0;
     auto draw = [&] {
