@@ -53,9 +53,13 @@ class SettingsQt : public ::testing::Test {
 };
 
 TEST_F(SettingsQt, ValuesWeWriteReadTheSameInQSettings) {
-  for (const std::string& value : kHostileValues) {
-    ASSERT_EQ(0, writeSettingsFile(path_, {{"PatternFile", value}, {"Port1", value}})) << value;
-    QSettings qt(qpath(), QSettings::IniFormat);
+  for (std::size_t i = 0; i < kHostileValues.size(); ++i) {
+    const std::string& value = kHostileValues[i];
+    // A file of its own for each value: QSettings keeps a file it has read and reads it again only when
+    // its size or time changed, and two values of one length written within the same tick change neither.
+    const std::string path = dir_ + "/Hollowpine/Purlgate" + std::to_string(i) + ".conf";
+    ASSERT_EQ(0, writeSettingsFile(path, {{"PatternFile", value}, {"Port1", value}})) << value;
+    QSettings qt(QString::fromStdString(path), QSettings::IniFormat);
     EXPECT_EQ(QString::fromStdString(value), qt.value("Settings/PatternFile").toString()) << value;
     EXPECT_EQ(QString::fromStdString(value), qt.value("Settings/Port1").toString()) << value;
   }
