@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make demo  - install what is missing, build optimised, run the demo
 # make test  - install what is missing, build with sanitizers, run every test
 # make bench - build and run the benchmarks, then the side-by-side comparison with other decoders

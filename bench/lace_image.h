@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The large lace pattern both benchmarks draw: every lace stitch kind, spread so that no two rows match.
 #pragma once
 

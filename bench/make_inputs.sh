@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the pictures that the peer comparison decodes into the folder $1 (made if missing). They are built
 # here from one small tile, never kept in the repository. Pictures already there are kept.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pattern import and drawing: ReadBmp on a large true-colour bitmap (MB/s of input), StiToBmp on a
 // large lace pattern (MB/s of picture output), and ReadTxt over growing texts (its complexity).
 #include <benchmark/benchmark.h>

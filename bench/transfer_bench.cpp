@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much time the pattern download adds to what the line itself needs: a 383 x 800 pattern through
 // the virtual console with its line model on. The figure "line_ratio" is the time from the first byte
 // on the line to the end of the last, divided by the time the bytes need at the modelled speed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's form of a pattern from outside bytes (a file without extension is sent as it stands),
 // and the adaptation and encoding of any stitch image a reader may hand over.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists a library made of arbitrary bytes and extracts its first and last listed patterns; every
 // outcome must be a code, a table and well-formed bitmaps, never a fault, a hang or a leak.
 #include <cstdint>

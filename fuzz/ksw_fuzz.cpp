@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KSW pattern files from outside (see reader_fuzz.h), read as the loader reads them.
 #include "reader_fuzz.h"
 

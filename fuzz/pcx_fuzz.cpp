@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pcx pattern files from outside (see reader_fuzz.h).
 #include "reader_fuzz.h"
 

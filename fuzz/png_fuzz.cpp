@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG pictures from outside: the chunk walk, inflating, filters, interlacing and the bitmap hand-over.
 //
 // Random changes almost never keep a chunk's CRC or the zlib checksum right, so the decoder would refuse

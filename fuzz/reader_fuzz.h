@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The body shared by the reader fuzz targets: arbitrary bytes go in as the pattern; every outcome must be
 // a failure code without an image, or a well-formed stitch image — never a fault, a hang or a leak.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws arbitrary bytes as a stitch image: either refused or drawn, never a fault.
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the reader; every outcome must be a code, never a fault or a leak.
 #include <cstdint>
 #include <vector>

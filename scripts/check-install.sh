@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package on this machine as a user would (apt install ./purlgate_*.deb), starts both
 # programs from the installed files, removes the package again and checks that nothing is left behind.
 # Needs root (or sudo). Usage: scripts/check-install.sh [PACKAGE.deb]   (default: make package first)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The demo: load the built-in sample and every example pattern, print their figures and draw their pictures.
 set -uo pipefail
 cli=${1:-build/release/purlgate-cli}

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the desktop program's dialogs for the documentation: builds the screenshot tool and runs
 # it under Xvfb (a virtual X server), writing PNG files into docs/screenshots/.
 #   scripts/screenshots.sh [build folder]      (default build/release)

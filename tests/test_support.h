@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers shared by the tests: running a reader on bytes, scratch folders, building bitmaps.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Side by side with the well-known decoders: the same pictures, held in memory, read by our readers (the
 // whole call from file bytes to the finished stitch image, colour numbering and statistics included) and
 // decoded by libpng, libspng and stb_image to their own native pixels. Prints one table of medians.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // encode, send, send-software, split-rom, techniques: the console link from the command line. The
 // downloads go through the download session; this file only turns its snapshots into lines on a terminal.
 #include <signal.h>

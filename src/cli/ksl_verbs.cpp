@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ksl: list the patterns of a Yarnvale library, or write one of them as a BMP file.
 #include <cerrno>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // info, sti, picture: load a pattern and report, save or draw it.
 #include <cctype>
 #include <cstdio>

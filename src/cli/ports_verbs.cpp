@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ports: the console cables that are plugged in, and the serial port of each.
 #include <cerrno>
 #include <cstdio>

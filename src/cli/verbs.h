@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verbs of purlgate-cli; each group adds its subcommands to the app.
 #pragma once
 

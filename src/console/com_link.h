@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial link to the console during a transfer: the com thread that owns the port and turns its
 // events into the named events, the run flag, and the helpers the transfer threads use (modem status,
 // writing with the completion wait, the waits on CTS and XON).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download session: the one way a front end (the command line, the desktop program) downloads a
 // pattern or console software to the console. It runs the checks before anything is sent, chooses the
 // port, starts the com and transfer threads, and offers what a front end shows while they run: a progress

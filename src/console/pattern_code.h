@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console's form of a pattern: the stitch values adapted to what the console accepts and the rows
 // in the console's run-length code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern transfer thread: load, adapt, encode and check the pattern, then send it block by block,
 // each block after a fresh CTS and XON from the console.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console software transfer thread and SplitRom.
 #include <cctype>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The technique catalogue: which technique numbers exist, which can be knitted from a pattern drawing
 // and which take a second drawing for the back bed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two transfer threads (pattern and console software), SplitRom, the start sequence that both the
 // command line and the GUI use, and the texts of the exit codes.
 #pragma once

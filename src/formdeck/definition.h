@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog definitions as data: layouts (in dialog units), the definition properties of each control,
 // menus, the tables that lists show and the string table. They are read from JSON texts, normally the
 // files under resources/formdeck/ that the program carries as Qt resources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One open dialog: the widgets made from its definition, the binding of each control to its item, the
 // conditions, and what pressing a control does. Internal to the engine and its test driver.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog engine: runs the dialogs of the definitions, keeps each control's value in the application
 // bag under its tag, and calls the program's callbacks and procedures by the names the definitions give.
 // Every function here is for the user-interface thread, except dlgDoMessage, which may be called from any

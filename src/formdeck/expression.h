@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small languages of the dialog definitions: validation expressions and enabling conditions.
 // Both are plain C++ so that the rules can be tested without a window.
 #pragma once

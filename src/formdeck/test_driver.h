@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives dialogs without a person: scripts that act on a dialog when it opens (press a control by its
 // identifier, type into a field, pick a list row, read what a control shows) and scripted answers to
 // message boxes. Used by the tests and by the screenshot tool.

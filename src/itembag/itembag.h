@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collection store: named bags of named items (text, signed 32-bit number, raw bytes or table).
 // Every operation is one indivisible step under concurrent use from several threads.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bounds-checked reading of outside bytes. Every pattern reader reads its input through this.
 //
 // Two styles, both safe:

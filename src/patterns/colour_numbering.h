@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers colours in the order they are first met, for the readers of true-colour pictures. A picture
 // usually repeats the colour it just had, so that answer is kept at hand; the rest is a small open
 // hash table that is never more than a quarter full.

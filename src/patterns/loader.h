@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picks the reader for a pattern file by the extension of its path.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plumbing shared by every pattern reader: getting the input bytes and handing the finished image over
 // in one of the three output modes.
 #pragma once

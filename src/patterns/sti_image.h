@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stitch image: one heap block holding a 16-byte header, a 256-entry palette, one byte per stitch,
 // at most one per-row block and a spare byte. Memory form and file form are the same bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern picture. Small patterns and symbol patterns get one 8 x 8 cell per stitch with stitch shapes
 // and knitting symbols; large colour patterns are drawn at 4, 2 or 1 pixel per stitch.
 #include "patterns/sti_to_bmp.h"

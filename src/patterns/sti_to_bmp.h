@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern picture: an 8-bit bitmap drawn from a stitch image.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "patterns/text_palette.h"
 
 #include "patterns/sti_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two built-in 16-colour tables that several readers use: the text palette (colour of the
 // characters "0" to "?") and the shifted text palette (the same list rotated by one place).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program finds the data it ships beside itself (help pages, pictures, examples).
 #pragma once
 

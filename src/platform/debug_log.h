@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console link's debug log: one line per call, prefixed with the UTC time of day and the thread id.
 // Lines go to purlgate.log in the state folder, and also to standard error when PURLGATE_LOG=stderr.
 #pragma once

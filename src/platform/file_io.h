@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing whole files with outside paths: only regular files are read, within a size cap,
 // and outputs are replaced whole or not at all.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages from the core to a person. The GUI installs a hook that shows a message box; without one the
 // text goes to standard error and the core carries on, never waiting for an answer.
 #pragma once

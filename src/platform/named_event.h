@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Process-wide named manual-reset events. Opening a name that exists gives the same event, in the
 // state it was left in; events are never destroyed.
 #pragma once

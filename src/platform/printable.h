@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outside names (file names, pattern names from a library, port names) as they may be shown.
 #pragma once
 

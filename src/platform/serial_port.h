@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial port as the console link sees it: bytes in and out, the modem lines, and events.
 // Real ports are termios devices (/dev/<name>); the name "SIM" opens the virtual console, which the
 // sim module registers through setVirtualPortFactory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored settings: $XDG_CONFIG_HOME/Hollowpine/Purlgate.conf, group [Settings], in the INI form that
 // Qt's QSettings (IniFormat) reads and writes, so the command line and the desktop program share one file.
 // Values are UTF-8 text; what Qt escapes or quotes (control characters, quotes, backslashes, ";", ",",

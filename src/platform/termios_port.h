@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real serial ports: /dev/<name> over termios, with the console's line settings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads whose end can be awaited with a time limit and whose answer (exit code) can be read.
 #pragma once
 

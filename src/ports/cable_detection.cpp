@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ports/cable_detection.h"
 
 #include <fcntl.h>

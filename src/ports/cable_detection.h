@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cable detection: the FTDI devices the system knows (from /sys), and the console cables among them.
 #pragma once
 

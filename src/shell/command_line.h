@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: the options of the host link ("/m:", "/a:", "/d"), the argument list, and the
 // pattern path that may follow the program's name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One line describing a Windows version, from the facts the platform and its registry give. The About
 // dialog shows such a line for a Windows system; on Linux it describes the running system instead
 // (describeRunningSystem), but the Windows description stays, tested on the facts it is given.

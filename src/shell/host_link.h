@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host link and the presentation manager. On Linux no host program exists: the host calls do
 // nothing, and the dialog positions are kept in a file of their own beside the settings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored settings (the settings module's file, shared with the command-line tool) and the application
 // items they fill at start and come from at the end.
 #pragma once

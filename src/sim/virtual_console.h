@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual console: a stand-in for the knitting machine's console behind the port name "SIM". It
 // speaks the console's side of the pattern and the software protocols (CTS up and an XON for every block
 // it is ready for, CTS down while it works), checks every byte it receives against the wire format,

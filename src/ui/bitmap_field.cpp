@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap field: a picture from a Windows bitmap file painted over a control (the Help and Full
 // buttons, the cable picture). Buttons and check boxes get the picture stretched over their face, other
 // controls show it at its own size, centred, or its middle part. Ctrl+C copies the picture, Ctrl+V

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The callbacks of the configuration and About dialogs and of the help choice, and the message
 // wrappers over the string table.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloading from the main dialog: the checks, the dialogs that get the console ready, and the progress
 // dialog that follows the transfer of the download session without holding up the user interface.
 #include <QPointer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full view of the current pattern: a framed picture and a small page in the private temporary folder,
 // opened in the user's browser; on the way, the lace text of a two-colour lace pattern beside the pattern.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // purlgate: the desktop program. "--simulate" offers the virtual console as the port "SIM".
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern field of the main dialog: loading the chosen pattern, its picture file and its numbers;
 // choosing a pattern with the browse buttons or by dropping files; the file field of the configuration.
 #include <QDropEvent>

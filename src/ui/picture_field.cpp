@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture field: shows the picture file named by its item at its natural size, centred in its frame
 // or cut to the frame's middle, never stretched. Ctrl + wheel and Ctrl +/- zoom by whole multiples; the
 // stitch under the pointer is named in the tooltip.

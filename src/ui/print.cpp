@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the main dialog: a picture of the dialog as it stands, on the printer, or in a PDF file on a
 // system without printers.
 #include <fcntl.h>

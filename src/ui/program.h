@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of the dialogs: its exported callbacks and procedures, the message wrappers that
 // take their texts from the string table, and the start of the process.
 #pragma once

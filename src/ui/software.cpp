@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console software from the desktop program: choosing a software file in "LoadSoftware", getting the
 // console ready with "ProgramBinMsg" and sending it through the download session under the progress
 // dialog; and the ROM split of the service code.

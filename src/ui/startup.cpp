@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start and end of the process: command line, host link stand-in, application bag, settings, the
 // cable check and the first dialog.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // purlgate-cli as a user runs it: outputs and exit statuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console verbs of purlgate-cli, run as a user runs them, against the virtual console.
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The download session against the virtual console: the checks, the progress a front end shows, and a
 // cancel that ends every state at once. "At once" is counted on the line, not on the test machine's clock:
 // after a cancel the console may take at most the write that was already under way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up for the transfer tests: short link timings, a virtual console with quick reactions, a
 // fresh bag per test, a private folder for files and a copy of the debug log.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pattern downloads end to end against the virtual console.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console software downloads and SplitRom end to end against the virtual console.
 #include <cstring>
 #include <string>

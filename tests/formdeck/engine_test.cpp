@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog engine, on small definitions of its own, driven offscreen by the test driver.
 #include "formdeck/engine.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from a build folder and checks its control fields, its file list and its
 # desktop files. Usage: check_package.sh BUILD_DIR VERSION
 set -euo pipefail

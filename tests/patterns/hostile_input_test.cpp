@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile and unlucky input: special files behind a pattern name, sizes that must not be cut to 16 bits,
 // headers that claim more than memory should hold, and callers' bytes that readers must leave alone.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every example and every corpus file keeps giving the very same stitch image and picture, byte for byte,
 // whatever is done to the readers' speed. The table holds, per input file (known by the checksum of its
 // bytes, so that moving a file changes nothing), the checksums of its stitch image and of its picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named events, awaitable threads and the debug log line.
 #include <gtest/gtest.h>
 

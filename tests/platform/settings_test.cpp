@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file in the INI form the desktop program's QSettings shares (the round trip with Qt itself
 // is in tests/qt/): reading hand-made and foreign files, and changes that keep everything else.
 #include "platform/settings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fake /sys (and /dev) laid out as the kernel lays out USB serial devices.
 #pragma once
 

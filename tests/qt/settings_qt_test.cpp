@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file is shared with the desktop program, which reads and writes it through QSettings:
 // every value must survive the trip in both directions, and neither side may lose the other's keys.
 #include <gtest/gtest.h>

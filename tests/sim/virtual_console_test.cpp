@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual console on its own, driven by hand through the port interface: it must catch what a
 // faulty sender does wrong, or the transfer tests would prove nothing.
 #include "sim/virtual_console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap field: which files load and how damaged ones fall back to the one-pixel picture, where the
 // picture goes on each kind of control, the "_table" form, the file name message, Ctrl+C and Ctrl+V, and
 // the program's own pictures on its dialogs.

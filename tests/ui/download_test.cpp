@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloading from the main dialog to the virtual console, driven offscreen: the dialogs that get the
 // console ready, the progress dialog while the rows go out, a cancel, a port that cannot be opened and
 // the refusals.

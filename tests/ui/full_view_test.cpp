@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full view: the page and its escaping, the lace text beside the pattern, the browser's command, and
 // the Full button end to end with the browser replaced.
 #include <gtest/gtest.h>

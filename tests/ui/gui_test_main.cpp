@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GUI tests run offscreen, with the settings and dialog positions in a scratch folder of their own.
 #include <gtest/gtest.h>
 #include <stdlib.h>

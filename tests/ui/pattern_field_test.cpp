@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main dialog's pattern field and picture field, driven offscreen: browsing, the messages of a failed
 // load, the marker file, the picture file and what the picture field shows.
 #include <gtest/gtest.h>

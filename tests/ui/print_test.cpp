@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Print button: the status text and wait cursor around the print, a PDF file when no printer is
 // installed, and the printer dialog as the item ShowPrintDialog asks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's dialogs and start-up, driven offscreen: the configuration dialog, the main dialog,
 // About and Help, the command line and the settings.
 #include "ui/program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console software from the desktop program, driven offscreen against the virtual console: choosing the
 // file in "LoadSoftware", "ProgramBinMsg", the transfer under the progress dialog, the cancels, and the
 // service codes of the technique field.

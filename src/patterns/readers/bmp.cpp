@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows bitmaps as patterns: every pixel one stitch.
 #include <cstring>
 

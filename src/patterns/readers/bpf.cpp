@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BPF pattern files. The pass form stores the pattern as the machine knits it: one bit row and one
 // 4-bit yarn code per carriage pass. The file does not say which passes make a row, so the grouping
 // is worked out from the sequence of yarn codes, and the passes of each row are merged into one row

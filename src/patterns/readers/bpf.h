@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two forms of the BPF pattern file, each readable on its own from bytes in memory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CompuStrick pattern files ("cst"): typed records; each colour of a row comes as a bit row.
 #include <algorithm>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CUT pattern files: run-length coded rows of colour numbers. The colours live in a
 // separate palette file, looked for beside the pattern, then as the shared "2000.pal", then as the
 // design software's scratch palette; without one the colour numbers get built-in colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Silverreed PC10 pattern files ("dat"): bit rows, each carrying the yarn colour it is knitted in.
 // A file of n colours gives one image row per n file rows.
 #include <algorithm>

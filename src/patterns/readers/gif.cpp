@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GIF pictures as patterns: the first frame, every pixel one stitch, its colour-map index the stitch value.
 // Pixel charts are often shared as GIF; later frames of an animation are not looked at.
 #include <gif_lib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Yarnvale pattern libraries (.ksl): up to 1000 patterns of 4-bit colour numbers in one file. A library
 // is not loaded as a pattern; the user picks one of its patterns, which is written as a 16-colour BMP
 // into the private temporary folder and loaded from there.

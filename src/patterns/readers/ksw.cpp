@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Yarnvale single-pattern files (.ksw): a grid of 4-bit colour numbers, top row first, with an optional
 // companion palette file (.ksp) beside it. Empty rows at the top and empty columns at the right are cut
 // away; four equal corners name the background.

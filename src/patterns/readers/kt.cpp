@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Knit technique pictures ("kt", "a00", "p00"): one bit per stitch after the first 0xEF marker byte,
 // shown as a two-colour image with a fixed five-colour palette.
 #include <cstring>

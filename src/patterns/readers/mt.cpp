@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Superba/Singer/White pattern files (.mt): a width, then bit-plane rows of up to eight colours. Every
 // group of four bytes covers eight stitches: bit 0, bit 1 and bit 2 of their colour numbers, and a byte
 // that is not used.

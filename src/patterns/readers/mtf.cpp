@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System 90 "INTO SHAPE" motive files (.mtf): a header with the size, then rows of run-length codes
 // for 16 colour numbers. A file whose runs end early leaves the rest of the pattern at colour 0.
 #include "patterns/byte_cursor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KnitPad pattern files (.nit): a run-length coded grid of up to four colours, stored column by column,
 // with the size, colour count, background and palette in a fixed text header. A drawing may carry a
 // size marker: a lone stitch above empty rows that tells where the real pattern ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PAT pattern files of a knitting design program ("D4C" and "D6C"): a run-length coded stitch grid, bottom
 // row first, and either colour pairs mixed from a 16-colour table (older files) or a table of colour records.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PCX pictures, and QPA pattern files which are PCX pictures under another name. Each pixel is one stitch.
 #include <cstring>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG pictures as patterns. The picture is decoded into a bitmap in memory and read by the BMP reader, so
 // stitch values and colours follow the same rules as for a BMP file.
 #include "patterns/readers/png.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG decoder behind the PNG pattern reader: a PNG image in memory becomes a Windows device-independent
 // bitmap (BITMAPINFOHEADER, colour table, bottom-up rows), which the BMP reader turns into stitches.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Netpbm pictures (.pbm, .pgm, .ppm) in their plain (P1-P3) and raw (P4-P6) forms. The kind comes from
 // the magic, not the extension. Bitmaps give stitches 0 and 1, greymaps the grey level, pixmaps colours
 // numbered in the order they are first met.

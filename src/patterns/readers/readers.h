@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every pattern reader keeps one contract:
 //   outPath  - file to write the stitch image to (may be null)
 //   outImage - receives the stitch image block (may be null); the caller releases it with freeStiImage

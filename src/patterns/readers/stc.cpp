@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stitch Painter pattern (.stc) and brush (.sbr) files: a grid of colour numbers, top row first, and a
 // colour table. The magic tells the byte order of the header numbers.
 #include <strings.h>

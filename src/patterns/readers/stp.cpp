@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // STP stitch pattern files of a knitting design program ("D7c"): a colour grid and a symbol grid, both as
 // scrambled, run-length coded row records, followed by colour records, a symbol table, feeder bytes, texts
 // and stitch definitions. A symbol grid with lace or technique symbols makes a symbol pattern, otherwise the

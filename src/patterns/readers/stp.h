@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The STP reader's unscrambling key and the seam that lets a caller choose the key function.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text patterns: one character per stitch, one line per row, top row first, in three dialects that differ
 // only in their first line.
 #include <cstring>

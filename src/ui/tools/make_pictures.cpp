@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the pictures of the bitmap fields (the Help and Full buttons and the cable picture) and writes
 // them as Windows bitmap files into a folder: resources/pictures holds what it made. Run it again after
 // changing a drawing: purlgate_make_pictures resources/pictures

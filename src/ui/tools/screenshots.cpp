@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes PNG pictures of the program's dialogs into a folder, walking them as a person would: the
 // configuration dialog, About, the main dialog, the help choice, the cable-not-found dialog and the
 // dialogs of a download. scripts/screenshots.sh runs it under Xvfb.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BMP suite: outside files that check the bitmap reader against the world.
 #include <gtest/gtest.h>
 

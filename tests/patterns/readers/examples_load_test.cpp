@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example files of the design-program, bit-row, colour-record and technique formats load through the
 // loader and the command-line tool as users meet them.
 #include <gtest/gtest.h>

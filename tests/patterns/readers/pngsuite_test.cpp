@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG suite: outside files that check the PNG reader against the world.
 #include <gtest/gtest.h>
 
