@@ -8,9 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libgif-dev
+  zlib1g-dev libgif-dev libspng-dev
   # the peers that `make bench` compares with, and the profiler
-  libpng-dev libspng-dev libstb-dev linux-perf time
+  libpng-dev libstb-dev linux-perf time
   qt6-base-dev
   libcli11-dev nlohmann-json3-dev
   imagemagick netpbm

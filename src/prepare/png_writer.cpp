@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "prepare/png_writer.h"
+
+#include <spng.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/file_io.h"
+
+namespace purlgate {
+
+namespace {
+
+struct CtxFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+
+bool pictureIsWhole(const IndexedPicture& p) {
+  if (p.width == 0 || p.height == 0 || p.palette.empty() || p.palette.size() > 256) return false;
+  if (p.pixels.size() / p.width < p.height) return false;
+  const std::size_t n = static_cast<std::size_t>(p.width) * p.height;
+  for (std::size_t i = 0; i < n; ++i)
+    if (p.pixels[i] >= p.palette.size()) return false;
+  return true;
+}
+
+}  // namespace
+
+int encodeIndexedPng(const IndexedPicture& picture, std::vector<uint8_t>& png) {
+  if (!pictureIsWhole(picture)) return EINVAL;
+  std::unique_ptr<spng_ctx, CtxFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+  if (!ctx) return ENOMEM;
+  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+
+  spng_ihdr ihdr{};
+  ihdr.width = picture.width;
+  ihdr.height = picture.height;
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_INDEXED;
+  spng_plte plte{};
+  plte.n_entries = static_cast<uint32_t>(picture.palette.size());
+  for (uint32_t i = 0; i < plte.n_entries; ++i) {
+    plte.entries[i].red = picture.palette[i][0];
+    plte.entries[i].green = picture.palette[i][1];
+    plte.entries[i].blue = picture.palette[i][2];
+    plte.entries[i].alpha = 255;
+  }
+  if (spng_set_ihdr(ctx.get(), &ihdr) != 0 || spng_set_plte(ctx.get(), &plte) != 0) return EINVAL;
+
+  const std::size_t size = static_cast<std::size_t>(picture.width) * picture.height;
+  const int rc =
+      spng_encode_image(ctx.get(), picture.pixels.data(), size, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+  if (rc != 0) return rc == SPNG_EMEM ? ENOMEM : EINVAL;
+
+  std::size_t length = 0;
+  int error = 0;
+  void* buffer = spng_get_png_buffer(ctx.get(), &length, &error);
+  if (!buffer) return error == SPNG_EMEM ? ENOMEM : EINVAL;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  png.assign(bytes, bytes + length);
+  std::free(buffer);
+  return 0;
+}
+
+int writeIndexedPng(const std::string& path, const IndexedPicture& picture) {
+  std::vector<uint8_t> png;
+  if (const int rc = encodeIndexedPng(picture, png); rc != 0) return rc;
+  return writeFileAtomically(path, png.data(), png.size());
+}
+
+}  // namespace purlgate

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Indexed pictures written as PNG: what `purlgate-cli picture` and the prepare step put on disk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace purlgate {
+
+// An 8-bit indexed picture, rows top down, one byte per pixel; every index lies within the palette.
+struct IndexedPicture {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<std::array<uint8_t, 3>> palette;  // 1 to 256 colours
+  std::vector<uint8_t> pixels;                  // width * height indices
+};
+
+// Encodes the picture as an 8-bit palette PNG. Returns 0, EINVAL for a picture that is not whole (no
+// palette, more than 256 colours, a size of 0, too few pixels, an index beyond the palette) or ENOMEM.
+int encodeIndexedPng(const IndexedPicture& picture, std::vector<uint8_t>& png);
+
+// Encodes the picture and writes it through writeFileAtomically. Returns 0 or an errno.
+int writeIndexedPng(const std::string& path, const IndexedPicture& picture);
+
+}  // namespace purlgate
