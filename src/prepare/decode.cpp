@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -302,6 +303,46 @@ Result<SourcePicture> decodePattern(const std::string& path) {
   return p;
 }
 
+// A true-colour BMP (24 or 32 bits, uncompressed): every colour, where the pattern reader numbers at most
+// 256. Other depths go to the pattern reader, whose palette already gives their colours.
+bool isTrueColourBmp(const std::vector<uint8_t>& bytes) {
+  ByteCursor c(bytes.data(), bytes.size());
+  if (!c.matches(0, "BM", 2) || !c.has(0, 54)) return false;
+  const uint16_t depth = c.u16leAt(28);
+  const uint32_t compression = c.u32leAt(30);
+  return (depth == 24 && compression == 0) || (depth == 32 && (compression == 0 || compression == 3));
+}
+
+Result<SourcePicture> decodeTrueColourBmp(const std::vector<uint8_t>& bytes) {
+  ByteCursor c(bytes.data(), bytes.size());
+  const uint32_t offset = c.u32leAt(10);
+  const int32_t width = static_cast<int32_t>(c.u32leAt(18));
+  const int32_t height = static_cast<int32_t>(c.u32leAt(22));
+  const uint32_t bytesPerPixel = c.u16leAt(28) / 8;
+  if (width <= 0 || height == 0 || height == INT32_MIN)
+    return makeError(ErrorCode::badInput, "the BMP file gives no picture size");
+  const bool topDown = height < 0;
+  const uint32_t w = static_cast<uint32_t>(width),
+                 h = static_cast<uint32_t>(topDown ? -int64_t{height} : height);
+  if (!sizeAllowed(w, h)) return sizeError(w, h);
+  const std::size_t stride = (std::size_t{w} * bytesPerPixel + 3) & ~std::size_t{3};
+  if (!c.has(offset, stride * h)) return makeError(ErrorCode::badInput, "the BMP file is cut short");
+  SourcePicture p;
+  p.width = p.fullWidth = w;
+  p.height = p.fullHeight = h;
+  if (!allocatePixels(p)) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint8_t* row = c.span(offset + stride * (topDown ? y : h - 1 - y), stride);
+    uint8_t* out = &p.rgb[std::size_t{y} * w * 3];
+    for (uint32_t x = 0; x < w; ++x, row += bytesPerPixel, out += 3) {
+      out[0] = row[2];
+      out[1] = row[1];
+      out[2] = row[0];
+    }
+  }
+  return p;
+}
+
 bool hasExtension(const std::string& path, const char* extension) {
   return strcasecmp(patternExtension(path).c_str(), extension) == 0 && path.find('.') != std::string::npos;
 }
@@ -319,11 +360,13 @@ Result<SourcePicture> decodeJpeg(const uint8_t* data, std::size_t size, const Pr
 Result<SourcePicture> decodePicture(const std::string& path, const PrepareOptions* options) {
   const bool jpeg = hasExtension(path, "jpg") || hasExtension(path, "jpeg");
   const bool png = hasExtension(path, "png");
-  if (!jpeg && !png) return decodePattern(path);
+  const bool bmp = hasExtension(path, "bmp") || hasExtension(path, "bpt");
+  if (!jpeg && !png && !bmp) return decodePattern(path);
   std::vector<uint8_t> bytes;
   if (const int rc = readRegularFile(path, bytes); rc != 0)
     return makeError(ErrorCode::fileError, fileErrorText(rc), rc);
   try {
+    if (bmp) return isTrueColourBmp(bytes) ? decodeTrueColourBmp(bytes) : decodePattern(path);
     return jpeg ? decodeJpegBytes(bytes.data(), bytes.size(), options) : decodePng(bytes);
   } catch (const std::bad_alloc&) {
     return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);

@@ -137,6 +137,26 @@ TEST(PrepareJpeg, DecodesTheKindsProgramsWrite) {
   }
 }
 
+TEST(PrepareJpeg, ReadsFilesMadeByOtherPrograms) {
+  // tests/fixtures/prepare/README.md tells how each was made.
+  for (const char* name :
+       {"baseline-cjpeg.jpg", "progressive-cjpeg.jpg", "grey-cjpeg.jpg", "cmyk-imagemagick.jpg"}) {
+    const auto s = decodePicture(std::string(PURLGATE_SOURCE_DIR) + "/tests/fixtures/prepare/" + name);
+    ASSERT_TRUE(s.ok()) << name << ": " << s.error().reason;
+    EXPECT_EQ(64u, s->fullWidth) << name;
+    EXPECT_EQ(32u, s->fullHeight) << name;
+    const auto left = pixelOf(*s, 5, 5), right = pixelOf(*s, 58, 5), bottom = pixelOf(*s, 30, 29);
+    if (std::string(name).find("grey") != std::string::npos) {
+      EXPECT_EQ(left[0], left[2]) << name;
+      EXPECT_GT(bottom[0], left[0] + 50) << name;
+    } else {
+      EXPECT_TRUE(near(left, 230, 20, 20)) << name;
+      EXPECT_TRUE(near(right, 20, 20, 230)) << name;
+      EXPECT_TRUE(near(bottom, 230, 230, 230)) << name;
+    }
+  }
+}
+
 TEST(PrepareJpeg, HonoursTheOrientationTheCameraRecorded) {
   // Held as 64 x 48, left half red. Orientation 6 shows it turned right: the red half on top, the white
   // quarter on the left; 8 turns it left: red below, white on the right; 3 turns it over.

@@ -344,5 +344,37 @@ TEST(PrepareOutput, ReadsBackThroughTheLoader) {
   EXPECT_EQ(ErrorCode::unsupported, writePattern(dir.file("out.gif"), r->pattern).error().code);
 }
 
+TEST(PrepareInput, TrueColourBitmapsKeepEveryColour) {
+  // 300 greys in a 24-bit bitmap, bottom row first, and the same top row first (negative height): the
+  // pattern reader would number only 256 of them.
+  test::ScratchDir dir;
+  for (bool topDown : {false, true}) {
+    std::vector<test::Bytes> rows;
+    for (int y = 0; y < 2; ++y) {
+      test::Bytes row;
+      for (int x = 0; x < 150; ++x) {
+        const int v = (y == (topDown ? 0 : 1) ? 0 : 150) + x;  // the top row holds the darker half
+        row.insert(row.end(), {static_cast<uint8_t>(v / 2), static_cast<uint8_t>(v % 2), 0});
+      }
+      rows.push_back(row);
+    }
+    test::Bytes bmp = test::makeBmp(150, 2, 24, rows);
+    if (topDown) test::putLe(bmp, 22, static_cast<uint32_t>(-2), 4);
+    const std::string path = dir.file(topDown ? "down.bmp" : "up.bmp");
+    ASSERT_TRUE(writeWholeFile(path, bmp.data(), bmp.size()));
+    const auto s = decodePicture(path);
+    ASSERT_TRUE(s.ok()) << s.error().reason;
+    ASSERT_EQ(150u, s->width);
+    ASSERT_EQ(2u, s->height);
+    for (uint32_t y = 0; y < 2; ++y)
+      for (uint32_t x = 0; x < 150; ++x) {
+        const int v = (y == 0 ? 0 : 150) + static_cast<int>(x);
+        const uint8_t* p = &s->rgb[(y * 150 + x) * 3];
+        EXPECT_EQ((Rgb{0, static_cast<uint8_t>(v % 2), static_cast<uint8_t>(v / 2)}), (Rgb{p[0], p[1], p[2]}))
+            << x << "," << y << (topDown ? " top down" : "");
+      }
+  }
+}
+
 }  // namespace
 }  // namespace purlgate
