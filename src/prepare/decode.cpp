@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Decoding pictures for the prepare step: JPEG through libjpeg-turbo, PNG through libspng (both give every
+// Decoding pictures for the prepare step: JPEG through libjpeg(-turbo), PNG through libspng (both give every
 // colour, where our pattern readers number at most 256), every other format through its pattern reader.
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <jpeglib.h>
+// clang-format on
 #include <spng.h>
 #include <strings.h>
-#include <turbojpeg.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -49,14 +54,10 @@ bool allocatePixels(SourcePicture& p) {
   }
 }
 
-// What the markers before the image data tell: the EXIF orientation and whether an Adobe marker says that
-// CMYK samples are stored inverted.
-struct JpegMarkers {
-  int orientation = 1;
-  bool adobe = false;
-};
-
-int exifOrientation(ByteCursor& c, std::size_t start, std::size_t length) {
+// The orientation tag of an EXIF block (the body of an APP1 marker); 1 when there is none.
+int exifOrientation(const uint8_t* data, std::size_t length) {
+  ByteCursor c(data, length);
+  const std::size_t start = 0;
   // "Exif\0\0", then a TIFF header: byte order, 42, offset of the first IFD.
   if (length < 14 || !c.matches(start, "Exif\0\0", 6)) return 1;
   const std::size_t tiff = start + 6;
@@ -87,33 +88,6 @@ int exifOrientation(ByteCursor& c, std::size_t start, std::size_t length) {
   return 1;
 }
 
-JpegMarkers readMarkers(const uint8_t* data, std::size_t size) {
-  JpegMarkers m;
-  ByteCursor c(data, size);
-  if (c.u16beAt(0) != 0xFFD8) return m;
-  std::size_t pos = 2;
-  while (c.has(pos, 4)) {
-    if (c.u8At(pos) != 0xFF) break;
-    const uint8_t marker = c.u8At(pos + 1);
-    if (marker == 0xFF) {  // fill byte
-      ++pos;
-      continue;
-    }
-    if (marker == 0xDA || marker == 0xD9) break;  // image data or end: no more headers
-    const std::size_t length = c.u16beAt(pos + 2);
-    if (length < 2 || !c.has(pos + 2, length)) break;
-    const std::size_t body = pos + 4, bodyLength = length - 2;
-    if (marker == 0xE1 && m.orientation == 1) m.orientation = exifOrientation(c, body, bodyLength);
-    if (marker == 0xEE && bodyLength >= 5 && c.matches(body, "Adobe", 5)) m.adobe = true;
-    pos += 2 + length;
-  }
-  return m;
-}
-
-struct TjFree {
-  void operator()(void* h) const { tjDestroy(h); }
-};
-
 // The upright size of a picture held at width x height with an orientation.
 void uprightSize(int orientation, uint32_t width, uint32_t height, uint32_t& w, uint32_t& h) {
   const bool turned = orientation >= 5;
@@ -141,57 +115,121 @@ int scaleDenominator(uint32_t uprightW, uint32_t uprightH, const PrepareOptions*
   return best;
 }
 
-Result<SourcePicture> decodeJpegBytes(const uint8_t* data, std::size_t size, const PrepareOptions* options) {
-  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
-    return makeError(ErrorCode::badInput, "not a JPEG file");
-  std::unique_ptr<void, TjFree> tj(tjInitDecompress());
-  if (!tj) return makeError(ErrorCode::noMemory, "not enough memory for the JPEG decoder");
-  int width = 0, height = 0, subsampling = 0, colourspace = 0;
-  // The library takes the size as an unsigned long; our inputs are capped far below that.
-  if (tjDecompressHeader3(tj.get(), data, static_cast<unsigned long>(size), &width, &height, &subsampling,
-                          &colourspace) != 0)
-    return makeError(ErrorCode::badInput,
-                     "the JPEG file is damaged: " + printableName(tjGetErrorStr2(tj.get())));
-  if (!sizeAllowed(width, height)) return sizeError(width, height);
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back into the step
+// that was running. The steps below therefore hold nothing that needs a destructor.
+struct JpegError {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+  char text[JMSG_LENGTH_MAX];
+};
 
-  const JpegMarkers markers = readMarkers(data, size);
-  SourcePicture p;
-  p.orientation = markers.orientation;
-  uprightSize(p.orientation, width, height, p.fullWidth, p.fullHeight);
-  const int denominator = scaleDenominator(p.fullWidth, p.fullHeight, options, false);
-  const tjscalingfactor factor{1, denominator};
-  p.width = TJSCALED(width, factor);
-  p.height = TJSCALED(height, factor);
+void onJpegError(j_common_ptr cinfo) {
+  auto* e = reinterpret_cast<JpegError*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, e->text);
+  longjmp(e->jump, 1);
+}
 
-  const bool cmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
-  std::vector<uint8_t> cmykPixels;
-  try {
-    if (cmyk) cmykPixels.resize(std::size_t{p.width} * p.height * 4);
-  } catch (const std::bad_alloc&) {
-    return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
+// Warnings (extra bytes, a file cut short) still give a picture, as every viewer shows it; nothing is
+// printed.
+void onJpegMessage(j_common_ptr, int) {}
+
+struct JpegDecoder {
+  jpeg_decompress_struct cinfo{};
+  JpegError error{};
+  bool created = false;
+  JpegDecoder() {
+    cinfo.err = jpeg_std_error(&error.pub);
+    error.pub.error_exit = onJpegError;
+    error.pub.emit_message = onJpegMessage;
+    error.text[0] = 0;
   }
-  if (!allocatePixels(p)) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
-  uint8_t* target = cmyk ? cmykPixels.data() : p.rgb.data();
-  const int format = cmyk ? TJPF_CMYK : TJPF_RGB;
-  if (tjDecompress2(tj.get(), data, static_cast<unsigned long>(size), target, p.width, 0, p.height, format,
-                    TJFLAG_ACCURATEDCT) != 0 &&
-      tjGetErrorCode(tj.get()) != TJERR_WARNING)
-    // A warning (extra bytes, a file cut short) still gives a picture; everything else is damage.
-    return makeError(ErrorCode::badInput,
-                     "the JPEG file is damaged: " + printableName(tjGetErrorStr2(tj.get())));
-  if (cmyk) {
-    // Without an Adobe marker the samples are ink amounts; with it they are stored inverted, as
-    // Photoshop writes them.
-    const std::size_t n = std::size_t{p.width} * p.height;
-    for (std::size_t i = 0; i < n; ++i) {
-      const uint8_t* s = &cmykPixels[4 * i];
-      uint32_t c = s[0], m = s[1], y = s[2], k = s[3];
-      if (!markers.adobe) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-      p.rgb[3 * i] = static_cast<uint8_t>((c * k + 127) / 255);
-      p.rgb[3 * i + 1] = static_cast<uint8_t>((m * k + 127) / 255);
-      p.rgb[3 * i + 2] = static_cast<uint8_t>((y * k + 127) / 255);
+  ~JpegDecoder() {
+    if (created) jpeg_destroy_decompress(&cinfo);
+  }
+};
+
+// The file streamed through a small buffer, or bytes in memory.
+struct JpegInput {
+  FILE* file = nullptr;
+  const uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
+bool readJpegHeader(JpegDecoder& d, const JpegInput& in) {
+  if (setjmp(d.error.jump)) return false;
+  jpeg_create_decompress(&d.cinfo);
+  d.created = true;
+  // Far above what a picture within the pixel cap needs; a header that claims more fails here.
+  d.cinfo.mem->max_memory_to_use = 1L << 30;
+  if (in.file)
+    jpeg_stdio_src(&d.cinfo, in.file);
+  else
+    jpeg_mem_src(&d.cinfo, in.data, static_cast<unsigned long>(in.size));
+  jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_read_header(&d.cinfo, TRUE);
+  return true;
+}
+
+bool startJpeg(JpegDecoder& d, int denominator, bool cmyk) {
+  if (setjmp(d.error.jump)) return false;
+  d.cinfo.scale_num = 1;
+  d.cinfo.scale_denom = static_cast<unsigned>(denominator);
+  d.cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  d.cinfo.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&d.cinfo);
+  return true;
+}
+
+// Decodes every row into rgb (width * 3 bytes a row); CMYK rows go through `row` (width * 4 bytes) and are
+// turned to RGB on the way.
+bool readJpegRows(JpegDecoder& d, uint8_t* rgb, uint8_t* row, bool adobe) {
+  if (setjmp(d.error.jump)) return false;
+  const JDIMENSION width = d.cinfo.output_width;
+  while (d.cinfo.output_scanline < d.cinfo.output_height) {
+    uint8_t* out = rgb + std::size_t{d.cinfo.output_scanline} * width * 3;
+    JSAMPROW target = row ? row : out;
+    if (jpeg_read_scanlines(&d.cinfo, &target, 1) != 1) return false;
+    if (!row) continue;
+    // Without an Adobe marker the samples are ink amounts; with it they are stored inverted, as Photoshop
+    // and ImageMagick write them.
+    for (JDIMENSION x = 0; x < width; ++x) {
+      uint32_t c = row[4 * x], m = row[4 * x + 1], y = row[4 * x + 2], k = row[4 * x + 3];
+      if (!adobe) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+      out[3 * x] = static_cast<uint8_t>((c * k + 127) / 255);
+      out[3 * x + 1] = static_cast<uint8_t>((m * k + 127) / 255);
+      out[3 * x + 2] = static_cast<uint8_t>((y * k + 127) / 255);
     }
   }
+  return true;
+}
+
+Error jpegDamaged(const JpegDecoder& d) {
+  return makeError(ErrorCode::badInput, "the JPEG file is damaged: " + printableName(d.error.text));
+}
+
+Result<SourcePicture> decodeJpegInput(const JpegInput& in, const PrepareOptions* options) {
+  JpegDecoder d;
+  if (!readJpegHeader(d, in)) {
+    if (std::strstr(d.error.text, "Not a JPEG file"))
+      return makeError(ErrorCode::badInput, "not a JPEG file");
+    return jpegDamaged(d);
+  }
+  const uint32_t width = d.cinfo.image_width, height = d.cinfo.image_height;
+  if (!sizeAllowed(width, height)) return sizeError(width, height);
+
+  SourcePicture p;
+  for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && p.orientation == 1)
+      p.orientation = exifOrientation(m->data, m->data_length);
+  uprightSize(p.orientation, width, height, p.fullWidth, p.fullHeight);
+  const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+  if (!startJpeg(d, scaleDenominator(p.fullWidth, p.fullHeight, options, false), cmyk)) return jpegDamaged(d);
+  p.width = d.cinfo.output_width;
+  p.height = d.cinfo.output_height;
+  if (!allocatePixels(p)) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
+  std::vector<uint8_t> row(cmyk ? std::size_t{p.width} * 4 : 0);
+  if (!readJpegRows(d, p.rgb.data(), cmyk ? row.data() : nullptr, d.cinfo.saw_Adobe_marker))
+    return jpegDamaged(d);
   return p;
 }
 
@@ -212,12 +250,33 @@ inline void overWhite(const uint8_t* rgba, uint8_t* rgb, std::size_t pixels) {
   }
 }
 
-Result<SourcePicture> decodePng(const std::vector<uint8_t>& bytes) {
+struct FileClose {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileClose>;
+
+// A regular file within the size cap, opened for streaming: the decoders read it through a small buffer, so
+// the picture is held once and never beside the whole file.
+Result<FilePtr> openStream(const std::string& path) {
+  const int fd = openRegularFileForReading(path);
+  if (fd < 0) return makeError(ErrorCode::fileError, fileErrorText(-fd), -fd);
+  FilePtr file(fdopen(fd, "rb"));
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    return makeError(ErrorCode::fileError, fileErrorText(error), error);
+  }
+  return file;
+}
+
+Result<SourcePicture> decodePng(const std::string& path) {
+  auto file = openStream(path);
+  if (!file) return file.error();
   std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
   if (!ctx) return makeError(ErrorCode::noMemory, "not enough memory for the PNG decoder", ENOMEM);
   spng_set_crc_action(ctx.get(), SPNG_CRC_USE, SPNG_CRC_USE);  // ancillary chunks' checksums do not matter
   spng_set_chunk_limits(ctx.get(), 1u << 24, 1u << 24);
-  spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+  spng_set_png_file(ctx.get(), file->get());
   spng_ihdr ihdr{};
   if (const int rc = spng_get_ihdr(ctx.get(), &ihdr); rc != 0) return pngError(rc);
   if (!sizeAllowed(ihdr.width, ihdr.height)) return sizeError(ihdr.width, ihdr.height);
@@ -350,8 +409,12 @@ bool hasExtension(const std::string& path, const char* extension) {
 }  // namespace
 
 Result<SourcePicture> decodeJpeg(const uint8_t* data, std::size_t size, const PrepareOptions* options) {
+  if (size == 0) return makeError(ErrorCode::badInput, "not a JPEG file");
   try {
-    return decodeJpegBytes(data, size, options);
+    JpegInput in;
+    in.data = data;
+    in.size = size;
+    return decodeJpegInput(in, options);
   } catch (const std::bad_alloc&) {
     return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
   }
@@ -362,12 +425,19 @@ Result<SourcePicture> decodePicture(const std::string& path, const PrepareOption
   const bool png = hasExtension(path, "png");
   const bool bmp = hasExtension(path, "bmp") || hasExtension(path, "bpt");
   if (!jpeg && !png && !bmp) return decodePattern(path);
-  std::vector<uint8_t> bytes;
-  if (const int rc = readRegularFile(path, bytes); rc != 0)
-    return makeError(ErrorCode::fileError, fileErrorText(rc), rc);
   try {
-    if (bmp) return isTrueColourBmp(bytes) ? decodeTrueColourBmp(bytes) : decodePattern(path);
-    return jpeg ? decodeJpegBytes(bytes.data(), bytes.size(), options) : decodePng(bytes);
+    if (png) return decodePng(path);
+    if (jpeg) {
+      auto file = openStream(path);
+      if (!file) return file.error();
+      JpegInput in;
+      in.file = file->get();
+      return decodeJpegInput(in, options);
+    }
+    std::vector<uint8_t> bytes;
+    if (const int rc = readRegularFile(path, bytes); rc != 0)
+      return makeError(ErrorCode::fileError, fileErrorText(rc), rc);
+    return isTrueColourBmp(bytes) ? decodeTrueColourBmp(bytes) : decodePattern(path);
   } catch (const std::bad_alloc&) {
     return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
   }

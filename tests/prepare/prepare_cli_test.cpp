@@ -7,6 +7,7 @@
 #include <string>
 
 #include "patterns/loader.h"
+#include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
 #include "prepare/png_writer.h"
 #include "test_support.h"
@@ -75,6 +76,9 @@ TEST(PrepareCli, WritesAKnittablePatternAndItsSummary) {
 TEST(PrepareCli, UsageErrorsAndBadInputs) {
   test::ScratchDir dir;
   const std::string photo = writePhoto(dir), out = dir.file("out.png");
+  const std::string junk = dir.file("junk.png");
+  ASSERT_TRUE(writeWholeFile(junk, reinterpret_cast<const uint8_t*>("no picture"), 10));
+  std::filesystem::create_directory(dir.file("folder.png"));
   struct Case {
     std::string args;
     int status;
@@ -96,6 +100,8 @@ TEST(PrepareCli, UsageErrorsAndBadInputs) {
       {photo + " " + out + " --width 200 --repeat 2x1", 1, "400 stitches wide"},
       {photo + " " + out + " --colours 3 --invert", 1, "only a pattern of two colours can be inverted"},
       {photo + " " + photo, 1, "this is the picture itself"},
+      {junk + " " + out, 1, "junk.png: the PNG file is damaged"},
+      {dir.file("folder.png") + " " + out, 1, "folder.png: Is a directory"},
   };
   for (const Case& c : cases) {
     const CliRun r = cli(c.args);
