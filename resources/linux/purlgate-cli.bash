@@ -27,6 +27,7 @@ _purlgate_cli() {
   case $verb in
     picture) options="--framed" ;;
     ksl) options="--extract" ;;
+    techniques) options="--json" ;;
     send) options="--port --simulate --sim-speed --technique --back" ;;
     send-software) options="--port --simulate --sim-speed" ;;
   esac
