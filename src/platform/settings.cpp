@@ -232,7 +232,10 @@ std::string readValue(std::string_view raw, bool& isList) {
     const char c = raw[i];
     if (c == '\\') {
       ++i;
-      if (i >= raw.size()) break;
+      if (i >= raw.size()) {
+        chopLimit = current.size();  // a backslash standing last keeps the blanks before it
+        break;
+      }
       const char e = raw[i++];
       bool named = false;
       for (const auto& code : kEscapes) {
@@ -332,8 +335,9 @@ std::size_t endOfPhysicalLine(std::string_view text, std::size_t from) {
 }
 
 // The text with its last line closed when it runs open to the end, read as it was read before: a
-// backslash standing last is dropped (it stands for nothing), a backslash that took the last line break
-// gets a line break after it, and an open quote is closed.
+// backslash standing last gives way to an empty quoted text (both stand for nothing and keep the blanks
+// before them), a backslash that took the last line break gets a line break after it, and an open
+// quote is closed.
 std::string closeLastLine(std::string_view text) {
   std::size_t pos = 0;
   IniLine line, last;
@@ -344,7 +348,10 @@ std::string closeLastLine(std::string_view text) {
   }
   std::string out(text);
   if (!any) return out;
-  if (last.openEscape == IniLine::lastByte) out.pop_back();
+  if (last.openEscape == IniLine::lastByte) {
+    out.pop_back();
+    if (!last.openQuote) out += "\"\"";
+  }
   if (last.openQuote)
     out += '"';
   else if (last.openEscape == IniLine::lineBreak)
