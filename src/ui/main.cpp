@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // purlgate: the desktop program. "--simulate" offers the virtual console as the port "SIM".
 #include <QApplication>
+#include <csignal>
 
 #include "formdeck/engine.h"
 #include "ui/program.h"
 
 int main(int argc, char** argv) {
+  // Past a file size limit (ulimit -f) a write then fails with EFBIG, which is reported, instead of
+  // killing the program with its temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Purlgate");
   QApplication::setOrganizationName("Hollowpine");
