@@ -364,8 +364,11 @@ int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port
 
 int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
   port.reset();
-  if (!isPlainDeviceName(name)) return EINVAL;
-  return openTermiosDevice("/dev/" + name, port);
+  // A terminal device typed as its path, "/dev/ttyUSB10", is the port "ttyUSB10".
+  const bool devPath = name.size() > 8 && name.compare(0, 8, "/dev/tty") == 0;
+  const std::string plain = devPath ? name.substr(5) : name;
+  if (!isPlainDeviceName(plain)) return EINVAL;
+  return openTermiosDevice("/dev/" + plain, port);
 }
 
 }  // namespace purlgate

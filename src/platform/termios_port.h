@@ -11,7 +11,8 @@
 
 namespace purlgate {
 
-// Opens /dev/<name>: 0 and the port, or an errno (EINVAL when name is not a plain device name).
+// Opens /dev/<name>: 0 and the port, or an errno (EINVAL when name is not a plain device name). A terminal
+// device's path "/dev/tty<name>" is taken as its name.
 int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port);
 
 // Opens a terminal device by its full path with the console's line settings, exclusively. The port name
