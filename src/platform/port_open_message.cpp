@@ -119,8 +119,8 @@ std::string portOpenMessage(const std::string& name, int error, const std::strin
 std::string portOpenMessage(const std::string& name, int error, const std::string& devRoot,
                             const PortUser& user) {
   const int e = error < 0 ? -error : error;
-  if (name.size() > 8 && name.compare(0, 8, "/dev/tty") == 0 && devRoot == "/dev")
-    return portOpenMessage(name.substr(5), error, devRoot, user);  // the path of a port: as its name
+  const std::string byPath = devRoot == "/dev" ? terminalDeviceName(name) : std::string();
+  if (!byPath.empty()) return portOpenMessage(byPath, error, devRoot, user);  // the path of a port: its name
   const std::string port = printableName(name);
   if (name == "SIM") return "The virtual console is not available.";
   if (!isPlainDeviceName(name))

@@ -362,11 +362,16 @@ int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port
   return 0;
 }
 
+std::string terminalDeviceName(const std::string& path) {
+  const std::string name = path.size() > 8 && path.compare(0, 8, "/dev/tty") == 0 ? path.substr(5) : "";
+  return isPlainDeviceName(name) ? name : std::string();
+}
+
 int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
   port.reset();
   // A terminal device typed as its path, "/dev/ttyUSB10", is the port "ttyUSB10".
-  const bool devPath = name.size() > 8 && name.compare(0, 8, "/dev/tty") == 0;
-  const std::string plain = devPath ? name.substr(5) : name;
+  const std::string byPath = terminalDeviceName(name);
+  const std::string plain = byPath.empty() ? name : byPath;
   if (!isPlainDeviceName(plain)) return EINVAL;
   return openTermiosDevice("/dev/" + plain, port);
 }

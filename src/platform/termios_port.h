@@ -21,6 +21,9 @@ int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port
 
 // True for a plain device name such as "ttyUSB0": not empty, no "/", no "..", no control characters.
 bool isPlainDeviceName(const std::string& name);
+// The name of a terminal device given by its path, "/dev/ttyUSB10" -> "ttyUSB10"; "" for any other text
+// (the controlling terminal "/dev/tty" included).
+std::string terminalDeviceName(const std::string& path);
 
 // Puts the console's line settings into a record the device reported: 9600 baud, 8 data bits, even parity,
 // 2 stop bits, raw input and output, no flow control (the program paces itself by CTS and XON), modem

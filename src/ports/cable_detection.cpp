@@ -226,9 +226,7 @@ std::string listedPortNote(Bag* bag, const std::string& port) {
 }
 
 bool isOpenableTtyPath(const std::string& typed, const PortAccessCheck& access) {
-  const std::string prefix = "/dev/tty";
-  if (typed.size() <= prefix.size() || !startsWith(typed, prefix) || !isPlainDeviceName(typed.substr(5)))
-    return false;
+  if (terminalDeviceName(typed).empty()) return false;
   struct stat st {};
   if (::stat(typed.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
   return (access ? access(typed) : currentUserPortAccess(typed)) == 0;
