@@ -406,10 +406,18 @@ int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port
   return 0;
 }
 
+std::string terminalDeviceName(const std::string& path) {
+  const std::string name = path.size() > 8 && path.compare(0, 8, "/dev/tty") == 0 ? path.substr(5) : "";
+  return isPlainDeviceName(name) ? name : std::string();
+}
+
 int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
   port.reset();
-  if (!isPlainDeviceName(name)) return EINVAL;
-  return openTermiosDevice("/dev/" + name, port);
+  // A terminal device typed as its path, "/dev/ttyUSB10", is the port "ttyUSB10".
+  const std::string byPath = terminalDeviceName(name);
+  const std::string plain = byPath.empty() ? name : byPath;
+  if (!isPlainDeviceName(plain)) return EINVAL;
+  return openTermiosDevice("/dev/" + plain, port);
 }
 
 }  // namespace purlgate

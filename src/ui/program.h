@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -217,6 +218,7 @@ void setPrintSetup(PrintSetup setup);
 // What start-up uses from outside: tests replace the cable detection and look at what happened.
 struct StartupContext {
   std::string argumentLine;         // the arguments after the program's name, without "--simulate"
+  std::string workingFolder;        // where a relative pattern path is taken from ("": the process's)
   bool simulate = false;            // "--simulate": the virtual console is the port "SIM"
   std::function<int(Bag*)> detect;  // null: the real cable detection
   bool systemSupported = true;
@@ -230,5 +232,10 @@ int MainProcedure(DlgWindow window, int argc, const char* const* argv, Bag* stag
 
 // The whole run of the process from its arguments (argv[0] is the program); answers the exit code.
 int runProgram(int argc, const char* const* argv);
+
+// "--help" (or "-h") and "--version" among the arguments: the usage or the version is written to out and
+// the answer is the exit code (0); without either the answer is -1 and nothing is written. Looked at before
+// the application starts, so that both work without a display.
+int answerInformationOptions(int argc, const char* const* argv, std::FILE* out);
 
 }  // namespace purlgate

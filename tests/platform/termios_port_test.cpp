@@ -59,9 +59,9 @@ TEST(TermiosPort, OnlyPlainDeviceNamesAreOpened) {
     const char* name;
     bool plain;
   } cases[] = {
-      {"ttyUSB0", true}, {"ttyS1", true},          {"", false},      {".", false},
-      {"..", false},     {"../etc/passwd", false}, {"pts/0", false}, {"/dev/ttyUSB0", false},
-      {"tty..x", false}, {"tty\n", false},
+      {"ttyUSB0", true}, {"ttyS1", true},          {"", false},         {".", false},
+      {"..", false},     {"../etc/passwd", false}, {"pts/0", false},    {"/dev/null", false},
+      {"tty..x", false}, {"tty\n", false},         {"/dev/tty", false}, {"/dev/tty../null", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +74,7 @@ TEST(TermiosPort, OnlyPlainDeviceNamesAreOpened) {
   }
   std::unique_ptr<SerialPort> port;
   EXPECT_EQ(ENOENT, openTermiosPort("ttyNoSuchPortHere9", port));
+  EXPECT_EQ(ENOENT, openTermiosPort("/dev/ttyNoSuchPortHere9", port)) << "a terminal device's path";
   EXPECT_EQ(ENOTTY, openTermiosPort("null", port)) << "a device that is no terminal";
   char file[] = "/tmp/purlgate-notatty-XXXXXX";
   const int fd = mkstemp(file);
