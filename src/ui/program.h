@@ -67,8 +67,24 @@ struct PictureFieldInfo {
   int width = 0, height = 0;
   int loads = 0;  // pictures read so far
   int zoom = 1;
+  int outlinedEdges = 0;  // edges drawn between stitches of colours too close to tell apart
 };
 PictureFieldInfo pictureFieldInfo(QWidget* frame);
+// Colours closer than this (CIE76 colour difference in CIELAB) are hard to tell apart on a screen.
+constexpr double kCloseColourDifference = 12.0;
+double colourDifference(QRgb a, QRgb b);
+// Where two colours of a picture that are too close meet, pixel by pixel and, for a picture of stitch cells
+// (cell x cell pixels), cell by cell: each edge runs from the picture point x, y down (vertical) or to the
+// right over length pixels. Drawn in the colour that stands out most from the close ones.
+struct CloseColourOutline {
+  struct Edge {
+    int x, y, length;
+    bool vertical;
+  };
+  std::vector<Edge> edges;
+  QRgb colour = 0;
+};
+CloseColourOutline outlineCloseColours(const QImage& picture, int cell);
 void zoomPictureField(QWidget* frame, int step);
 // The row (from the bottom) and stitch under a point of the frame.
 bool pictureFieldStitchAt(QWidget* frame, QPoint point, int& row, int& stitch);

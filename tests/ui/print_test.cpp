@@ -87,7 +87,7 @@ TEST_F(Print, WithoutAPrinterTheDialogGoesIntoANewPdfFileAndItsPlaceIsSaid) {
                    notePrintTime();
                    return false;
                  },
-                 [this] { return folder.string(); }, nullptr});
+                 [this] { return folder.string(); }, nullptr, nullptr});
   pressPrint(2);
   EXPECT_EQ("Printing...", statusDuring);
   EXPECT_TRUE(waitCursorDuring);
@@ -153,7 +153,8 @@ TEST_F(Print, ThePrinterDialogIsShownWhenAskedFor) {
                      printer.setOutputFormat(QPrinter::PdfFormat);
                      printer.setOutputFileName(QString::fromStdString(out.string()));
                      return c.userPrints;
-                   }});
+                   },
+                   nullptr});
     const std::size_t messagesBefore = driver.messages().size();
     pressPrint();
     EXPECT_EQ(c.asked, asked);
@@ -213,7 +214,7 @@ TEST_F(Print, SavePaletteWritesThePatternsColoursBesideIt) {
   std::ofstream(pattern) << "P1\n2 1\n0 1\n";
   bagSetString(app, "CurrentPattern", pattern.c_str());
   bagSetString(app, "fSavePalette", "1");
-  setPrintSetup({[] { return false; }, [this] { return folder.string(); }, nullptr});
+  setPrintSetup({[] { return false; }, [this] { return folder.string(); }, nullptr, nullptr});
   pressPrint();
   bagSetItem(app, "fSavePalette", nullptr, 0);
   EXPECT_EQ("AH\xe3", readFile(folder / "patterns" / "stripes.pal").substr(0, 3));
@@ -221,7 +222,7 @@ TEST_F(Print, SavePaletteWritesThePatternsColoursBesideIt) {
 }
 
 TEST_F(Print, AFailedPrintIsReported) {
-  setPrintSetup({[] { return false; }, [this] { return (folder / "missing").string(); }, nullptr});
+  setPrintSetup({[] { return false; }, [this] { return (folder / "missing").string(); }, nullptr, nullptr});
   pressPrint();
   ASSERT_EQ(1u, driver.messages().size());
   EXPECT_EQ(0u, driver.messages()[0].text.find("The dialog could not be printed"))
