@@ -237,7 +237,8 @@ std::vector<std::string> browserCommandArguments(const std::string& configured, 
     }
     if (!placed) {
       // A program named in double quotes, as the registry holds it, loses its last option to the page.
-      const std::size_t option = configured[0] == '"' ? lastOptionStart(configured) : std::string::npos;
+      const std::size_t option =
+          !configured.empty() && configured[0] == '"' ? lastOptionStart(configured) : std::string::npos;
       if (option != std::string::npos) argv = splitCommandWords(configured.substr(0, option));
       argv.push_back(page);
     }

@@ -164,6 +164,19 @@ PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) 
   return out;
 }
 
+QString fieldText(QWidget* field) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text();
+  if (auto* label = qobject_cast<QLabel*>(field)) return label->text();
+  return QString();
+}
+
+void setFieldText(QWidget* field, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field))
+    edit->setText(text);
+  else if (auto* label = qobject_cast<QLabel*>(field))
+    label->setText(text);
+}
+
 }  // namespace
 
 void setPrintSetup(PrintSetup s) {
@@ -213,25 +226,15 @@ int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (!formdeck::findString(3009, text) || text.empty()) text = ">>Printing...";
   if (text.size() > 255) text.resize(255);
   // Only the field shows it, while the print runs; the item _Status stays as it is.
-  QString before;
-  if (auto* edit = qobject_cast<QLineEdit*>(field))
-    before = edit->text();
-  else if (auto* label = qobject_cast<QLabel*>(field))
-    before = label->text();
-  if (auto* edit = qobject_cast<QLineEdit*>(field))
-    edit->setText(QString::fromStdString(text));
-  else if (auto* label = qobject_cast<QLabel*>(field))
-    label->setText(QString::fromStdString(text));
+  const QString before = fieldText(field);
+  setFieldText(field, QString::fromStdString(text));
   if (field) field->repaint();
 
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   const PrintOutcome outcome = PrintWindowImage(window, app);
   QApplication::restoreOverrideCursor();
   // The print is over: the field shows again what it showed before.
-  if (auto* edit = qobject_cast<QLineEdit*>(field))
-    edit->setText(before);
-  else if (auto* label = qobject_cast<QLabel*>(field))
-    label->setText(before);
+  setFieldText(field, before);
 
   if (outcome.result == 1 && !outcome.pdfPath.empty()) {
     const std::string where =
