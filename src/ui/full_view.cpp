@@ -214,6 +214,20 @@ std::size_t lastOptionStart(const std::string& command) {
   }
   return found;
 }
+
+// Puts the page in place of every two-character mark in the arguments after the program; false when there
+// was none.
+bool putPage(std::vector<std::string>& argv, const char* mark, const std::string& page) {
+  bool placed = false;
+  for (std::size_t i = 1; i < argv.size(); ++i) {
+    for (std::size_t at = argv[i].find(mark); at != std::string::npos; at = argv[i].find(mark, at)) {
+      argv[i].replace(at, 2, page);
+      at += page.size();
+      placed = true;
+    }
+  }
+  return placed;
+}
 }  // namespace
 
 std::vector<std::string> browserCommandArguments(const std::string& configured, const std::string& page) {
@@ -226,16 +240,8 @@ std::vector<std::string> browserCommandArguments(const std::string& configured, 
     argv.push_back(page);
   } else {
     argv = splitCommandWords(configured);
-    bool placed = false;
     // A "%1" whose quotes the settings file took away still stands for the page.
-    for (std::size_t i = 1; i < argv.size(); ++i) {
-      for (std::size_t at = argv[i].find("%1"); at != std::string::npos; at = argv[i].find("%1", at)) {
-        argv[i].replace(at, 2, page);
-        at += page.size();
-        placed = true;
-      }
-    }
-    if (!placed) {
+    if (!putPage(argv, "%1", page)) {
       // A program named in double quotes, as the registry holds it, loses its last option to the page.
       const std::size_t option =
           !configured.empty() && configured[0] == '"' ? lastOptionStart(configured) : std::string::npos;
@@ -260,15 +266,7 @@ std::vector<std::string> browserArguments(const std::string& configured, const c
     first = first.substr(0, first.find(':'));
     std::vector<std::string> argv = splitCommandWords(first);
     if (!argv.empty()) {
-      bool placed = false;
-      for (std::size_t i = 1; i < argv.size(); ++i) {
-        for (std::size_t at = argv[i].find("%s"); at != std::string::npos; at = argv[i].find("%s", at)) {
-          argv[i].replace(at, 2, page);
-          at += page.size();
-          placed = true;
-        }
-      }
-      if (!placed) argv.push_back(page);
+      if (!putPage(argv, "%s", page)) argv.push_back(page);
       return argv;
     }
   }
