@@ -95,9 +95,6 @@ VersionFacts buildVersionFacts() {
 namespace {
 std::function<VersionFacts()> versionFacts = buildVersionFacts;
 std::function<std::string()> systemLine = describeRunningSystem;
-std::function<void(const std::string&)> helpOpener = [](const std::string& path) {
-  startDetachedProgram({"xdg-open", path});
-};
 }  // namespace
 
 void setVersionSource(std::function<VersionFacts()> facts, std::function<std::string()> line) {
@@ -134,12 +131,6 @@ std::string helpPagePath(bool dutch) {
   return folder + (dutch ? "/help/PurlgateNl.html" : "/help/PurlgateEn.html");
 }
 
-void setHelpOpener(std::function<void(const std::string& path)> opener) {
-  helpOpener = opener ? std::move(opener) : [](const std::string& path) {
-    startDetachedProgram({"xdg-open", path});
-  };
-}
-
 namespace {
 int openHelp(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool dutch) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
@@ -147,7 +138,7 @@ int openHelp(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool dutch) 
   const std::string path = helpPagePath(dutch);
   struct stat st {};
   if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    helpOpener(path);
+    openPage(window, path);
   } else {
     dlgDoMessage(window, kMbOk, "Purlgate", dutch ? "Help bestand niet gevonden" : "Help file not installed");
   }

@@ -235,11 +235,18 @@ TEST_F(Program, AVersionWithoutCopyrightLeavesTheLineEmpty) {
 
 TEST_F(Program, HelpOpensThePageOfTheLanguageOrSaysItIsMissing) {
   std::vector<std::string> opened;
-  setHelpOpener([&](const std::string& path) { opened.push_back(path); });
+  bool browserStarts = true;
+  setPageOpener([&](const std::vector<std::string>& argv) {
+    opened.push_back(argv.back());
+    return browserStarts;
+  });
   const std::string empty = testing::TempDir() + "/purlgate-no-data";
   std::filesystem::create_directories(empty);
-  for (const bool installed : {true, false}) {
-    if (!installed) setenv("PURLGATE_DATA_DIR", empty.c_str(), 1);
+  // Installed; not installed; installed without a browser that starts.
+  for (const int round : {0, 1, 2}) {
+    if (round == 1) setenv("PURLGATE_DATA_DIR", empty.c_str(), 1);
+    if (round == 2) unsetenv("PURLGATE_DATA_DIR");
+    browserStarts = round != 2;
     driver.onDialog("Configuration", [](DialogProbe& d) {
       d.menu(1006);  // "&Contents"
       d.press(1006);
@@ -249,15 +256,17 @@ TEST_F(Program, HelpOpensThePageOfTheLanguageOrSaysItIsMissing) {
     driver.onDialog("Help", [](DialogProbe& d) { d.press(1002); });  // English
     run({});
   }
-  unsetenv("PURLGATE_DATA_DIR");
-  setHelpOpener(nullptr);
-  ASSERT_EQ(2u, opened.size());
+  setPageOpener(nullptr);
+  ASSERT_EQ(4u, opened.size());
   EXPECT_NE(std::string::npos, opened[0].find("/help/PurlgateNl.html"));
   EXPECT_NE(std::string::npos, opened[1].find("/help/PurlgateEn.html"));
   for (const auto& page : opened) EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
-  ASSERT_EQ(2u, driver.messages().size());
+  ASSERT_EQ(4u, driver.messages().size());
   EXPECT_EQ("Help bestand niet gevonden", driver.messages()[0].text);
   EXPECT_EQ("Help file not installed", driver.messages()[1].text);
+  for (std::size_t i : {2u, 3u})
+    EXPECT_EQ(0u, driver.messages()[i].text.find("The web browser could not be started: "))
+        << driver.messages()[i].text;
   for (const auto& m : driver.messages()) EXPECT_EQ("Purlgate", m.title);
 }
 
