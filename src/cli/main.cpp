@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   purlgate::cli::addKslVerbs(app);
   purlgate::cli::addConsoleVerbs(app);
   purlgate::cli::addPortsVerbs(app);
+  purlgate::cli::addPrepareVerbs(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version

@@ -10,6 +10,7 @@ void addPatternVerbs(CLI::App& app);  // info, sti, picture
 void addKslVerbs(CLI::App& app);      // ksl
 void addConsoleVerbs(CLI::App& app);  // encode, send, send-software, split-rom, techniques
 void addPortsVerbs(CLI::App& app);    // ports
+void addPrepareVerbs(CLI::App& app);  // prepare
 
 // Exit status of the verb that ran.
 extern int exitStatus;

@@ -81,6 +81,11 @@ int openRegularFile(const std::string& path, std::size_t cap, struct stat& st) {
 
 }  // namespace
 
+int openRegularFileForReading(const std::string& path, std::size_t cap) {
+  struct stat st {};
+  return openRegularFile(path, cap, st);
+}
+
 int checkRegularFile(const std::string& path, std::size_t cap, std::size_t* size) {
   struct stat st {};
   const int fd = openRegularFile(path, cap, st);

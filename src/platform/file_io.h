@@ -19,6 +19,10 @@ constexpr std::size_t kMaxInputFileSize = 256u * 1024 * 1024;
 // cap), ENOMEM, EIO...
 int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap = kMaxInputFileSize);
 
+// Opens a regular file for reading with the same checks as readRegularFile, for readers that stream it:
+// the descriptor, which the caller closes, or -errno.
+int openRegularFileForReading(const std::string& path, std::size_t cap = kMaxInputFileSize);
+
 // What readRegularFile would answer about opening the file, without reading it: 0, or the same errnos.
 // The file's size goes to *size when given.
 int checkRegularFile(const std::string& path, std::size_t cap = kMaxInputFileSize,

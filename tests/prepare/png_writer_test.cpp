@@ -37,8 +37,8 @@ TEST(PngWriter, WrittenPictureReadsBackAsTheSameStitches) {
   ASSERT_EQ(LoadOutcome::loaded, r.outcome) << r.code;
   EXPECT_EQ(5, stiStitches(image.get()));
   EXPECT_EQ(3, stiRows(image.get()));
-  // Each stitch keeps the colour of its pixel; stitch rows run bottom up, palette entries are blue, green,
-  // red.
+  // Each stitch keeps the colour of its pixel (palette entries are blue, green, red); the top row of the
+  // picture is the last row of the stitch image.
   for (uint32_t y = 0; y < 3; ++y)
     for (uint32_t x = 0; x < 5; ++x) {
       const uint8_t* entry = stiPaletteEntry(image.get(), stiStitchData(image.get())[(2 - y) * 5 + x]);

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// prepare: from any picture to a knittable pattern.
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "cli/verbs.h"
+#include "platform/file_io.h"
+#include "platform/printable.h"
+#include "prepare/prepare.h"
+
+namespace purlgate::cli {
+
+namespace {
+
+// "A<sep>B..." as count whole numbers, each within [low, high]; false for anything else.
+bool parseNumbers(const std::string& text, char sep, int count, uint32_t low, uint32_t high, uint32_t* out) {
+  std::size_t pos = 0;
+  for (int k = 0; k < count; ++k) {
+    if (pos >= text.size() || text[pos] < '0' || text[pos] > '9') return false;
+    uint64_t v = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+      v = v * 10 + static_cast<uint64_t>(text[pos++] - '0');
+      if (v > high) return false;
+    }
+    if (v < low) return false;
+    out[k] = static_cast<uint32_t>(v);
+    if (k + 1 < count) {
+      if (pos >= text.size() || text[pos] != sep) return false;
+      ++pos;
+    }
+  }
+  return pos == text.size();
+}
+
+bool parseGauge(const std::string& text, Gauge& gauge) {
+  const auto slash = text.find('/');
+  if (slash == std::string::npos) return false;
+  auto number = [](const std::string& s, double& v) {
+    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && v >= 1 && v <= 200;
+  };
+  return number(text.substr(0, slash), gauge.stitches) && number(text.substr(slash + 1), gauge.rows);
+}
+
+}  // namespace
+
+void addPrepareVerbs(CLI::App& app) {
+  static std::string in, out, gauge, crop, repeat, dither = "none";
+  static uint32_t width = 0;
+  static int colours = 2, rotate = 0;
+  static bool mirror = false, flip = false, invert = false, clean = false;
+
+  auto* prepare = app.add_subcommand(
+      "prepare", "Make a knittable pattern of a picture: scale it to the needles, bring it to a few colours");
+  prepare->add_option("IN", in, "picture or pattern file (JPEG, PNG, BMP, GIF, any pattern format)")
+      ->required();
+  prepare->add_option("OUT", out, "pattern file to write, .png or .bmp")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            const auto dot = s.rfind('.');
+            const std::string ext = dot == std::string::npos ? "" : s.substr(dot + 1);
+            return strcasecmp(ext.c_str(), "png") == 0 || strcasecmp(ext.c_str(), "bmp") == 0
+                       ? std::string()
+                       : "the pattern is written as .png or .bmp";
+          },
+          "PATH"));
+  prepare->add_option("--width", width, "stitches across (1 to 383); default: the picture's, at most 383")
+      ->check(CLI::Range(1, 383));
+  prepare->add_option("--colours", colours, "colours in the pattern (2 to 8; more than 4 keeps 4 per row)")
+      ->check(CLI::Range(2, 8));
+  prepare->add_option("--gauge", gauge, "stitches/rows per 10 cm, e.g. 28/36 (default 30/40)")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            Gauge g;
+            return parseGauge(s, g) ? std::string() : "expected S/R, stitches and rows per 10 cm (1 to 200)";
+          },
+          "S/R"));
+  prepare->add_option("--dither", dither, "none, ordered or diffusion (default none)")
+      ->check(CLI::IsMember({"none", "ordered", "diffusion"}));
+  prepare->add_option("--crop", crop, "X,Y,W,H in the picture's pixels")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            uint32_t v[4];
+            return parseNumbers(s, ',', 4, 0, 1u << 30, v) && v[2] > 0 && v[3] > 0
+                       ? std::string()
+                       : "expected X,Y,W,H with a width and height above 0";
+          },
+          "X,Y,W,H"));
+  prepare->add_option("--rotate", rotate, "turn clockwise by 90, 180 or 270 degrees")
+      ->check(CLI::IsMember({90, 180, 270}));
+  prepare->add_flag("--mirror", mirror, "mirror left to right");
+  prepare->add_flag("--flip", flip, "flip top to bottom");
+  prepare->add_flag("--invert", invert, "swap the two colours of a two-colour pattern");
+  prepare->add_option("--repeat", repeat, "CxR: the motif repeated C times across and R times up")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            uint32_t v[2];
+            return parseNumbers(s, 'x', 2, 1, 65535, v) ? std::string() : "expected CxR, for example 3x2";
+          },
+          "CxR"));
+  prepare->add_flag("--clean", clean, "remove single stray stitches");
+
+  prepare->callback([] {
+    PrepareOptions o;
+    o.width = width;
+    o.colours = colours;
+    if (!gauge.empty()) parseGauge(gauge, o.gauge);
+    o.dither = dither == "ordered"     ? Dither::ordered
+               : dither == "diffusion" ? Dither::diffusion
+                                       : Dither::none;
+    if (!crop.empty()) {
+      uint32_t v[4];
+      parseNumbers(crop, ',', 4, 0, 1u << 30, v);
+      o.cropX = v[0], o.cropY = v[1], o.cropW = v[2], o.cropH = v[3];
+    }
+    o.rotate = rotate;
+    o.mirror = mirror;
+    o.flip = flip;
+    o.invert = invert;
+    if (!repeat.empty()) {
+      uint32_t v[2];
+      parseNumbers(repeat, 'x', 2, 1, 65535, v);
+      o.repeatX = v[0], o.repeatY = v[1];
+    }
+    o.clean = clean;
+
+    auto fail = [](const std::string& path, const std::string& reason) {
+      std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), printableName(reason).c_str());
+      exitStatus = 1;
+    };
+    if (sameFile(out, in)) return fail(out, "this is the picture itself; give another file for the pattern");
+    const auto source = decodePicture(in, &o);
+    if (!source) return fail(in, source.error().reason);
+    const auto prepared = preparePattern(*source, o);
+    if (!prepared) return fail(in, prepared.error().reason);
+    if (const Status written = writePattern(out, prepared->pattern); !written)
+      return fail(out, "cannot write the pattern: " + written.error().reason);
+    std::printf("%s\n", summaryJson(prepared->summary).c_str());
+  });
+}
+
+}  // namespace purlgate::cli

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Colour reduction for the prepare step: choosing a few colours for a picture, and giving each stitch one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "prepare/colour_space.h"
+#include "prepare/prepare.h"
+
+namespace purlgate {
+
+// Up to `count` colours that stand for the pixels (k-means in OKLab, started from a median cut), as sRGB.
+// Deterministic: the same pixels give the same colours. Fewer when the pixels hold fewer.
+std::vector<std::array<uint8_t, 3>> chooseColours(const std::vector<Lab>& pixels, int count);
+
+// Each pixel of a width x height picture as an index into the palette, with the dithering asked for. When
+// the palette holds more than perRow colours, each row keeps the perRow colours that serve it most.
+std::vector<uint8_t> mapToColours(const std::vector<Lab>& pixels, uint32_t width, uint32_t height,
+                                  const std::vector<std::array<uint8_t, 3>>& palette, Dither dither,
+                                  int perRow);
+
+}  // namespace purlgate
