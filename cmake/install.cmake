@@ -22,7 +22,8 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples DESTINATION ${PURLGATE_DATA_DIR})
 set(APP_ID com.hollowpine.Purlgate)
 set(LINUX_DIR ${CMAKE_SOURCE_DIR}/resources/linux)
 configure_file(${LINUX_DIR}/${APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/linux/${APP_ID}.metainfo.xml @ONLY)
-install(FILES ${LINUX_DIR}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${LINUX_DIR}/${APP_ID}.desktop ${LINUX_DIR}/${APP_ID}.Pictures.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/linux/${APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${LINUX_DIR}/purlgate-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME purlgate.xml)

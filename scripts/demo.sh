@@ -11,17 +11,31 @@ mkdir -p "$out"
 export XDG_CONFIG_HOME="$out/config"
 
 echo "== Patterns (purlgate-cli info) =="
-printf '%-28s %s\n' "(built-in sample)" "$("$cli" info "$here/resources/ReadMe.txt")"
-"$cli" picture "$here/resources/ReadMe.txt" "$out/built-in-sample.bmp" >/dev/null 2>&1
+# One row a file: its size in stitches and rows, its method (the most colours in one row; the console knits
+# methods 0, 2, 3 and 4, and at most 383 stitches), whether it takes this one, and the picture written for it.
+field() { sed -n "s/.*\"$1\":\([^,}]*\).*/\1/p" <<<"$2" | tr -d '"'; }
+row() {  # NAME INFO-LINE PICTURE
+  local m w ok
+  m=$(field method "$2")
+  w=$(field stitches "$2")
+  case "$m" in 0 | 2 | 3 | 4) ok=yes ;; *) ok="no (method $m)" ;; esac
+  [ "${w:-0}" -gt 383 ] && ok="no (wider than 383)"
+  printf '%-26s %8s %6s %6s  %-7s %-20s %s\n' "$1" "$w" "$(field rows "$2")" "$m" "$(field kind "$2")" "$ok" "$3"
+}
+printf '%-26s %8s %6s %6s  %-7s %-20s %s\n' File Stitches Rows Method Kind Knittable Picture
+if line=$("$cli" info "$here/resources/ReadMe.txt" 2>&1) &&
+  "$cli" picture "$here/resources/ReadMe.txt" "$out/built-in-sample.bmp" >/dev/null 2>&1; then
+  row "(built-in sample)" "$line" "built-in-sample.bmp"
+fi
 for f in "$here"/examples/*; do
   [ -f "$f" ] || continue
   name=$(basename "$f")
   case "$name" in *.ksl|*.ksp|*.pal|*.e8k|README*) continue ;; esac
   if line=$("$cli" info "$f" 2>&1); then
-    printf '%-28s %s\n' "$name" "$line"
     "$cli" picture "$f" "$out/${name}.bmp" >/dev/null 2>&1
+    row "$name" "$line" "${name}.bmp"
   else
-    printf '%-28s %s\n' "$name" "$line"
+    printf '%-26s %s\n' "$name" "$line"
   fi
 done
 echo

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libgif-dev libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev
@@ -14,7 +14,7 @@ packages=(
   qt6-base-dev
   libcli11-dev nlohmann-json3-dev
   imagemagick netpbm
-  dpkg-dev scdoc desktop-file-utils appstream shared-mime-info xvfb
+  dpkg-dev scdoc desktop-file-utils appstream shared-mime-info libglib2.0-bin xvfb
 )
 
 missing=()

@@ -34,6 +34,7 @@ _purlgate_cli() {
     picture) options="--framed" ;;
     ksl) options="--extract" ;;
     prepare) options="--width --colours --gauge --dither --crop --rotate --mirror --flip --invert --repeat --clean" ;;
+    techniques) options="--json" ;;
     send) options="--port --simulate --sim-speed --technique --back" ;;
     send-software) options="--port --simulate --sim-speed" ;;
   esac

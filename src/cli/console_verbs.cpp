@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,9 @@ struct LinkOptions {
 
 void addLinkOptions(CLI::App* verb, LinkOptions& o) {
   auto* port = verb->add_option(
-      "--port", o.port, "serial port, for example ttyUSB0 (default: the stored setting, else ttyUSB0)");
+      "--port", o.port,
+      "serial port, for example ttyUSB0 (default: the stored setting, else ttyUSB0); SIM: the virtual "
+      "console, as with --simulate");
   auto* sim =
       verb->add_flag("--simulate", o.simulate, "send to the virtual console and show what it received");
   port->excludes(sim);
@@ -66,19 +69,28 @@ void addLinkOptions(CLI::App* verb, LinkOptions& o) {
       ->check(CLI::Range(0.1, 10000.0));
 }
 
-// The port and line speed of a request; installs the virtual console when simulating.
-void choosePort(const LinkOptions& o, sim::SimProtocol protocol, DownloadRequest& request) {
-  if (o.simulate) {
-    sim::SimOptions s;
-    s.protocol = protocol;
-    s.lineSpeed = o.simSpeed;
-    s.enterDelayMs = 800;  // later than both start checks, as a person would be
-    sim::installVirtualConsole(s);
-    request.port = "SIM";
-    request.lineSpeed = o.simSpeed;
-  } else {
-    request.port = o.port;  // "": the session takes the stored Port1
-  }
+// The port and line speed of a request; installs the virtual console for --simulate and for the port
+// "SIM", its name. True when the virtual console is the port.
+bool choosePort(const LinkOptions& o, sim::SimProtocol protocol, DownloadRequest& request) {
+  request.port = o.port;  // "": the session takes the stored Port1
+  if (!o.simulate && o.port != "SIM") return false;
+  sim::SimOptions s;
+  s.protocol = protocol;
+  s.lineSpeed = o.simSpeed;
+  s.enterDelayMs = 800;  // later than both start checks, as a person would be
+  sim::installVirtualConsole(s);
+  request.port = "SIM";
+  request.lineSpeed = o.simSpeed;
+  return true;
+}
+
+// The desktop program's trial mode stores SIM as the port; a download to the machine needs the cable's.
+bool storedPortIsVirtual(const DownloadRequest& request) {
+  if (!request.port.empty() || downloadPort(request) != "SIM") return false;
+  std::fprintf(stderr,
+               "The stored port is SIM, the virtual console: give the cable's port with --port (purlgate-cli "
+               "ports lists them), or try the virtual console with --simulate.\n");
+  return true;
 }
 
 std::string formatTime(double seconds) {
@@ -270,7 +282,8 @@ void addConsoleVerbs(CLI::App& app) {
     request.backPattern = absolutePath(back);
     request.technique =
         techniqueOption->count() > 0 ? std::to_string(technique) : storedValue(kSettingTechnique);
-    choosePort(link, sim::SimProtocol::pattern, request);
+    const bool simulated = choosePort(link, sim::SimProtocol::pattern, request);
+    if (storedPortIsVirtual(request)) return;
 
     const DownloadCheck check = checkPatternDownload(session);
     if (!check.ok) {
@@ -286,14 +299,17 @@ void addConsoleVerbs(CLI::App& app) {
     std::vector<SettingChange> changes{{kSettingPatternFile, request.pattern}};
     if (!back.empty()) changes.push_back({kSettingBackPatternFile, request.backPattern});
     if (techniqueOption->count() > 0) changes.push_back({kSettingTechnique, request.technique});
-    if (!link.port.empty()) changes.push_back({kSettingPort, link.port});
     writeSettings(changes);  // a settings file that cannot be written does not stop a download
 
     signal(SIGINT, onInterrupt);
     exitStatus = sendBed(session, 1);
+    // The port given is remembered once a transfer started on it: one that could not be opened is no choice
+    // to keep. The virtual console is no port to remember.
+    if (!simulated && !link.port.empty() && session.startedPort == link.port)
+      writeSettings({{kSettingPort, link.port}});
     if (exitStatus == 0 && check.backBed) exitStatus = sendBed(session, 2);
     signal(SIGINT, SIG_DFL);
-    if (link.simulate)
+    if (simulated)
       for (const sim::SimReport& r : sim::virtualConsoleReports()) printPatternReport(r);
   });
 
@@ -304,7 +320,8 @@ void addConsoleVerbs(CLI::App& app) {
     exitStatus = 1;
     DownloadSession session;
     session.bag = bagOpen("appmain:Perm");
-    choosePort(link, sim::SimProtocol::software, session.request);
+    const bool simulated = choosePort(link, sim::SimProtocol::software, session.request);
+    if (storedPortIsVirtual(session.request)) return;
     signal(SIGINT, onInterrupt);
     const DownloadStart start = startSoftwareTransfer(session, absolutePath(pattern));
     if (!start.started) {
@@ -315,7 +332,7 @@ void addConsoleVerbs(CLI::App& app) {
     followTransfer(session, "Block");
     exitStatus = reportEnd(session, "Console software sent.");
     signal(SIGINT, SIG_DFL);
-    if (link.simulate) {
+    if (simulated) {
       for (const sim::SimReport& r : sim::virtualConsoleReports()) {
         std::printf("Virtual console received %zu bytes in %zu items%s\n", r.received.size(), r.items.size(),
                     r.complete ? "" : " (incomplete)");
@@ -359,14 +376,30 @@ void addConsoleVerbs(CLI::App& app) {
   });
 
   auto* techniques = app.add_subcommand(
-      "techniques", "List the console's techniques: number, knitted from a pattern drawing, with a back bed");
+      "techniques",
+      "List the console's techniques: number, knitted from a pattern drawing, with a back bed, name");
+  static bool json = false;
+  techniques->add_flag("--json", json, "print the list as one JSON array");
   techniques->callback([] {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (int number = 0; number < 1000; ++number) {
       const int flags = catalogueTechniqueFlags(number);
       if (flags < 0) continue;
-      std::printf("%d\t%s\t%s\n", number, (flags & (kTechFront | kTechBack)) ? "yes" : "no",
-                  (flags & kTechBack) ? "yes" : "no");
+      const bool drawing = (flags & (kTechFront | kTechBack)) != 0, backBed = (flags & kTechBack) != 0;
+      const char* name = catalogueTechniqueName(number);
+      if (!json) {
+        std::printf("%d\t%s\t%s\t%s\n", number, drawing ? "yes" : "no", backBed ? "yes" : "no",
+                    name ? name : "");
+        continue;
+      }
+      nlohmann::ordered_json t;
+      t["number"] = number;
+      t["drawing"] = drawing;
+      t["backBed"] = backBed;
+      t["name"] = name ? nlohmann::ordered_json(name) : nlohmann::ordered_json();
+      list.push_back(std::move(t));
     }
+    if (json) std::printf("%s\n", list.dump().c_str());
     exitStatus = 0;
   });
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // info, sti, picture: load a pattern and report, save or draw it.
+#include <strings.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -12,7 +16,9 @@
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/printable.h"
+#include "prepare/png_writer.h"
 
 namespace purlgate::cli {
 
@@ -23,10 +29,17 @@ std::string upper(std::string s) {
   return s;
 }
 
+constexpr int kUsageError = 2;
+
 // Loads without the sample fallback; prints the reason and returns null on failure.
 StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
   uint8_t* image = nullptr;
   clearReadFailure();
+  // A folder is no pattern, whatever its name looks like.
+  if (checkRegularFile(path) == EISDIR) {
+    std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), fileErrorText(EISDIR).c_str());
+    return nullptr;
+  }
   const LoadResult r = loadPatternFile(path.c_str(), &image, &size, false);
   if (image) return StiPtr(image);
   std::string reason;
@@ -35,7 +48,12 @@ StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
       reason = "no (known) extension";
       break;
     case LoadOutcome::unknownExtension:
-      reason = "unknown extension \"" + patternExtension(path) + "\"";
+      if (strcasecmp(patternExtension(path).c_str(), "ksl") == 0)
+        reason =
+            "a KSL file is a library of patterns: list it with purlgate-cli ksl, and extract a pattern "
+            "with purlgate-cli ksl --extract";
+      else
+        reason = "unknown extension \"" + patternExtension(path) + "\"";
       break;
     default:
       reason = readFailureText(r.code, upper(patternExtension(path)));
@@ -59,6 +77,38 @@ const char* kindOf(const uint8_t* image) {
   if (flags & kStiLace) return "lace";
   if (flags & kStiTechnique) return "technique";
   return "colour";
+}
+
+enum class PictureForm { bmp, png, unknown };
+
+PictureForm pictureFormOf(const std::string& path) {
+  const std::string name = fileNameOf(path);
+  const auto dot = name.rfind('.');
+  const char* extension = dot == std::string::npos ? "" : name.c_str() + dot + 1;
+  if (strcasecmp(extension, "bmp") == 0) return PictureForm::bmp;
+  if (strcasecmp(extension, "png") == 0) return PictureForm::png;
+  return PictureForm::unknown;
+}
+
+// The stitches as an indexed PNG, one pixel per stitch, the top row the one knitted last (as the readers
+// take a picture). The palette goes as far as the highest stitch value.
+int writeStitchPng(const std::string& path, const uint8_t* image) {
+  IndexedPicture picture;
+  picture.width = stiStitches(image);
+  picture.height = stiRows(image);
+  const uint8_t* stitches = stiStitchData(image);
+  const std::size_t count = std::size_t{picture.width} * picture.height;
+  picture.pixels.resize(count);
+  for (std::size_t y = 0; y < picture.height; ++y)
+    std::memcpy(picture.pixels.data() + y * picture.width,
+                stitches + (picture.height - 1 - y) * std::size_t{picture.width}, picture.width);
+  uint8_t highest = 0;
+  for (std::size_t i = 0; i < count; ++i) highest = std::max(highest, stitches[i]);
+  for (int i = 0; i <= highest; ++i) {
+    const uint8_t* e = stiPaletteEntry(image, i);  // blue, green, red
+    picture.palette.push_back({e[2], e[1], e[0]});
+  }
+  return writeIndexedPng(path, picture);
 }
 
 }  // namespace
@@ -110,11 +160,27 @@ void addPatternVerbs(CLI::App& app) {
     }
   });
 
-  auto* picture = app.add_subcommand("picture", "Draw the pattern picture as a BMP file");
+  auto* picture = app.add_subcommand(
+      "picture",
+      "Draw the pattern picture as a BMP file, or write its stitches as a PNG file (by OUT's name)");
   picture->add_option("PATTERN", pattern, "pattern file")->required();
-  picture->add_option("OUT", out, "bitmap file to write")->required();
+  picture
+      ->add_option("OUT", out, "file to write: NAME.bmp (the drawn picture) or NAME.png (one pixel a stitch)")
+      ->required();
   picture->add_flag("--framed", framed, "draw the border with row and stitch marks, as the full view does");
   picture->callback([] {
+    const PictureForm form = pictureFormOf(out);
+    if (form == PictureForm::unknown) {
+      std::fprintf(stderr, "%s: give the picture the extension .bmp or .png\n", printableName(out).c_str());
+      exitStatus = kUsageError;
+      return;
+    }
+    if (form == PictureForm::png && framed) {
+      std::fprintf(stderr, "%s: --framed draws only into a BMP picture; a PNG holds the stitches alone\n",
+                   printableName(out).c_str());
+      exitStatus = kUsageError;
+      return;
+    }
     if (outputIsInput(out, pattern)) {
       exitStatus = 1;
       return;
@@ -123,6 +189,18 @@ void addPatternVerbs(CLI::App& app) {
     StiPtr image = loadOrComplain(pattern, size);
     if (!image) {
       exitStatus = 1;
+      return;
+    }
+    if (form == PictureForm::png) {
+      if (stiRows(image.get()) == 0 || stiStitches(image.get()) == 0) {
+        std::fprintf(stderr, "%s: cannot write the picture: the pattern has no stitches\n",
+                     printableName(out).c_str());
+        exitStatus = 1;
+      } else if (const int error = writeStitchPng(out, image.get())) {
+        std::fprintf(stderr, "%s: cannot write the picture: %s\n", printableName(out).c_str(),
+                     writeErrorText(error).c_str());
+        exitStatus = 1;
+      }
       return;
     }
     if (framed) image.get()[kStiFlags] |= kStiFramed;

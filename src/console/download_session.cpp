@@ -83,10 +83,33 @@ void setOrRemove(Bag* bag, const char* key, const std::string& value) {
     bagSetString(bag, key, value.c_str());
 }
 
-// Everything a start shares: the port, the counters, a clean cancel.
-void prepareStart(DownloadSession& s) {
+// The bag's Port1 before a start put the chosen port there (the com thread opens the port it names).
+struct PortItem {
+  bool had = false;
+  std::string value;
+};
+
+PortItem takePortItem(DownloadSession& s) {
+  PortItem old{bagGetType(s.bag, "Port1") != 0, bagGetString(s.bag, "Port1")};
   s.port = downloadPort(s.request);
   bagSetString(s.bag, "Port1", s.port.c_str());
+  return old;
+}
+
+// A refused start leaves Port1 as the front end had it.
+DownloadStart keepPortItemUnlessStarted(DownloadSession& s, const PortItem& old, DownloadStart start) {
+  if (start.started) {
+    s.startedPort = s.port;
+  } else if (old.had) {
+    bagSetString(s.bag, "Port1", old.value.c_str());
+  } else {
+    bagSetItem(s.bag, "Port1", nullptr, 0);
+  }
+  return start;
+}
+
+// Everything a start shares: the counters, a clean cancel.
+void prepareStart(DownloadSession& s) {
   bagSetNumeric(s.bag, "Cancelling", 0);
   bagSetItem(s.bag, "XfrExitCode", nullptr, 0);
   resetLinkProgress();
@@ -169,19 +192,25 @@ DownloadStart startPatternBed(DownloadSession& session, int bed) {
   const std::string file = bed == 2 ? session.request.backPattern : session.request.pattern;
   session.bed = bed;
   session.software = false;
+  const PortItem old = takePortItem(session);
   prepareStart(session);
   // The file may have gone since the checks (the back pattern was never loaded): say why at once.
-  if (DownloadStart refused; unreadable(session, file, refused)) return refused;
-  return finishStart(session, startPatternDownload(session.bag, file, bed), file);
+  if (DownloadStart refused; unreadable(session, file, refused))
+    return keepPortItemUnlessStarted(session, old, refused);
+  return keepPortItemUnlessStarted(session, old,
+                                   finishStart(session, startPatternDownload(session.bag, file, bed), file));
 }
 
 DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file) {
   session.bed = 1;
   session.software = true;
+  const PortItem old = takePortItem(session);
   prepareStart(session);
-  if (DownloadStart refused; unreadable(session, file, refused)) return refused;
+  if (DownloadStart refused; unreadable(session, file, refused))
+    return keepPortItemUnlessStarted(session, old, refused);
   bagSetString(session.bag, "Bin2Load", file.c_str());
-  return finishStart(session, startSoftwareDownload(session.bag), file);
+  return keepPortItemUnlessStarted(session, old,
+                                   finishStart(session, startSoftwareDownload(session.bag), file));
 }
 
 double estimateSecondsLeft(long long bytesSent, long long bytesTotal, int writesDone, int writesTotal,

@@ -43,6 +43,7 @@ struct DownloadSession {
   Bag* bag = nullptr;
   DownloadRequest request;
   std::string port;          // chosen at the start of a transfer
+  std::string startedPort;   // the port of the last transfer that started; "" while none has
   int bed = 0;               // 1 front (or console software), 2 back; 0 before the first start
   bool software = false;     // the transfer running or last run is console software
   bool running = false;      // a transfer was started and has not been seen to end
@@ -62,7 +63,9 @@ struct DownloadStart {
   std::string message;   // why it could not start (the port, the file)
 };
 
-// Starts the pattern transfer of a bed (1: the front pattern, 2: the back pattern).
+// Starts the pattern transfer of a bed (1: the front pattern, 2: the back pattern). The bag's Port1 names
+// the chosen port while a transfer runs on it; a start that is refused leaves Port1 as it was, so that a
+// port that could not be opened is never taken for the user's port.
 DownloadStart startPatternBed(DownloadSession& session, int bed);
 // Starts the transfer of a console software file.
 DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file);

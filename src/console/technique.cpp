@@ -33,6 +33,25 @@ constexpr TechRange kSecondCatalogue[] = {
     {33, 38, 0}, {70, 77, 0}, {463, 464, 12}, {490, 492, 12}, {530, 530, 12}, {532, 536, 12}, {545, 545, 12},
 };
 
+struct TechName {
+  int technique;
+  const char* name;
+};
+
+// The techniques the console keeps in its sectors, as its Techniques list names them.
+constexpr TechName kNames[] = {
+    {1, "Tabular cast on 1:1 rib"},
+    {500, "Birdseye Fairisle 2 color"},
+    {501, "Birdseye Fairisle 3 color"},
+    {502, "Birdseye Fairisle 4 color"},
+    {371, "Fisherman's rib"},
+    {350, "Double bed tuck-stitch"},
+    {300, "Single bed tuck-stitch"},
+    {321, "Slip-stitch"},
+    {460, "Lacey pattern"},
+    {22, "Transition rows"},
+};
+
 int findIn(const TechRange* table, std::size_t count, int technique) {
   for (std::size_t i = 0; i < count; ++i)
     if (technique >= table[i].first && technique <= table[i].last) return table[i].flags;
@@ -53,6 +72,12 @@ int catalogueTechniqueFlags(int technique) {
   int flags = findIn(kFirstCatalogue, std::size(kFirstCatalogue), technique);
   if (flags < 0) flags = findIn(kSecondCatalogue, std::size(kSecondCatalogue), technique);
   return flags;
+}
+
+const char* catalogueTechniqueName(int technique) {
+  for (const TechName& n : kNames)
+    if (n.technique == technique) return n.name;
+  return nullptr;
 }
 
 int catalogueLookup(Bag* bag) {

@@ -16,6 +16,10 @@ constexpr uint8_t kTechBack = 8;   // byte 4: and from a drawing for the back be
 // Byte 4 of a technique's header from the console's catalogues, or -1 when the number does not exist.
 int catalogueTechniqueFlags(int technique);
 
+// The name the console's sector table gives a technique ("Single bed tuck-stitch"), or null for a
+// technique it does not name.
+const char* catalogueTechniqueName(int technique);
+
 // Looks Technique up in the catalogues; on a find stores its 11-byte header as TechHdr and answers 1.
 int catalogueLookup(Bag* bag);
 

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
@@ -141,6 +142,15 @@ std::string positionItem(const std::string& dialogName) {
   std::string upper = dialogName;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return "DialogXY:" + upper;
+}
+
+bool mostlyOnScreens(const QRect& place, const std::vector<QRect>& screens) {
+  if (place.isEmpty()) return false;
+  QRegion visible;
+  for (const QRect& screen : screens) visible += screen.intersected(place);
+  qint64 area = 0;
+  for (const QRect& part : visible) area += static_cast<qint64>(part.width()) * part.height();
+  return 2 * area > static_cast<qint64>(place.width()) * place.height();
 }
 
 MessageResponder setMessageResponder(MessageResponder responder) {
@@ -446,6 +456,8 @@ void DialogRun::fillList(DlgCtl& c) {
       line = formatRow(rowFormat, c.rows[r]);
     } else {
       for (std::size_t f = 0; f < c.rows[r].size(); ++f) line += (f ? " " : "") + c.rows[r][f];
+      // Empty fields at the end (a note most rows lack) leave no blanks behind.
+      line.erase(line.find_last_not_of(' ') + 1);
     }
     lines.push_back({line, static_cast<int>(r)});
   }
@@ -689,8 +701,9 @@ void DialogRun::restorePosition() {
     if (line.compare(0, key.size(), key) != 0) continue;
     int x = 0, y = 0;
     if (std::sscanf(line.c_str() + key.size(), "%d %d", &x, &y) != 2) return;
-    // Only a place that is still on one of the screens.
-    if (QGuiApplication::screenAt(QPoint(x + 20, y + 20))) move(x, y);
+    std::vector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+    if (mostlyOnScreens(QRect(QPoint(x, y), size()), screens)) move(x, y);
     return;
   }
 }

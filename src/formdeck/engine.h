@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QRect;
 class QWidget;
 
 namespace purlgate {
@@ -117,6 +118,11 @@ namespace formdeck {
 
 // Stage-bag item that keeps a dialog's place on the screen ("x y"), by dialog name in capitals.
 std::string positionItem(const std::string& dialogName);
+
+// Whether a dialog at that place would be mostly visible: more than half of its area lies on the screens
+// (their available areas). A remembered place is used only then; otherwise the dialog is centred as a new
+// one is, so that a monitor taken away does not leave a dialog out of reach.
+bool mostlyOnScreens(const QRect& place, const std::vector<QRect>& screens);
 
 // What a message box showed, for whoever answers them instead of a person (tests, scripts).
 struct MessageSeen {

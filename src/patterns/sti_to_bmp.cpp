@@ -290,6 +290,7 @@ static int drawPicture(const char* outPath, uint8_t** outImage, uint32_t* outSiz
 
   h[0] = 'B';
   h[1] = 'M';
+  put32(h + 2, static_cast<uint32_t>(total));  // at most 256 MiB and the headers
   put32(h + 10, kBmpPixels);
   put32(h + 14, 40);
   put32(h + 18, static_cast<uint32_t>(c.width));

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <random>
@@ -29,7 +30,17 @@ struct Fd {
 };
 
 mode_t currentUmask() {
-  // umask can only be read by setting it; done once, before threads write files.
+  // The kernel tells the umask without changing it; it may change while the program runs.
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[128];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status))
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  // Elsewhere it can only be read by setting it; done once, before threads write files.
   static const mode_t mask = [] {
     const mode_t m = ::umask(022);
     ::umask(m);
@@ -169,7 +180,7 @@ int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_
     if (n == 0) return fail(ENOSPC);
     done += static_cast<std::size_t>(n);
   }
-  const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+  const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
   if (::fchmod(f.fd, mode) != 0) return fail(errno);
   if (::fsync(f.fd) != 0) return fail(errno);
   if (::close(f.fd) != 0) {
@@ -185,6 +196,10 @@ int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_
     return e;
   }
   return 0;
+}
+
+unsigned newFileMode() {
+  return 0666 & ~currentUmask();
 }
 
 WriteFn setFileWriteFunction(WriteFn fn) {

@@ -38,6 +38,9 @@ std::string fileErrorText(int error, std::size_t cap = kMaxInputFileSize);
 // umask; a replaced file keeps its mode. Returns 0 or the errno of the step that failed.
 int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_t size);
 
+// The mode of a new file: 0666 less the umask.
+unsigned newFileMode();
+
 // The reason for writeFileAtomically's answer in words ("not a regular file", "No space left on device").
 std::string writeErrorText(int error);
 

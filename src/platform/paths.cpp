@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <vector>
 
 namespace purlgate {
 
@@ -48,6 +51,20 @@ FolderState folderState(const std::string& path) {
 
 std::mutex freshMutex;
 std::map<std::string, std::string> freshFolders;  // folder name we wanted -> the fresh folder used instead
+std::vector<std::string> madeFolders;             // every fresh folder this process made
+
+// A fresh folder serves this process alone: it goes at exit with what the process left in it, so that
+// the runs do not pile up folders while the usual one stays taken. One that is no longer a private
+// folder of ours is left alone.
+void removeFreshFolders() {
+  std::lock_guard<std::mutex> lock(freshMutex);
+  for (const std::string& folder : madeFolders) {
+    if (folderState(folder) != FolderState::private_) continue;
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
+  madeFolders.clear();
+}
 
 // A folder of ours that was open to others may hold whatever they put there (links to files of ours
 // above all), and there is no telling their entries from ours; tightening it would keep them, and
@@ -61,7 +78,10 @@ std::string freshFolder(const std::string& wanted) {
     return known->second;
   std::string name = wanted + "-XXXXXX";
   if (!mkdtemp(name.data())) return std::string();
+  static const bool removedAtExit = std::atexit(removeFreshFolders) == 0;
+  (void)removedAtExit;
   freshFolders[wanted] = name;
+  madeFolders.push_back(name);
   return name;
 }
 

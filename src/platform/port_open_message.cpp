@@ -119,6 +119,8 @@ std::string portOpenMessage(const std::string& name, int error, const std::strin
 std::string portOpenMessage(const std::string& name, int error, const std::string& devRoot,
                             const PortUser& user) {
   const int e = error < 0 ? -error : error;
+  const std::string byPath = devRoot == "/dev" ? terminalDeviceName(name) : std::string();
+  if (!byPath.empty()) return portOpenMessage(byPath, error, devRoot, user);  // the path of a port: its name
   const std::string port = printableName(name);
   if (name == "SIM") return "The virtual console is not available.";
   if (!isPlainDeviceName(name))

@@ -2,6 +2,7 @@
 #include "platform/settings.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +11,9 @@
 #include <cstdlib>
 
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/printable.h"
 
 namespace purlgate {
 
@@ -97,12 +100,20 @@ std::string unescapeKey(std::string_view key) {
 struct IniLine {
   std::size_t start = 0, length = 0;
   std::size_t equals = std::string_view::npos;
+  // A line that runs to the end of the file still open: in quotes, or after a backslash that took the
+  // file's last line break (or stands last itself). Whatever is appended to the file would join it.
+  bool openQuote = false;
+  enum Escape { none, lastByte, lineBreak } openEscape = none;
 };
 
 bool nextIniLine(std::string_view data, std::size_t& pos, IniLine& line) {
   const std::size_t size = data.size();
   bool inQuotes = false;
   line.equals = std::string_view::npos;
+  line.openQuote = false;
+  line.openEscape = IniLine::none;
+  IniLine::Escape lastEscape = IniLine::none;
+  std::size_t lastEscapeEnd = std::string_view::npos;
   std::size_t start = pos;
   while (start < size && isSpace(data[start])) ++start;
   std::size_t i = start;
@@ -123,13 +134,16 @@ bool nextIniLine(std::string_view data, std::size_t& pos, IniLine& line) {
         goto done;
       }
     } else if (ch == '\\') {
+      lastEscape = IniLine::lastByte;
       if (i < size) {
         const char next = data[i++];
+        lastEscape = next == '\n' || next == '\r' ? IniLine::lineBreak : IniLine::none;
         if (i < size) {
           const char after = data[i];
           if ((next == '\n' && after == '\r') || (next == '\r' && after == '\n')) ++i;
         }
       }
+      lastEscapeEnd = i;
     } else if (ch == '"') {
       inQuotes = !inQuotes;
     } else {  // ';'
@@ -147,6 +161,10 @@ done:
   pos = i;
   line.start = start;
   line.length = i > start ? i - start : 0;
+  if (i == size) {
+    line.openQuote = inQuotes;
+    if (lastEscapeEnd == size) line.openEscape = lastEscape;
+  }
   return line.length > 0;
 }
 
@@ -214,7 +232,10 @@ std::string readValue(std::string_view raw, bool& isList) {
     const char c = raw[i];
     if (c == '\\') {
       ++i;
-      if (i >= raw.size()) break;
+      if (i >= raw.size()) {
+        chopLimit = current.size();  // a backslash standing last keeps the blanks before it
+        break;
+      }
       const char e = raw[i++];
       bool named = false;
       for (const auto& code : kEscapes) {
@@ -313,6 +334,31 @@ std::size_t endOfPhysicalLine(std::string_view text, std::size_t from) {
   return end + 1;
 }
 
+// The text with its last line closed when it runs open to the end, read as it was read before: a
+// backslash standing last gives way to an empty quoted text (both stand for nothing and keep the blanks
+// before them), a backslash that took the last line break gets a line break after it, and an open
+// quote is closed.
+std::string closeLastLine(std::string_view text) {
+  std::size_t pos = 0;
+  IniLine line, last;
+  bool any = false;
+  while (nextIniLine(text, pos, line)) {
+    last = line;
+    any = true;
+  }
+  std::string out(text);
+  if (!any) return out;
+  if (last.openEscape == IniLine::lastByte) {
+    out.pop_back();
+    if (!last.openQuote) out += "\"\"";
+  }
+  if (last.openQuote)
+    out += '"';
+  else if (last.openEscape == IniLine::lineBreak)
+    out += '\n';
+  return out;
+}
+
 }  // namespace
 
 std::string iniEscapeValue(std::string_view value) {
@@ -385,9 +431,13 @@ std::string iniUnescapeValue(std::string_view raw) {
 }
 
 SettingsMap parseSettingsText(std::string_view text) {
+  return parseGroupText(text, kGroup);
+}
+
+SettingsMap parseGroupText(std::string_view text, std::string_view group) {
   SettingsMap values;
   for (const LineInFile& l : linesOf(text)) {
-    if (l.header || l.group != kGroup || l.line.equals == std::string_view::npos) continue;
+    if (l.header || l.group != group || l.line.equals == std::string_view::npos) continue;
     const std::size_t valueStart = l.line.equals + 1;
     const std::string_view raw = text.substr(valueStart, l.line.start + l.line.length - valueStart);
     values[keyOf(text, l.line)] = iniUnescapeValue(raw);
@@ -396,6 +446,14 @@ SettingsMap parseSettingsText(std::string_view text) {
 }
 
 std::string applySettingChanges(std::string_view text, const std::vector<SettingChange>& changes) {
+  return applyGroupChanges(text, kGroup, changes);
+}
+
+std::string applyGroupChanges(std::string_view original, std::string_view group,
+                              const std::vector<SettingChange>& changes) {
+  // A last line left open by a hand edit would take in every line written after it.
+  const std::string closed = closeLastLine(original);
+  const std::string_view text = closed;
   const std::vector<LineInFile> lines = linesOf(text);
   // Byte ranges to replace, in file order, and what goes there.
   struct Edit {
@@ -407,7 +465,7 @@ std::string applySettingChanges(std::string_view text, const std::vector<Setting
   std::size_t insertAt = std::string_view::npos;
   bool haveGroup = false;
   for (const LineInFile& l : lines) {
-    if (l.group != kGroup) continue;
+    if (l.group != group) continue;
     haveGroup = true;
     insertAt = endOfPhysicalLine(text, l.line.start + l.line.length);
   }
@@ -421,7 +479,7 @@ std::string applySettingChanges(std::string_view text, const std::vector<Setting
   for (const SettingChange& change : unique) {
     const LineInFile* last = nullptr;
     for (const LineInFile& l : lines) {
-      if (l.header || l.group != kGroup || l.line.equals == std::string_view::npos) continue;
+      if (l.header || l.group != group || l.line.equals == std::string_view::npos) continue;
       if (keyOf(text, l.line) != change.name) continue;
       if (last)
         edits.push_back(
@@ -468,7 +526,7 @@ std::string applySettingChanges(std::string_view text, const std::vector<Setting
   if (!inserted) {
     if (!out.empty() && out.back() != '\n') out += '\n';
     if (!out.empty()) out += '\n';
-    out += "[" + std::string(kGroup) + "]\n" + appended;
+    out += "[" + std::string(group) + "]\n" + appended;
   }
   return out;
 }
@@ -480,31 +538,76 @@ std::string settingsFilePath() {
 }
 
 SettingsMap readSettingsFile(const std::string& path) {
+  return readSettingsGroup(path, kGroup);
+}
+
+SettingsMap readSettingsGroup(const std::string& path, std::string_view group) {
   std::vector<uint8_t> bytes;
   if (path.empty() || readRegularFile(path, bytes, kMaxSettingsFile) != 0) return {};
-  return parseSettingsText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return parseGroupText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), group);
 }
 
 SettingsMap readSettings() {
   return readSettingsFile(settingsFilePath());
 }
 
+namespace {
+
+// The file that writing to path replaces: path itself, or, when path is a symbolic link, the file it
+// leads to, if the link is the user's own in a folder no one else can write to and leads to a regular
+// file of the user's. 0, or the errno that refuses the link (EPERM for a link that is not to be trusted,
+// EINVAL for one that leads to no regular file).
+int fileToReplace(const std::string& path, std::string& target) {
+  target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+  struct stat folder {};
+  if (st.st_uid != ::getuid() ||
+      ::stat(folderOf(path).empty() ? "." : folderOf(path).c_str(), &folder) != 0 ||
+      folder.st_uid != ::getuid() || (folder.st_mode & 022) != 0)
+    return EPERM;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return errno == ENOENT ? EINVAL : errno;
+  target = resolved;
+  std::free(resolved);
+  if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return EINVAL;
+  if (st.st_uid != ::getuid()) return EPERM;
+  return 0;
+}
+
+}  // namespace
+
 int writeSettingsFile(const std::string& path, const std::vector<SettingChange>& changes) {
+  return writeSettingsGroup(path, kGroup, changes);
+}
+
+int writeSettingsGroup(const std::string& path, std::string_view group,
+                       const std::vector<SettingChange>& changes) {
   if (path.empty()) return ENOENT;
+  std::string target;
+  if (const int linkError = fileToReplace(path, target); linkError != 0) return linkError;
   std::vector<uint8_t> bytes;
-  const int readError = readRegularFile(path, bytes, kMaxSettingsFile);
+  const int readError = readRegularFile(target, bytes, kMaxSettingsFile);
   if (readError != 0 && readError != ENOENT) return readError;  // never overwrite what we could not read
   if (readError == ENOENT) {
     // Make the folders that are missing (private to the user, as the rest of the configuration).
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-      const std::string folder = path.substr(0, slash);
+    for (std::size_t slash = target.find('/', 1); slash != std::string::npos;
+         slash = target.find('/', slash + 1)) {
+      const std::string folder = target.substr(0, slash);
       if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
     }
+  } else {
+    // A file the user made read-only keeps what it holds.
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 &&
+        ((st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+      showMessage("Purlgate", printableName(path) + " is read-only: the settings were not stored");
+      return EACCES;
+    }
   }
-  const std::string text = applySettingChanges(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), changes);
-  return writeFileAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  const std::string text = applyGroupChanges(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), group, changes);
+  return writeFileAtomically(target, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 int writeSettings(const std::vector<SettingChange>& changes) {

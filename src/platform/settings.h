@@ -30,20 +30,30 @@ struct SettingChange {
 // $XDG_CONFIG_HOME/Hollowpine/Purlgate.conf ("" when no home is known).
 std::string settingsFilePath();
 
-// The values of [Settings] in the file; an empty map when the file is missing or unreadable (settings
-// errors are silent: the program goes on with what it has).
+// The values of [Settings] (or of another group) in the file; an empty map when the file is missing,
+// unreadable or not a regular file (settings errors are silent: the program goes on with what it has).
+// The file is read whole within a size cap and never opened in a way that can block.
 SettingsMap readSettings();
 SettingsMap readSettingsFile(const std::string& path);
+SettingsMap readSettingsGroup(const std::string& path, std::string_view group);
 
 // Applies the changes to the file, keeping everything else in it, and replaces the file whole (a
-// temporary file renamed into place). Makes the folder when missing. 0, or the errno that stopped it.
+// temporary file renamed into place). Makes the folder when missing. A symbolic link that the user made,
+// in a folder of their own, to a regular file of their own is written through: the file it leads to is
+// replaced. A file that is not writable (mode 0400) is left alone, and a message says so. 0, or the
+// errno that stopped it (EACCES for a read-only file).
 int writeSettings(const std::vector<SettingChange>& changes);
 int writeSettingsFile(const std::string& path, const std::vector<SettingChange>& changes);
+int writeSettingsGroup(const std::string& path, std::string_view group,
+                       const std::vector<SettingChange>& changes);
 
 // The text pieces, for tests: the group's values in a file's text, the text with changes applied, and a
 // value in its written and its read form.
 SettingsMap parseSettingsText(std::string_view text);
+SettingsMap parseGroupText(std::string_view text, std::string_view group);
 std::string applySettingChanges(std::string_view text, const std::vector<SettingChange>& changes);
+std::string applyGroupChanges(std::string_view text, std::string_view group,
+                              const std::vector<SettingChange>& changes);
 std::string iniEscapeValue(std::string_view value);
 std::string iniUnescapeValue(std::string_view raw);
 

@@ -303,6 +303,41 @@ bool isPseudoTerminal(const struct stat& st) {
   return m >= 136 && m <= 143;
 }
 
+// The terminal device behind a descriptor: /dev/tty and /dev/console stand for another one, which the
+// driver names. False for what is no character device.
+bool terminalDevice(int fd, dev_t& device) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  unsigned int real = 0;
+  device = ::ioctl(fd, TIOCGDEV, &real) == 0 ? static_cast<dev_t>(real) : st.st_rdev;
+  return true;
+}
+
+bool isConsoleDevice(dev_t d) {
+  const unsigned m = major(d), n = minor(d);
+  return (m == 5 && n <= 2)      // /dev/tty, /dev/console, /dev/ptmx
+         || (m == 4 && n < 64);  // the virtual consoles tty0 to tty63 (the serial lines ttyS* follow)
+}
+
+// A terminal that someone types at, which no knitting machine hangs on: the controlling terminal, the
+// terminals of standard input, output and error, the system console and the virtual consoles. Turning one
+// of them into a 9600-baud raw line would take the user's terminal away.
+bool isUsersTerminal(int fd, const struct stat& st) {
+  dev_t device = st.st_rdev;
+  terminalDevice(fd, device);
+  if (isConsoleDevice(st.st_rdev) || isConsoleDevice(device)) return true;
+  dev_t own = 0;
+  const int tty = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (tty >= 0) {
+    const bool same = terminalDevice(tty, own) && own == device;
+    ::close(tty);
+    if (same) return true;
+  }
+  for (int standard = 0; standard <= 2; ++standard)
+    if (::isatty(standard) && terminalDevice(standard, own) && own == device) return true;
+  return false;
+}
+
 }  // namespace
 
 void makeConsoleTermios(termios& t) {
@@ -341,31 +376,48 @@ int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(errno);
   if (!S_ISCHR(st.st_mode)) return fail(ENOTTY);
+  // Everything is looked at before anything is changed: a device that is refused keeps its settings.
+  termios old{};
+  if (::tcgetattr(fd, &old) != 0) return fail(errno == EINVAL ? ENOTTY : errno);
+  if (isUsersTerminal(fd, st)) return fail(ENOTTY);
   // The lock keeps out other programs that respect it (and root, whom TIOCEXCL does not stop).
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
   if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
-  termios t{};
-  if (::tcgetattr(fd, &t) != 0) return fail(errno);
+  // From here on a refusal puts the line back as it was found.
+  auto refuse = [&](int e) {
+    ::tcsetattr(fd, TCSANOW, &old);
+    ::ioctl(fd, TIOCNXCL);
+    return fail(e);
+  };
+  termios t = old;
   makeConsoleTermios(t);
   // glibc answers EINVAL when the driver left out part of the settings (a pseudo-terminal drops parity);
   // what the line really got is checked below.
-  if (::tcsetattr(fd, TCSANOW, &t) != 0 && errno != EINVAL) return fail(errno);
+  if (::tcsetattr(fd, TCSANOW, &t) != 0 && errno != EINVAL) return refuse(errno);
   termios now{};
-  if (::tcgetattr(fd, &now) != 0) return fail(errno);
+  if (::tcgetattr(fd, &now) != 0) return refuse(errno);
   if (cfgetospeed(&now) != B9600 || (now.c_cflag & CSIZE) != CS8 || !(now.c_cflag & CSTOPB) ||
       (now.c_cflag & PARODD) || (now.c_iflag & (IXON | IXOFF)) || (now.c_lflag & ICANON))
-    return fail(EINVAL);
-  if (!(now.c_cflag & PARENB) && !isPseudoTerminal(st)) return fail(EINVAL);
+    return refuse(EINVAL);
+  if (!(now.c_cflag & PARENB) && !isPseudoTerminal(st)) return refuse(EINVAL);
   askLowLatency(fd);
   ::tcflush(fd, TCIOFLUSH);  // nothing left over from whoever used the line before
   port = std::make_unique<TermiosPort>(fd);
   return 0;
 }
 
+std::string terminalDeviceName(const std::string& path) {
+  const std::string name = path.size() > 8 && path.compare(0, 8, "/dev/tty") == 0 ? path.substr(5) : "";
+  return isPlainDeviceName(name) ? name : std::string();
+}
+
 int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
   port.reset();
-  if (!isPlainDeviceName(name)) return EINVAL;
-  return openTermiosDevice("/dev/" + name, port);
+  // A terminal device typed as its path, "/dev/ttyUSB10", is the port "ttyUSB10".
+  const std::string byPath = terminalDeviceName(name);
+  const std::string plain = byPath.empty() ? name : byPath;
+  if (!isPlainDeviceName(plain)) return EINVAL;
+  return openTermiosDevice("/dev/" + plain, port);
 }
 
 }  // namespace purlgate

@@ -11,7 +11,8 @@
 
 namespace purlgate {
 
-// Opens /dev/<name>: 0 and the port, or an errno (EINVAL when name is not a plain device name).
+// Opens /dev/<name>: 0 and the port, or an errno (EINVAL when name is not a plain device name). A terminal
+// device's path "/dev/tty<name>" is taken as its name.
 int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port);
 
 // Opens a terminal device by its full path with the console's line settings, exclusively. The port name
@@ -20,6 +21,9 @@ int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port
 
 // True for a plain device name such as "ttyUSB0": not empty, no "/", no "..", no control characters.
 bool isPlainDeviceName(const std::string& name);
+// The name of a terminal device given by its path, "/dev/ttyUSB10" -> "ttyUSB10"; "" for any other text
+// (the controlling terminal "/dev/tty" included).
+std::string terminalDeviceName(const std::string& path);
 
 // Puts the console's line settings into a record the device reported: 9600 baud, 8 data bits, even parity,
 // 2 stop bits, raw input and output, no flow control (the program paces itself by CTS and XON), modem

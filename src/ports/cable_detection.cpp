@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "itembag/itembag.h"
+#include "platform/port_open_message.h"
 #include "platform/termios_port.h"
 
 namespace purlgate {
@@ -183,14 +184,22 @@ bool isUsableCable(const FtdiDevice& device) {
          device.probe != EBUSY;
 }
 
+int currentUserPortAccess(const std::string& devicePath) {
+  return portAccess(devicePath, currentPortUser());
+}
+
 int detectCables(Bag* bag, const CableScan& scan) {
   std::vector<FtdiDevice> devices;
   if (listFtdiDevices(scan, devices) < 0) return -1;
-  Table* table = tableCreate(1, 0);
+  const PortAccessCheck access = scan.access ? scan.access : PortAccessCheck(currentUserPortAccess);
+  Table* table = tableCreate(2, 0);
   tableSetField(table, kTableFieldRow, 0, "Port1");
+  tableSetField(table, kTableFieldRow, 1, kPortNoteField);
   for (const FtdiDevice& device : devices) {
     if (!isUsableCable(device)) continue;
-    const std::string record = device.portName + '\0';
+    // Still offered: the user sees the cable and learns (from the note and the port field) what to fix.
+    const bool denied = access(scan.devRoot + "/" + device.portName) == EACCES;
+    const std::string record = device.portName + '\0' + (denied ? kNoPermissionNote : "") + '\0';
     tableSetRow(table, kTableAppend, record.data(), static_cast<int>(record.size()));
   }
   const int found = tableRowCount(table);
@@ -202,6 +211,25 @@ int detectCables(Bag* bag, const CableScan& scan) {
 bool isListedPort(Bag* bag, const std::string& typed) {
   if (!bag || typed.empty()) return false;
   return bagTableFindField(bag, "Ports", typed.data(), static_cast<int>(typed.size()), 0, 0) >= 0;
+}
+
+std::string listedPortNote(Bag* bag, const std::string& port) {
+  if (!bag || port.empty()) return {};
+  const int row = bagTableFindField(bag, "Ports", port.data(), static_cast<int>(port.size()), 0, 0);
+  if (row < 0) return {};
+  Table* table = bagGetTable(bag, "Ports");
+  std::string note;
+  for (int f = 0; table && f < tableFieldCount(table); ++f)
+    if (tableFieldName(table, f) == kPortNoteField) note = tableGetField(table, row, f);
+  tableDestroy(table);
+  return note;
+}
+
+bool isOpenableTtyPath(const std::string& typed, const PortAccessCheck& access) {
+  if (terminalDeviceName(typed).empty()) return false;
+  struct stat st {};
+  if (::stat(typed.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  return (access ? access(typed) : currentUserPortAccess(typed)) == 0;
 }
 
 }  // namespace purlgate

@@ -26,12 +26,22 @@ struct FtdiDevice {
 using PortProbe = std::function<int(const std::string& devicePath)>;
 int probeDevicePort(const std::string& devicePath);
 
-// Where to look; tests point both roots at trees of their own and replace the probe.
+// Whether this user may open a port's device node: 0, or why not (EACCES...). Tests play other users.
+using PortAccessCheck = std::function<int(const std::string& devicePath)>;
+int currentUserPortAccess(const std::string& devicePath);
+
+// Where to look; tests point both roots at trees of their own and replace the probe and the access check.
 struct CableScan {
   std::string sysRoot = "/sys";
   std::string devRoot = "/dev";
-  PortProbe probe;  // null: probeDevicePort
+  PortProbe probe;         // null: probeDevicePort
+  PortAccessCheck access;  // null: currentUserPortAccess
 };
+
+// The second field of `Ports`: beside a cable that this user may not open, kNoPermissionNote, so that the
+// list shows why that port will fail; "" beside the others.
+constexpr const char* kPortNoteField = "PortNote";
+constexpr const char* kNoPermissionNote = "(no permission)";
 
 // The FTDI devices (USB vendor 0403) in device-index order: the order of their place on the USB buses
 // ("1-2" before "1-10" before "2-1"), then interface and port. Only accepted cables are probed, so that
@@ -44,11 +54,18 @@ bool isAcceptedCable(const std::string& description);
 // An accepted cable that nobody else holds and whose port node exists.
 bool isUsableCable(const FtdiDevice& device);
 
-// Stores the table `Ports` (field "Port1", one row per usable cable with its port name, in device-index
-// order) and answers 1 when at least one was found; otherwise answers -1 and leaves `Ports` alone.
+// Stores the table `Ports` (fields "Port1" and "PortNote", one row per usable cable with its port name, in
+// device-index order) and answers 1 when at least one was found; otherwise answers -1 and leaves `Ports`
+// alone.
 int detectCables(Bag* bag, const CableScan& scan = {});
 
 // The port field's check: true when the typed text is a row of the bag's `Ports`.
 bool isListedPort(Bag* bag, const std::string& typed);
+// The note beside a listed port ("" for one without a note or not listed).
+std::string listedPortNote(Bag* bag, const std::string& port);
+
+// A port typed as a path although no cable lists it: a terminal device "/dev/tty<name>" (a character device,
+// not the controlling terminal "/dev/tty" itself) that this user may open.
+bool isOpenableTtyPath(const std::string& typed, const PortAccessCheck& access = {});
 
 }  // namespace purlgate

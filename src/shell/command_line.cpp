@@ -78,7 +78,7 @@ std::string argumentLine(int argc, const char* const* argv, bool* simulate) {
   return line;
 }
 
-std::string patternPathFromArguments(const std::string& argumentLine) {
+std::string patternPathFromArguments(const std::string& argumentLine, const std::string& workingFolder) {
   std::string rest = argumentLine;
   std::size_t first = rest.find_first_not_of(' ');
   if (first == std::string::npos) return std::string();
@@ -90,8 +90,15 @@ std::string patternPathFromArguments(const std::string& argumentLine) {
     // The closing quote goes; a line without one keeps its last character.
     if (!rest.empty() && rest.back() == '"') rest.pop_back();
   }
-  if (rest.empty() || rest[0] != '/') return std::string();
-  return rest;
+  if (rest.empty()) return std::string();
+  if (rest[0] == '/') return rest;
+  if (workingFolder.empty()) return std::string();
+  // "./a.pat" names a.pat in the working folder; the field shows the plainer path.
+  while (rest.size() > 2 && rest[0] == '.' && rest[1] == '/') rest.erase(0, rest.find_first_not_of('/', 1));
+  if (rest.empty()) return std::string();
+  std::string path = workingFolder;
+  if (path.back() != '/') path += '/';
+  return path + rest;
 }
 
 }  // namespace purlgate

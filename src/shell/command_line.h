@@ -29,8 +29,9 @@ void splitCommandLine(const std::string& line, CommandLine& cl);
 // name, joined by single blanks, without our own option "--simulate" (reported in simulate).
 std::string argumentLine(int argc, const char* const* argv, bool* simulate);
 
-// The pattern path in the argument line: an absolute path, the rest of the line, blanks included;
-// in double quotes the quotes are dropped. A relative path, or a line that starts with an option, gives "".
-std::string patternPathFromArguments(const std::string& argumentLine);
+// The pattern path in the argument line: the rest of the line, blanks included; in double quotes the
+// quotes are dropped. A relative path (as a shell or a file manager passes it) is taken from workingFolder.
+// A line that starts with an option gives "".
+std::string patternPathFromArguments(const std::string& argumentLine, const std::string& workingFolder);
 
 }  // namespace purlgate

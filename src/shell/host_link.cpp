@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/host_link.h"
 
-#include <QSettings>
 #include <cstdio>
 #include <cstring>
 
 #include "itembag/itembag.h"
 #include "platform/paths.h"
+#include "platform/settings.h"
 
 namespace purlgate {
 
@@ -31,27 +31,33 @@ namespace {
 constexpr int kMaxDialogs = 64;
 
 // A dialog name as the definitions write them: letters, digits and "_".
-bool plainName(const QString& name) {
-  if (name.isEmpty() || name.size() > 64) return false;
-  for (QChar c : name)
-    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != '_') return false;
+bool plainName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (const char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
   return true;
 }
+
+// The positions are kept in the INI form of the settings file, read and written by the same code: a
+// FIFO or a device in the file's place is never opened in a way that blocks, and a link or a read-only
+// file is handled as the settings file is.
+constexpr const char* kPositions = "Positions";
 }  // namespace
 
 int stageGetDialogXY(Bag* stage) {
   if (!stage) return 0;
-  QSettings s(QString::fromStdString(dialogPositionsFilePath()), QSettings::IniFormat);
-  s.beginGroup("Positions");
   std::string lines;
   int count = 0;
-  for (const QString& name : s.childKeys()) {
-    if (!plainName(name) || ++count > kMaxDialogs) continue;
+  for (const auto& [key, value] : readSettingsGroup(dialogPositionsFilePath(), kPositions)) {
+    if (!plainName(key) || ++count > kMaxDialogs) continue;
     int x = 0, y = 0;
-    const QByteArray value = s.value(name).toString().toLatin1();
-    if (std::sscanf(value.constData(), "%d %d", &x, &y) != 2) continue;
+    if (std::sscanf(value.c_str(), "%d %d", &x, &y) != 2) continue;
     if (x < -100000 || x > 100000 || y < -100000 || y > 100000) continue;
-    lines += name.toUpper().toStdString() + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    std::string name = key;
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    lines += name + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
   }
   bagSetString(stage, "DialogXY", lines.c_str());
   return 1;
@@ -60,8 +66,7 @@ int stageGetDialogXY(Bag* stage) {
 int stageSaveDialogXY(Bag* stage) {
   if (!stage) return 0;
   const std::string all = bagGetString(stage, "DialogXY");
-  QSettings s(QString::fromStdString(dialogPositionsFilePath()), QSettings::IniFormat);
-  s.beginGroup("Positions");
+  std::vector<SettingChange> changes;
   std::size_t at = 0;
   while (at < all.size()) {
     std::size_t end = all.find('\n', at);
@@ -71,8 +76,9 @@ int stageSaveDialogXY(Bag* stage) {
     char name[65] = {};
     int x = 0, y = 0;
     if (std::sscanf(line.c_str(), "%64s %d %d", name, &x, &y) != 3 || !plainName(name)) continue;
-    s.setValue(name, QString("%1 %2").arg(x).arg(y));
+    changes.push_back({name, std::to_string(x) + " " + std::to_string(y)});
   }
+  if (!changes.empty()) writeSettingsGroup(dialogPositionsFilePath(), kPositions, changes);
   return 1;
 }
 

@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings_store.h"
 
-#include <QSettings>
-
 #include "itembag/itembag.h"
 #include "platform/settings.h"
 
 namespace purlgate {
 
-namespace {
-constexpr std::size_t kValueBuffer = 1024;
-}  // namespace
-
 bool readSetting(const std::string& name, std::string& value) {
   const SettingsMap values = readSettings();
   auto it = values.find(name);
-  if (it == values.end() || it->second.size() >= kValueBuffer) return false;
+  if (it == values.end()) return false;
   value = it->second;
   return true;
 }
@@ -46,7 +40,7 @@ void readStoredSettings(Bag* app) {
   const SettingsMap values = readSettings();
   for (const Binding& b : kBindings) {
     auto it = values.find(b.value);
-    if (it != values.end() && it->second.size() < kValueBuffer) bagSetString(app, b.item, it->second.c_str());
+    if (it != values.end()) bagSetString(app, b.item, it->second.c_str());
   }
 }
 
@@ -66,8 +60,10 @@ void storeSettings(Bag* app) {
 
 namespace purlgate {
 std::string profileCommandLine() {
-  QSettings s(QString::fromStdString(settingsFilePath()), QSettings::IniFormat);
-  std::string line = s.value("Monitor/CmdLine").toString().toStdString();
+  // Read as the settings are: a file that is not a regular one (a FIFO) must not hold up the start.
+  const SettingsMap monitor = readSettingsGroup(settingsFilePath(), "Monitor");
+  const auto it = monitor.find("CmdLine");
+  std::string line = it == monitor.end() ? std::string() : it->second;
   if (line.size() > 255) line.resize(255);
   return line;
 }

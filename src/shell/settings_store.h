@@ -18,7 +18,7 @@ void deleteSetting(const std::string& name);
 
 // Copies each stored value that exists into its item ("Port1" -> Port1, "PatternFile" ->
 // CurrentPattern, "BackPatternFile" -> BackPattern, "Technique" -> Technique); missing values leave
-// their items as they are. Values longer than 1023 bytes are not taken.
+// their items as they are. Values of any length are taken.
 void readStoredSettings(Bag* app);
 
 // Stores the items: Port1 and CurrentPattern always (also empty); BackPattern and Technique when not

@@ -3,12 +3,15 @@
 // wrappers over the string table.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 
 #include "formdeck/definition.h"
 #include "itembag/itembag.h"
 #include "platform/data_folder.h"
+#include "platform/port_open_message.h"
+#include "ports/cable_detection.h"
 #include "purlgate_version.h"
 #include "shell/describe_windows.h"
 #include "ui/program.h"
@@ -44,15 +47,40 @@ int dlgDoMessageFmtEx(DlgWindow window, unsigned style, MessageText title, int f
   return r;
 }
 
+namespace {
+// The port whose missing permission was last explained: once per choice, not at every keystroke.
+std::string explainedPort;
+
+// A listed cable that this user may not open: say what to do about it.
+void explainPortPermission(DlgCtl* handle) {
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  const std::string port = app ? bagGetString(app, "Port1") : std::string();
+  if (listedPortNote(app, port) != kNoPermissionNote) {
+    explainedPort.clear();
+    return;
+  }
+  if (port == explainedPort) return;
+  explainedPort = port;
+  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  dlgDoMessage(window, kMbIconExclamation, "Serial Port", portOpenMessage(port, EACCES).c_str());
+}
+}  // namespace
+
 int CB_Port(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   const int r = dlgCtlDefProc(handle, message, p1, p2);
+  if (message == kDlgInitialised) explainedPort.clear();
+  if (message == kDlgChangedShown) explainPortPermission(handle);
   if (message != kDlgValidate || (r & 0xFF) == kDlgRefused) return r;
-  char typed[9] = {};
-  const int length = dlgCtlGetText(handle, typed, sizeof typed);
+  // Any name the cable list offers, whatever its length (ttyUSB10, ttyACM0...), or the path of a terminal
+  // device this user can open.
+  const int length = dlgCtlGetText(handle, nullptr, 0);
+  if (length <= 0 || length > 4096) return (r & ~0xFF) | kDlgRefused;
+  std::string typed(static_cast<std::size_t>(length) + 1, '\0');
+  dlgCtlGetText(handle, typed.data(), length + 1);
+  typed.resize(static_cast<std::size_t>(length));
   const int ports = dlgGetIndexFromTag(handle, "Ports");
-  if (length < 0 || dlgTableFindField(handle, ports, typed, length, 0, 0) < 0)
-    return (r & ~0xFF) | kDlgRefused;
-  return r;
+  if (dlgTableFindField(handle, ports, typed.data(), length, 0, 0) >= 0 || isOpenableTtyPath(typed)) return r;
+  return (r & ~0xFF) | kDlgRefused;
 }
 
 // --- About ----------------------------------------------------------------------------------------
@@ -67,9 +95,6 @@ VersionFacts buildVersionFacts() {
 namespace {
 std::function<VersionFacts()> versionFacts = buildVersionFacts;
 std::function<std::string()> systemLine = describeRunningSystem;
-std::function<void(const std::string&)> helpOpener = [](const std::string& path) {
-  startDetachedProgram({"xdg-open", path});
-};
 }  // namespace
 
 void setVersionSource(std::function<VersionFacts()> facts, std::function<std::string()> line) {
@@ -106,12 +131,6 @@ std::string helpPagePath(bool dutch) {
   return folder + (dutch ? "/help/PurlgateNl.html" : "/help/PurlgateEn.html");
 }
 
-void setHelpOpener(std::function<void(const std::string& path)> opener) {
-  helpOpener = opener ? std::move(opener) : [](const std::string& path) {
-    startDetachedProgram({"xdg-open", path});
-  };
-}
-
 namespace {
 int openHelp(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool dutch) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
@@ -119,7 +138,7 @@ int openHelp(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool dutch) 
   const std::string path = helpPagePath(dutch);
   struct stat st {};
   if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    helpOpener(path);
+    openPage(window, path);
   } else {
     dlgDoMessage(window, kMbOk, "Purlgate", dutch ? "Help bestand niet gevonden" : "Help file not installed");
   }

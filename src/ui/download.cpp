@@ -5,9 +5,11 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 
 #include "console/download_session.h"
 #include "console/transfer.h"
+#include "formdeck/expression.h"
 #include "itembag/itembag.h"
 #include "ui/program.h"
 
@@ -68,14 +70,21 @@ bool sendBed(DlgWindow window, DownloadSession& session, int bed, Bag* stage, Ba
   return followTransfer(window, session, startPatternBed(session, bed), "Pattern Download", stage, app);
 }
 
+// The technique as the technique field takes it: a number, so that "05757" is the service code 5757.
+// -1 when it is not a number.
+long long techniqueNumber(const std::string& technique) {
+  return formdeck::isNumberText(technique) ? std::strtoll(technique.c_str(), nullptr, 10) : -1;
+}
+
 }  // namespace
 
 int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
   int result = 1;
   const std::string technique = bagGetString(app, "Technique");
   if (bagGetNumeric(app, "debug") != 0) {
-    if (technique == "5757") return dlgDoProcedure(window, "Bin2E8k", stage, app);
-    if (technique == "7070") return dlgDoProcedure(window, "SplitRom", stage, app);
+    const long long number = techniqueNumber(technique);
+    if (number == 5757) return dlgDoProcedure(window, "Bin2E8k", stage, app);
+    if (number == 7070) return dlgDoProcedure(window, "SplitRom", stage, app);
   }
   bagSetNumeric(app, "Cancelling", 0);
   DownloadSession session;

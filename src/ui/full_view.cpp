@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,10 +14,12 @@
 
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
+#include "patterns/palette_file.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/printable.h"
 #include "shell/settings_store.h"
 #include "ui/program.h"
 
@@ -26,9 +29,7 @@ namespace {
 
 // A path that the pattern field would not take is not loaded here either: it is refused, never cut.
 
-std::function<void(const std::vector<std::string>&)> pageOpener = [](const std::vector<std::string>& argv) {
-  startDetachedProgram(argv);
-};
+std::function<bool(const std::vector<std::string>&)> pageOpener = startDetachedProgram;
 
 int writeText(const std::string& path, const std::string& text) {
   return writeFileAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -180,21 +181,6 @@ std::string fullViewPictureLinkPath() {
 
 // --- The browser ----------------------------------------------------------------------------------
 
-namespace {
-// The part of a configured command that stays; the quoted page follows it after a blank.
-std::string browserCommandHead(const std::string& configured) {
-  const std::size_t quoted = configured.find("\"%1\"");
-  if (quoted != std::string::npos) return configured.substr(0, quoted);
-  const std::size_t dash = configured.rfind('-');
-  if (dash != std::string::npos) return configured.substr(0, dash == 0 ? 0 : dash - 1);
-  return configured;
-}
-}  // namespace
-
-std::string browserCommandLine(const std::string& configured, const std::string& page) {
-  return browserCommandHead(configured) + " \"" + page + "\"";
-}
-
 std::vector<std::string> splitCommandWords(const std::string& text) {
   std::vector<std::string> words;
   std::string word;
@@ -216,10 +202,55 @@ std::vector<std::string> splitCommandWords(const std::string& text) {
   return words;
 }
 
+namespace {
+// Where the last option of a command whose program is named in double quotes begins: a "-" at the start
+// of a word outside the quotes (npos when there is none). A "-" inside a name or an option never counts.
+std::size_t lastOptionStart(const std::string& command) {
+  std::size_t found = std::string::npos;
+  bool quoted = false;
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    if (command[i] == '"') quoted = !quoted;
+    if (!quoted && command[i] == '-' && i > 0 && (command[i - 1] == ' ' || command[i - 1] == '\t')) found = i;
+  }
+  return found;
+}
+
+// Puts the page in place of every two-character mark in the arguments after the program; false when there
+// was none.
+bool putPage(std::vector<std::string>& argv, const char* mark, const std::string& page) {
+  bool placed = false;
+  for (std::size_t i = 1; i < argv.size(); ++i) {
+    for (std::size_t at = argv[i].find(mark); at != std::string::npos; at = argv[i].find(mark, at)) {
+      argv[i].replace(at, 2, page);
+      at += page.size();
+      placed = true;
+    }
+  }
+  return placed;
+}
+}  // namespace
+
 std::vector<std::string> browserCommandArguments(const std::string& configured, const std::string& page) {
   // The page is its own argument, whatever characters its path holds: nothing is parsed again.
-  std::vector<std::string> argv = splitCommandWords(browserCommandHead(configured));
-  if (!argv.empty()) argv.push_back(page);
+  std::vector<std::string> argv;
+  const std::size_t quoted = configured.find("\"%1\"");
+  if (quoted != std::string::npos) {
+    // The page takes the place of the quoted "%1"; what follows it goes.
+    argv = splitCommandWords(configured.substr(0, quoted));
+    argv.push_back(page);
+  } else {
+    argv = splitCommandWords(configured);
+    // A "%1" whose quotes the settings file took away still stands for the page.
+    if (!putPage(argv, "%1", page)) {
+      // A program named in double quotes, as the registry holds it, loses its last option to the page.
+      const std::size_t option =
+          !configured.empty() && configured[0] == '"' ? lastOptionStart(configured) : std::string::npos;
+      if (option != std::string::npos) argv = splitCommandWords(configured.substr(0, option));
+      argv.push_back(page);
+    }
+  }
+  // A command that leaves no program to start gives way to the next choice.
+  if (argv.size() < 2 || argv[0].empty() || argv[0][0] == '-') return {};
   return argv;
 }
 
@@ -235,15 +266,7 @@ std::vector<std::string> browserArguments(const std::string& configured, const c
     first = first.substr(0, first.find(':'));
     std::vector<std::string> argv = splitCommandWords(first);
     if (!argv.empty()) {
-      bool placed = false;
-      for (std::size_t i = 1; i < argv.size(); ++i) {
-        for (std::size_t at = argv[i].find("%s"); at != std::string::npos; at = argv[i].find("%s", at)) {
-          argv[i].replace(at, 2, page);
-          at += page.size();
-          placed = true;
-        }
-      }
-      if (!placed) argv.push_back(page);
+      if (!putPage(argv, "%s", page)) argv.push_back(page);
       return argv;
     }
   }
@@ -257,14 +280,46 @@ bool startDetachedProgram(const std::vector<std::string>& argv) {
   return QProcess::startDetached(QString::fromStdString(argv[0]), arguments);
 }
 
-void setPageOpener(std::function<void(const std::vector<std::string>& argv)> opener) {
-  pageOpener =
-      opener ? std::move(opener) : [](const std::vector<std::string>& argv) { startDetachedProgram(argv); };
+void setPageOpener(std::function<bool(const std::vector<std::string>& argv)> opener) {
+  pageOpener = opener ? std::move(opener) : startDetachedProgram;
+}
+
+bool openPage(DlgWindow window, const std::string& page) {
+  std::string configured;
+  if (!readSetting("BrowserCommand", configured)) configured.clear();
+  const std::vector<std::string> argv = browserArguments(configured, std::getenv("BROWSER"), page);
+  if (pageOpener(argv)) return true;
+  const std::string why = "The web browser could not be started: " + printableName(argv[0]) +
+                          "\n\nInstall one (xdg-open comes with xdg-utils), or name yours in the settings "
+                          "file, for example BrowserCommand=firefox";
+  dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());
+  return false;
+}
+
+// --- The palette beside the pattern -------------------------------------------------------------------
+
+void savePaletteWhenAsked(DlgWindow window, Bag* app, const std::string& patternPath, const uint8_t* image) {
+  if (!app || bagGetNumeric(app, "fSavePalette") != 1 || patternPath.empty()) return;
+  StiPtr loaded;
+  if (!image) {
+    uint8_t* raw = nullptr;
+    uint32_t size = 0;
+    loadPatternFile(patternPath.c_str(), &raw, &size, true);
+    loaded.reset(raw);
+    image = loaded.get();
+    if (!image) return;  // nothing loaded, no colours to save
+  }
+  const int error = writePaletteFile(patternPath, image);
+  if (error == 0) return;
+  const std::string why = "The palette could not be saved as " + printableName(paletteFilePath(patternPath)) +
+                          ": " +
+                          (error == EEXIST ? std::string("that is the pattern file") : writeErrorText(error));
+  dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());
 }
 
 // --- The Full button ------------------------------------------------------------------------------
 
-int DP_ShowFull(DlgWindow, int, const char* const*, Bag*, Bag* app) {
+int DP_ShowFull(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
   if (!app || bagGetType(app, "CurrentPattern") == 0) return -1;
   const std::string path = bagGetString(app, "CurrentPattern");
   if (path.find('.') == std::string::npos) return -1;
@@ -276,6 +331,7 @@ int DP_ShowFull(DlgWindow, int, const char* const*, Bag*, Bag* app) {
   uint8_t* sti = image.get();
   sti[kStiFlags] |= kStiFramed;
   WriteLaceText(path.c_str(), sti, size);
+  savePaletteWhenAsked(window, app, path, sti);
 
   const std::string picturePath = fullViewPicturePath(), pagePath = fullViewPagePath();
   if (picturePath.empty() || pagePath.empty()) return 1;  // no private folder: nowhere to put the page
@@ -296,9 +352,7 @@ int DP_ShowFull(DlgWindow, int, const char* const*, Bag*, Bag* app) {
   // Without a fresh page the browser would show the previous pattern's.
   if (writeText(pagePath, fullViewPage(path, stiRows(sti), stiStitches(sti))) != 0) return 1;
 
-  std::string configured;
-  if (!readSetting("BrowserCommand", configured)) configured.clear();
-  pageOpener(browserArguments(configured, std::getenv("BROWSER"), pagePath));
+  openPage(window, pagePath);
   return 1;
 }
 

@@ -18,11 +18,14 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
 #include "formdeck/definition.h"
 #include "itembag/itembag.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "ui/program.h"
@@ -66,7 +69,35 @@ bool paint(QPrinter& printer, const QPixmap& picture, std::string& reason) {
   QSize size = picture.size();
   size.scale(area.size(), Qt::KeepAspectRatio);
   painter.drawPixmap(QRect(area.topLeft(), size), picture);
-  return painter.end();
+  if (painter.end()) return true;
+  reason = "the printer could not finish the page";
+  return false;
+}
+
+// A PDF file the printer finished: a regular file that ends with the end-of-file marker, safely on disk,
+// given the mode a new file of the user's gets. On a full disk the printer stops at the last block it
+// could write and still reports success, so its word is not taken for it. "" when whole, else why not.
+std::string finishPdf(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  std::string why;
+  struct stat st {};
+  char tail[64] = {};
+  std::size_t have = 0;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "the PDF file is not a regular file";
+  } else {
+    have = static_cast<std::size_t>(std::min<off_t>(st.st_size, sizeof tail));
+    if (::pread(fd, tail, have, st.st_size - static_cast<off_t>(have)) != static_cast<ssize_t>(have))
+      have = 0;
+    while (have > 0 && std::isspace(static_cast<unsigned char>(tail[have - 1]))) --have;
+    if (have < 5 || std::memcmp(tail + have - 5, "%%EOF", 5) != 0)
+      why = "the PDF file could not be written whole (is the disk full?)";
+    else if (::fsync(fd) != 0 || ::fchmod(fd, newFileMode()) != 0)
+      why = std::strerror(errno);
+  }
+  ::close(fd);
+  return why;
 }
 
 // Puts a finished file under its name without replacing a file of that name: 0, or the errno.
@@ -99,7 +130,14 @@ PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) 
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(temporary));
-  if (!paint(printer, picture, out.reason)) {
+  bool painted = paint(printer, picture, out.reason);
+  if (painted && setup.pdfWritten) setup.pdfWritten(temporary);
+  if (painted) {
+    out.reason = finishPdf(temporary);
+    painted = out.reason.empty();
+  }
+  if (!painted) {
+    // Nothing half-written stays behind.
     ::unlink(temporary.c_str());
     out.result = -1;
     return out;
@@ -124,6 +162,19 @@ PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) 
   out.result = -1;
   if (out.reason.empty()) out.reason = "every name for it is taken";
   return out;
+}
+
+QString fieldText(QWidget* field) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text();
+  if (auto* label = qobject_cast<QLabel*>(field)) return label->text();
+  return QString();
+}
+
+void setFieldText(QWidget* field, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(field))
+    edit->setText(text);
+  else if (auto* label = qobject_cast<QLabel*>(field))
+    label->setText(text);
 }
 
 }  // namespace
@@ -174,16 +225,16 @@ int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   std::string text;
   if (!formdeck::findString(3009, text) || text.empty()) text = ">>Printing...";
   if (text.size() > 255) text.resize(255);
-  // Only the field shows it; the item _Status stays as it is.
-  if (auto* edit = qobject_cast<QLineEdit*>(field))
-    edit->setText(QString::fromStdString(text));
-  else if (auto* label = qobject_cast<QLabel*>(field))
-    label->setText(QString::fromStdString(text));
+  // Only the field shows it, while the print runs; the item _Status stays as it is.
+  const QString before = fieldText(field);
+  setFieldText(field, QString::fromStdString(text));
   if (field) field->repaint();
 
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   const PrintOutcome outcome = PrintWindowImage(window, app);
   QApplication::restoreOverrideCursor();
+  // The print is over: the field shows again what it showed before.
+  setFieldText(field, before);
 
   if (outcome.result == 1 && !outcome.pdfPath.empty()) {
     const std::string where =
@@ -193,6 +244,8 @@ int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     const std::string why = "The dialog could not be printed: " + printableName(outcome.reason);
     dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());
   }
+  if (app && bagGetType(app, "CurrentPattern") != 0)
+    savePaletteWhenAsked(window, app, bagGetString(app, "CurrentPattern"));
   return dlgCtlDefProc(handle, message, p1, p2);
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,8 +68,24 @@ struct PictureFieldInfo {
   int width = 0, height = 0;
   int loads = 0;  // pictures read so far
   int zoom = 1;
+  int outlinedEdges = 0;  // edges drawn between stitches of colours too close to tell apart
 };
 PictureFieldInfo pictureFieldInfo(QWidget* frame);
+// Colours closer than this (CIE76 colour difference in CIELAB) are hard to tell apart on a screen.
+constexpr double kCloseColourDifference = 12.0;
+double colourDifference(QRgb a, QRgb b);
+// Where two colours of a picture that are too close meet, pixel by pixel and, for a picture of stitch cells
+// (cell x cell pixels), cell by cell: each edge runs from the picture point x, y down (vertical) or to the
+// right over length pixels. Drawn in the colour that stands out most from the close ones.
+struct CloseColourOutline {
+  struct Edge {
+    int x, y, length;
+    bool vertical;
+  };
+  std::vector<Edge> edges;
+  QRgb colour = 0;
+};
+CloseColourOutline outlineCloseColours(const QImage& picture, int cell);
 void zoomPictureField(QWidget* frame, int step);
 // The row (from the bottom) and stitch under a point of the frame.
 bool pictureFieldStitchAt(QWidget* frame, QPoint point, int& row, int& stitch);
@@ -154,8 +171,6 @@ void fillAboutItems(Bag* app, const VersionFacts& facts, const std::string& syst
 
 // The help page of a language ("" when the data folder is unknown).
 std::string helpPagePath(bool dutch);
-// What opens a help page (the default starts xdg-open on it); tests replace it.
-void setHelpOpener(std::function<void(const std::string& path)> opener);
 
 // --- The full view and printing -------------------------------------------------------------------
 
@@ -177,10 +192,9 @@ std::string fullViewPagePath();
 std::string fullViewPicturePath();
 std::string fullViewPictureLinkPath();
 
-// A configured browser command (the setting "BrowserCommand") given the page: the command text of the
-// platform's rules (a quoted "%1" or the last option is replaced by the quoted page, else the page is
-// appended) and the same command as the program and its arguments, the page one whole argument.
-std::string browserCommandLine(const std::string& configured, const std::string& page);
+// A configured browser command (the setting "BrowserCommand") given the page, as the program and its
+// arguments, the page one whole argument: it takes the place of a "%1" (quoted or not); else, for a program
+// named in double quotes, of the last option; else it is added at the end. Empty when no program is left.
 std::vector<std::string> browserCommandArguments(const std::string& configured, const std::string& page);
 // Words of a command text: blanks separate, double quotes group and are dropped, nothing is escaped.
 std::vector<std::string> splitCommandWords(const std::string& text);
@@ -188,10 +202,19 @@ std::vector<std::string> splitCommandWords(const std::string& text);
 // standing for the page), else xdg-open.
 std::vector<std::string> browserArguments(const std::string& configured, const char* browserVariable,
                                           const std::string& page);
-// Starts a program with its arguments, never through a shell, and does not wait for it.
+// Starts a program with its arguments, never through a shell, and does not wait for it; false when it
+// could not be started.
 bool startDetachedProgram(const std::vector<std::string>& argv);
-// What the full view runs to open its page (the default starts the program); tests replace it.
-void setPageOpener(std::function<void(const std::vector<std::string>& argv)> opener);
+// Opens a page (the full view, a help page) in the browser; a browser that cannot be started is reported
+// in a message box over the window, and the answer is false.
+bool openPage(DlgWindow window, const std::string& page);
+// What starts the browser (the default starts the program); tests replace it.
+void setPageOpener(std::function<bool(const std::vector<std::string>& argv)> opener);
+
+// With "Save Palette" ticked (the item fSavePalette is 1), the pattern's colours are written beside it as
+// a palette file (writePaletteFile); the image is loaded when none is given. A failure is said over window.
+void savePaletteWhenAsked(DlgWindow window, Bag* app, const std::string& patternPath,
+                          const uint8_t* image = nullptr);
 
 // The Print button: "Printing..." in the status field and the wait cursor around the print.
 int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
@@ -211,12 +234,16 @@ struct PrintSetup {
   std::function<std::string()> pdfFolder;  // the folder for PDF files
   // Readies the printer, with the printer dialog when ask is set; false when the user cancelled.
   std::function<bool(QPrinter& printer, bool ask, QWidget* parent)> choosePrinter;
+  // Called with the PDF file's temporary name once the printer is done with it, before it is checked
+  // (tests cut the file short there, as a full disk does).
+  std::function<void(const std::string& temporary)> pdfWritten;
 };
 void setPrintSetup(PrintSetup setup);
 
 // What start-up uses from outside: tests replace the cable detection and look at what happened.
 struct StartupContext {
   std::string argumentLine;         // the arguments after the program's name, without "--simulate"
+  std::string workingFolder;        // where a relative pattern path is taken from ("": the process's)
   bool simulate = false;            // "--simulate": the virtual console is the port "SIM"
   std::function<int(Bag*)> detect;  // null: the real cable detection
   bool systemSupported = true;
@@ -230,5 +257,10 @@ int MainProcedure(DlgWindow window, int argc, const char* const* argv, Bag* stag
 
 // The whole run of the process from its arguments (argv[0] is the program); answers the exit code.
 int runProgram(int argc, const char* const* argv);
+
+// "--help" (or "-h") and "--version" among the arguments: the usage or the version is written to out and
+// the answer is the exit code (0); without either the answer is -1 and nothing is written. Looked at before
+// the application starts, so that both work without a display.
+int answerInformationOptions(int argc, const char* const* argv, std::FILE* out);
 
 }  // namespace purlgate

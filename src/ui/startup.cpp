@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start and end of the process: command line, host link stand-in, application bag, settings, the
 // cable check and the first dialog.
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "itembag/itembag.h"
+#include "platform/printable.h"
 #include "ports/cable_detection.h"
+#include "purlgate_version.h"
 #include "shell/command_line.h"
 #include "shell/host_link.h"
 #include "shell/settings_store.h"
@@ -47,8 +54,20 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
   readStoredSettings(app);
   // The service codes are opened by hand in the settings file ("debug=1"); the program never writes it.
   if (std::string debug; readSetting("debug", debug) && debug == "1") bagSetNumeric(app, "debug", 1);
-  const std::string path = patternPathFromArguments(ctx.argumentLine);
-  if (!path.empty()) bagSetString(app, "CurrentPattern", path.c_str());
+  std::string folder = ctx.workingFolder;
+  if (folder.empty()) {
+    std::error_code error;
+    folder = std::filesystem::current_path(error).string();
+  }
+  const std::string path = patternPathFromArguments(ctx.argumentLine, folder);
+  struct stat st {};
+  if (!path.empty() && ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    // A mistyped name says so, and the stored pattern stays rather than being replaced by nothing.
+    const std::string text = "Cannot load file " + printableName(path) + "; it does not exist";
+    dlgDoMessageEx(window, kMbIconExclamation, 3006, text.c_str());
+  } else if (!path.empty()) {
+    bagSetString(app, "CurrentPattern", path.c_str());
+  }
   bagSetNumeric(app, "Idle", 1);
   if (!ctx.systemSupported) {
     dlgDoMessage(window, 0, "Purlgate", "Not supported on this operating system");
@@ -70,6 +89,39 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
   }
   dlgDoDialog(window, "CableNotFound", stage, app);
   return 1;
+}
+
+int answerInformationOptions(int argc, const char* const* argv, std::FILE* out) {
+  bool help = false, version = false;
+  for (int i = 1; i < argc; ++i) {
+    if (!argv[i]) continue;
+    help = help || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+    version = version || std::strcmp(argv[i], "--version") == 0;
+  }
+  if (help) {
+    std::fputs(
+        "Usage: purlgate [--simulate] [PATTERN]\n"
+        "Shows a knitting pattern and downloads it to the E8000 console over a Knotwire or Quillwire 7\n"
+        "cable.\n"
+        "\n"
+        "  PATTERN        the pattern file to open instead of the last one (a relative path is taken\n"
+        "                 from the current folder)\n"
+        "  --simulate     offer the virtual console as the port SIM: try everything without a machine\n"
+        "  /m:N /a:N      started by a pattern program: its monitor handle and application id\n"
+        "  /d             debug start (alone): the options are read from CmdLine in the group\n"
+        "                 [Monitor] of Purlgate.conf\n"
+        "  -h, --help     show this help and exit\n"
+        "  --version      show the version and exit\n"
+        "\n"
+        "The command-line tool is purlgate-cli (purlgate-cli --help).\n",
+        out);
+    return 0;
+  }
+  if (version) {
+    std::fprintf(out, "purlgate %s\n%s\nLicense: GPL-3.0-or-later\n", PURLGATE_VERSION, PURLGATE_COPYRIGHT);
+    return 0;
+  }
+  return -1;
 }
 
 int runProgram(int argc, const char* const* argv) {

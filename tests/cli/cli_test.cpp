@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "patterns/loader.h"
 #include "patterns/reader_io.h"
+#include "patterns/sti_image.h"
 #include "test_support.h"
 
 namespace purlgate {
@@ -50,6 +53,7 @@ TEST(Cli, FailuresNameTheFileAndTheReason) {
   test::putLe(b, 28, 16, 2);
   writeWholeFile(bmp16, b.data(), b.size());
   writeWholeFile(dir.file("junk.bmp"), reinterpret_cast<const uint8_t*>("hello"), 5);
+  std::filesystem::create_directory(dir.file("folder.pat"));
   struct Case {
     std::string args, message;
   };
@@ -61,6 +65,11 @@ TEST(Cli, FailuresNameTheFileAndTheReason) {
        dir.file("x.doc") + ": unknown extension \"doc\"\n"},
       {"picture " + dir.file("readme.txt") + " " + dir.file("x.bmp"),
        dir.file("readme.txt") + ": No such file or directory\n"},
+      {"info " + dir.path(), dir.path() + ": Is a directory\n"},
+      {"info " + dir.file("folder.pat"), dir.file("folder.pat") + ": Is a directory\n"},
+      {"info " + kExamples + "garden.ksl",
+       kExamples + "garden.ksl: a KSL file is a library of patterns: list it with purlgate-cli ksl, and "
+                   "extract a pattern with purlgate-cli ksl --extract\n"},
   };
   for (const auto& c : cases) {
     CliRun r = cli(c.args);
@@ -86,6 +95,57 @@ TEST(Cli, StiAndPictureWriteTheirFiles) {
   ASSERT_TRUE(readWholeFile(dir.file("framed.bmp"), framed));
   EXPECT_EQ(128u, plain[18]);   // 16 stitches x 8
   EXPECT_EQ(144u, framed[18]);  // with the border
+}
+
+StiPtr load(const std::string& path) {
+  uint8_t* image = nullptr;
+  uint32_t size = 0;
+  loadPatternFile(path.c_str(), &image, &size, false);
+  return StiPtr(image);
+}
+
+TEST(Cli, PictureAsPngHoldsTheStitchesAndTheirColours) {
+  test::ScratchDir dir;
+  for (const char* name : {"heart.pat", "lace-leaves.txt", "rainbow-24bit.bmp", "tulips-4bit.bpf"}) {
+    SCOPED_TRACE(name);
+    const std::string png = dir.file(std::string(name) + ".PNG");
+    const CliRun r = cli("picture " + kExamples + name + " " + png);
+    ASSERT_EQ(0, r.status) << r.out;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(readWholeFile(png, bytes));
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(0, std::memcmp(bytes.data(), "\x89PNG", 4));
+    const StiPtr original = load(kExamples + name), back = load(png);
+    ASSERT_TRUE(original && back);
+    const uint8_t *a = original.get(), *b = back.get();
+    ASSERT_EQ(stiRows(a), stiRows(b));
+    ASSERT_EQ(stiStitches(a), stiStitches(b));
+    const std::size_t count = std::size_t{stiRows(a)} * stiStitches(a);
+    EXPECT_EQ(0, std::memcmp(stiStitchData(a), stiStitchData(b), count)) << "the same stitches, row for row";
+    for (std::size_t i = 0; i < count; ++i) {
+      const uint8_t v = stiStitchData(a)[i];
+      if (v == 255) continue;  // a read picture keeps 255 for its white
+      ASSERT_EQ(0, std::memcmp(stiPaletteEntry(a, v), stiPaletteEntry(b, v), 3)) << "colour of " << int(v);
+    }
+  }
+}
+
+TEST(Cli, PictureRefusesANameOfAnotherKind) {
+  test::ScratchDir dir;
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {dir.file("heart.gif"), "give the picture the extension .bmp or .png"},
+      {dir.file("heart"), "give the picture the extension .bmp or .png"},
+      {dir.file("png"), "give the picture the extension .bmp or .png"},
+      {dir.file("heart.png") + " --framed", "--framed draws only into a BMP picture"},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = cli("picture " + kExamples + "heart.txt " + c.args);
+    EXPECT_EQ(2, r.status) << c.args;
+    EXPECT_NE(std::string::npos, r.out.find(c.message)) << r.out;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "nothing is written";
 }
 
 std::string contentOf(const std::string& path) {
@@ -176,11 +236,13 @@ TEST(Cli, FailedWritesKeepTheOldFileAndSayWhy) {
     EXPECT_EQ(c.old, contentOf(dir.file(c.output)));
   }
   // What is not a regular file is refused and left where it is.
-  for (const std::string& out : {dir.file("fifo.bmp"), std::string("/dev/null")}) {
+  ASSERT_EQ(0, mkfifo(dir.file("fifo.png").c_str(), 0600));
+  for (const std::string& out : {dir.file("fifo.bmp"), dir.file("fifo.png")}) {
     const CliRun r = cli("picture " + kExamples + "heart.txt " + out);
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(out + ": cannot write the picture: not a regular file\n", r.out);
   }
+  EXPECT_EQ(2, cli("picture " + kExamples + "heart.txt /dev/null").status) << "a name without extension";
   EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo.bmp")));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "patterns/reader_io.h"
@@ -163,10 +165,29 @@ TEST_F(ConsoleCli, UsageErrorsExitTwoAndNameTheirCause) {
 TEST_F(ConsoleCli, TechniquesListsTheCatalogue) {
   const CliOutcome r = cli("techniques");
   EXPECT_EQ(0, r.status);
-  for (const char* line : {"\n300\tyes\tno\n", "\n350\tyes\tyes\n", "\n545\tyes\tyes\n"})
+  for (const char* line :
+       {"\n300\tyes\tno\tSingle bed tuck-stitch\n", "\n350\tyes\tyes\tDouble bed tuck-stitch\n",
+        "\n545\tyes\tyes\t\n", "\n22\tno\tno\tTransition rows\n"})
     EXPECT_TRUE(has(r, line)) << line;
   EXPECT_FALSE(has(r, "\n15\t"));
-  EXPECT_EQ(0u, r.out.find("1\tno\tno\n"));
+  EXPECT_EQ(0u, r.out.find("1\tno\tno\tTabular cast on 1:1 rib\n"));
+
+  // The same list as JSON, one entry per line of the text form.
+  const CliOutcome j = cli("techniques --json");
+  EXPECT_EQ(0, j.status);
+  const auto list = nlohmann::json::parse(j.out, nullptr, false);
+  ASSERT_TRUE(list.is_array()) << j.out;
+  EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')), list.size());
+  const nlohmann::json first = {
+      {"number", 1}, {"drawing", false}, {"backBed", false}, {"name", "Tabular cast on 1:1 rib"}};
+  EXPECT_EQ(first, list.front());
+  bool saw545 = false;
+  for (const auto& t : list) {
+    if (t["number"] != 545) continue;
+    saw545 = true;
+    EXPECT_EQ((nlohmann::json{{"number", 545}, {"drawing", true}, {"backBed", true}, {"name", nullptr}}), t);
+  }
+  EXPECT_TRUE(saw545);
 }
 
 TEST_F(ConsoleCli, StoredSettingsAreTheDefaultsAndTheChoicesAreStored) {
@@ -189,6 +210,31 @@ TEST_F(ConsoleCli, StoredSettingsAreTheDefaultsAndTheChoicesAreStored) {
   EXPECT_EQ(kHeart, stored.at("PatternFile"));
   EXPECT_EQ(kHeart, stored.at("BackPatternFile"));
   EXPECT_EQ("tty;NOSUCH", stored.at("Port1"));  // the virtual console is no port to remember
+}
+
+TEST_F(ConsoleCli, OnlyAPortThatATransferStartedOnIsStored) {
+  ASSERT_EQ(0, writeSettingsFile(settingsFile(), {{"Port1", std::string("ttyUSB3")}}));
+  CliOutcome r = cli("send " + kHeart + " --technique 300 --port null");
+  EXPECT_EQ(1, r.status);
+  EXPECT_TRUE(has(r, "/dev/null is not a serial port.")) << r.out;
+  EXPECT_EQ("ttyUSB3", readSettingsFile(settingsFile()).at("Port1"));
+  EXPECT_EQ("300", readSettingsFile(settingsFile()).at("Technique")) << "what was checked is still stored";
+
+  // SIM is the virtual console's name, as --simulate; it is not remembered as the port.
+  r = cli("send " + kHeart + " --port SIM --sim-speed 50");
+  EXPECT_EQ(0, r.status) << r.out;
+  EXPECT_TRUE(has(r, "Virtual console received 186 bytes")) << r.out;
+  EXPECT_EQ("ttyUSB3", readSettingsFile(settingsFile()).at("Port1"));
+
+  // The desktop program's trial mode stores SIM; a download then asks for the cable's port.
+  ASSERT_EQ(0, writeSettingsFile(settingsFile(), {{"Port1", std::string("SIM")}}));
+  for (const std::string& args : {"send " + kHeart, "send-software " + kHeart}) {
+    r = cli(args);
+    EXPECT_EQ(1, r.status) << args;
+    EXPECT_TRUE(has(r, "The stored port is SIM, the virtual console: give the cable's port with --port"))
+        << r.out;
+    EXPECT_FALSE(has(r, "Virtual console received")) << r.out;
+  }
 }
 
 }  // namespace

@@ -292,6 +292,35 @@ TEST_F(DownloadSessionTest, BothBedsGoTheSameWayAndALostLinkIsNamed) {
   EXPECT_NE(std::string::npos, again.message.find("virtual console is not available")) << again.message;
 }
 
+TEST_F(DownloadSessionTest, APortIsTakenOnlyOnceATransferStartedOnIt) {
+  // The front end's Port1 (the configuration's choice) survives a start on a port that cannot be opened.
+  const std::string front = writeFile("front", busyPattern(2, 5));
+  const std::string software = writeFile("code.bin", softwareItem(20));
+  expectFailedStarts();
+  for (const bool isSoftware : {false, true}) {
+    SCOPED_TRACE(isSoftware ? "software" : "pattern");
+    bagSetString(bag_, "Port1", "ttyUSB7");
+    DownloadSession s = session(front);
+    s.request.port = "null";
+    const DownloadStart refused = isSoftware ? startSoftwareTransfer(s, software) : startPatternBed(s, 1);
+    EXPECT_FALSE(refused.started);
+    EXPECT_EQ("/dev/null is not a serial port.", refused.message);
+    EXPECT_EQ("ttyUSB7", bagGetString(bag_, "Port1"));
+    EXPECT_EQ("", s.startedPort);
+  }
+  bagSetItem(bag_, "Port1", nullptr, 0);
+  DownloadSession s = session(front);
+  s.request.port = "null";
+  EXPECT_FALSE(startPatternBed(s, 1).started);
+  EXPECT_EQ(0, bagGetType(bag_, "Port1")) << "no Port1 before, none after";
+
+  s.request.port = "SIM";
+  ASSERT_TRUE(startPatternBed(s, 1).started);
+  EXPECT_EQ("SIM", s.startedPort);
+  EXPECT_EQ("SIM", bagGetString(bag_, "Port1"));
+  ASSERT_TRUE(waitDownloadEnd(s, 20000));
+}
+
 TEST_F(DownloadSessionTest, LongPathsAreSentWholeOrRefused) {
   // Two files whose names agree in their first 1100 characters: the one named is the one sent.
   std::string folder = dir_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,25 @@ TEST_F(Technique, AFileBesideThePatternWins) {
   EXPECT_EQ(-1, techniqueCheck(bag_));
   ASSERT_EQ(1u, messages_.size());
   EXPECT_EQ("Technique warning: Technique 300 cannot be knitted with a pattern drawing.", messages_[0]);
+}
+
+// The names that purlgate-cli lists are those of the desktop program's Techniques dialog.
+TEST(TechniqueNames, AreThoseOfTheSectorTable) {
+  std::ifstream in(std::string(PURLGATE_SOURCE_DIR) + "/resources/formdeck/transfer.json");
+  const auto definitions = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(definitions.is_discarded());
+  const auto& rows = definitions["tables"]["TECHNIQUETABLE"]["rows"];
+  ASSERT_FALSE(rows.empty());
+  int named = 0;
+  for (int number = 0; number < 1000; ++number) named += catalogueTechniqueName(number) != nullptr;
+  EXPECT_EQ(static_cast<int>(rows.size()), named);
+  for (const auto& row : rows) {
+    const int number = std::stoi(row[2].get<std::string>());
+    const char* name = catalogueTechniqueName(number);
+    ASSERT_NE(nullptr, name) << number;
+    EXPECT_EQ(row[1].get<std::string>(), name);
+    EXPECT_GE(catalogueTechniqueFlags(number), 0) << number << " is in the catalogue";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -210,14 +213,18 @@ TEST_F(Engine, ListsShowTablesAndTheirChoiceBecomesItems) {
   });
   dlgDoDialog(nullptr, "Second", stage, app);
 
-  // A Ports table in the bag wins over the definition's rows.
-  Table* t = tableCreate(1, 0);
+  // A Ports table in the bag wins over the definition's rows; an empty last field leaves no blank.
+  Table* t = tableCreate(2, 0);
   tableSetField(t, kTableFieldRow, 0, "Port1");
-  for (const char* p : {"ttyUSB1", "SIM"}) tableSetRow(t, kTableAppend, p, static_cast<int>(strlen(p) + 1));
+  tableSetField(t, kTableFieldRow, 1, "PortNote");
+  for (const std::string p : {std::string("ttyUSB1\0(no permission)", 23), std::string("SIM\0", 4)})
+    tableSetRow(t, kTableAppend, p.data(), static_cast<int>(p.size()));
   bagSetTable(app, "Ports", t);
   tableDestroy(t);
-  driver.onDialog("Second", [](DialogProbe& d) {
-    EXPECT_EQ((std::vector<std::string>{"SIM", "ttyUSB1"}), d.lines(1005));
+  driver.onDialog("Second", [&](DialogProbe& d) {
+    EXPECT_EQ((std::vector<std::string>{"SIM", "ttyUSB1 (no permission)"}), d.lines(1005));
+    EXPECT_TRUE(d.pick(1005, "ttyUSB1 (no permission)"));
+    EXPECT_EQ("ttyUSB1", bagGetString(app, "Port1"));
     d.press(2);
   });
   dlgDoDialog(nullptr, "Second", stage, app);
@@ -244,6 +251,49 @@ TEST_F(Engine, DialogsComeBackWhereTheyWere) {
     d.press(2);
   });
   dlgDoDialog(nullptr, "Second", stage, app);
+
+  // A place the screens have lost (a monitor taken away): the dialog comes up where a new one would.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QPoint fresh;
+  bagSetString(stage, "DialogXY", "");
+  driver.onDialog("Second", [&](DialogProbe& d) {
+    fresh = QPoint(d.position().first, d.position().second);
+    d.press(2);
+  });
+  dlgDoDialog(nullptr, "Second", stage, app);
+  const QPoint lost(screen.right() - 40, screen.bottom() - 12);
+  bagSetString(stage, "DialogXY",
+               ("SECOND " + std::to_string(lost.x()) + " " + std::to_string(lost.y())).c_str());
+  driver.onDialog("Second", [&](DialogProbe& d) {
+    EXPECT_EQ(std::make_pair(fresh.x(), fresh.y()), d.position());
+    d.press(2);
+  });
+  dlgDoDialog(nullptr, "Second", stage, app);
+}
+
+TEST(DialogPlace, ARememberedPlaceCountsWhenMostOfTheDialogIsOnAScreen) {
+  const std::vector<QRect> two = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+  struct Case {
+    QRect place;
+    bool kept;
+  } cases[] = {
+      {QRect(100, 100, 400, 300), true},
+      {QRect(1800, 100, 400, 300), true},    // across both screens, all of it visible
+      {QRect(1700, 800, 400, 300), true},    // in the corner of both: 85% on the screens
+      {QRect(1840, -260, 400, 300), false},  // 40 rows visible
+      {QRect(3120, 1000, 400, 300), false},  // only its 80 x 24 corner on the second screen
+      {QRect(-390, 100, 400, 300), false},
+      {QRect(-200, 100, 400, 300), false},   // exactly half: not most of it
+      {QRect(1920, 1000, 400, 300), false},  // below the smaller screen
+      {QRect(100, 100, 0, 0), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.kept, mostlyOnScreens(c.place, two))
+        << c.place.x() << "," << c.place.y() << " " << c.place.width() << "x" << c.place.height();
+  }
+  EXPECT_FALSE(mostlyOnScreens(QRect(0, 0, 10, 10), {}));
+  // Screens that overlap (a mirrored monitor) count once.
+  EXPECT_FALSE(mostlyOnScreens(QRect(-120, 0, 200, 100), {QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)}));
 }
 
 TEST_F(Engine, UnknownDialogsAndProceduresFail) {

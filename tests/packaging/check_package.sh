@@ -50,7 +50,12 @@ if grep -Eq 'purlgate_tests|gtest|/include/|\.a$' "$work/files"; then fail "buil
 
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
-desktop-file-validate "$work/root/usr/share/applications/com.hollowpine.Purlgate.desktop"
+apps="$work/root/usr/share/applications"
+desktop-file-validate "$apps/com.hollowpine.Purlgate.desktop" "$apps/com.hollowpine.Purlgate.Pictures.desktop"
+# The visible entry claims only our own types; pictures go through the hidden entry, so Purlgate never
+# becomes the default picture viewer.
+grep '^MimeType=' "$apps/com.hollowpine.Purlgate.desktop" | grep -q 'image/' && fail "the main entry claims pictures"
+grep -qx 'NoDisplay=true' "$apps/com.hollowpine.Purlgate.Pictures.desktop" || fail "the pictures entry is shown"
 appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/com.hollowpine.Purlgate.metainfo.xml" >"$work/as.log" ||
   { cat "$work/as.log" >&2; fail "AppStream metadata invalid"; }
 # The MIME types parse and give the pattern extensions their type.
@@ -59,6 +64,32 @@ cp "$work/root/usr/share/mime/packages/purlgate.xml" "$work/mime/packages/"
 update-mime-database "$work/mime" 2>"$work/mime.log" || { cat "$work/mime.log" >&2; fail "MIME types invalid"; }
 grep -q 'application/x-purlgate-pattern:\*\.stc' "$work/mime/globs" || fail "*.stc not registered"
 grep -q 'application/x-purlgate-library:\*\.ksl' "$work/mime/globs" || fail "*.ksl not registered"
+# Beside the system's own types, our examples get our types by their first bytes, and the files of other
+# programs that share an extension keep theirs.
+cp /usr/share/mime/packages/freedesktop.org.xml "$work/mime/packages/"
+update-mime-database "$work/mime"
+src=$(cd "$(dirname "$0")/../.." && pwd)
+mkdir "$work/typed"
+printf 'fun main() {}\n' >"$work/typed/Main.kt"
+printf '\0\0\0\034\0\0\0\001\0\0\0\001\0\0\0\003GPATx\0' >"$work/typed/brush.pat"
+typeof() {
+  XDG_DATA_HOME="$work" XDG_DATA_DIRS="$work" gio info -a standard::content-type "$1" 2>/dev/null |
+    sed -n 's/.*content-type: //p'
+}
+while read -r file want; do
+  got=$(typeof "$file")
+  [ "$got" = "$want" ] || fail "$(basename "$file") is $got, not $want"
+done <<TYPES
+$src/examples/heart.pat application/x-purlgate-pattern
+$src/examples/diamond.stc application/x-purlgate-pattern
+$src/examples/checks.stp application/x-purlgate-pattern
+$src/examples/cable-cross.kt application/x-purlgate-technique
+$src/examples/tubular-cast-on.a00 application/x-purlgate-technique
+$src/examples/garden.ksl application/x-purlgate-library
+$src/examples/snowflake.png image/png
+$work/typed/Main.kt text/x-kotlin
+$work/typed/brush.pat image/x-gimp-pat
+TYPES
 zcat "$work/root/usr/share/man/man1/purlgate-cli.1.gz" | grep -q '^\.SH' || fail "manual page not in roff"
 
 # The manual page and --help tell of the same verbs and options.

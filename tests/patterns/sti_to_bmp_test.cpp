@@ -78,6 +78,7 @@ TEST(StiToBmp, FormAndSizeFollowThePattern) {
     EXPECT_EQ(c.height, p.height()) << c.rows << "x" << c.stitches;
     EXPECT_EQ(c.stride, p.stride()) << c.rows << "x" << c.stitches;
     EXPECT_EQ(1078u + c.stride * c.height, p.bytes.size());
+    EXPECT_EQ(p.bytes.size(), p.u32(2)) << "the file size in the header";
     EXPECT_EQ(1078u, p.u32(10));
     EXPECT_EQ(256u, p.u32(46));
   }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,44 @@ TEST(TempFolder, WhatOthersCouldTouchIsLeftAloneAndAFreshFolderServes) {
       EXPECT_TRUE(fs::is_symlink(usual + "/lib_ROSE.bmp"));
     }
   }
+}
+
+// Each process that finds the usual folder taken makes a fresh one; it must not outlive the process, or
+// every run leaves one more behind.
+TEST(TempFolder, AFreshFolderGoesAtExitAndTheUsualOneStays) {
+  test::ScratchDir tmp;
+  EnvVar runtime("XDG_RUNTIME_DIR", nullptr);
+  EnvVar tmpdir("TMPDIR", tmp.path().c_str());
+  const std::string usual = tmp.file("purlgate-" + std::to_string(getuid()));
+  ASSERT_EQ(mkdir(usual.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(usual.c_str(), 0777), 0);
+  for (int run = 0; run < 2; ++run) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const std::string folder = tempFolder();
+      { std::ofstream(folder + "/left.tmp") << "x"; }
+      [[maybe_unused]] const ssize_t n = write(out[1], folder.data(), folder.size());
+      std::exit(0);
+    }
+    close(out[1]);
+    char buffer[512];
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_GT(n, 0);
+    const std::string folder(buffer, static_cast<std::size_t>(n));
+    EXPECT_EQ(folder.rfind(usual + "-", 0), 0u) << folder;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder))) << folder;
+  }
+  EXPECT_TRUE(fs::is_directory(usual));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++entries;
+  EXPECT_EQ(entries, 1u) << "only the usual folder is left";
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ TEST(PortOpenMessage, SaysWhatToDo) {
     const std::string text = portOpenMessage(c.port, c.error, dev.root.string());
     for (const std::string& part : c.parts) EXPECT_TRUE(contains(text, part)) << text;
   }
+  // A port typed as its device's path is spoken of by its name.
+  EXPECT_EQ(portOpenMessage("ttyNoSuchPort9", ENOENT), portOpenMessage("/dev/ttyNoSuchPort9", ENOENT));
+  EXPECT_TRUE(contains(portOpenMessage("/dev/null", EINVAL), "\"/dev/null\" is not a serial port name"));
 }
 
 // A fake device node handed to another owner and group; the user who asks is given, not taken from the

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "platform/file_io.h"
+#include "platform/messages.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -88,6 +92,128 @@ TEST(SettingsText, ChangesKeepEverythingElse) {
             applySettingChanges("top=1", {{"Port1", std::string("SIM")}}));
   EXPECT_EQ("[Settings]\nPort1=SIM\n", applySettingChanges("", {{"Port1", std::string("SIM")}}));
   EXPECT_EQ("[Settings]\n", applySettingChanges("[Settings]\nPort1=a\nPort1=b\n", {{"Port1", std::nullopt}}));
+}
+
+// A hand edit can leave the last line open (a quote never closed, a backslash at the very end): the
+// reader takes the rest of the file into it, so a value appended after it would never be read back.
+TEST(SettingsText, AValueWrittenAfterAnOpenLastLineIsKept) {
+  const char* const texts[] = {
+      "[Settings]\nPatternFile=\"/p/open quote.pat",
+      "[Settings]\nPatternFile=\"/p/open\nquote.pat\n",
+      "[Settings]\nPatternFile=/p/a.pat\\",
+      "[Settings]\nPatternFile=/p/a.pat  \\\n",
+      "[Settings]\nPatternFile=/p/a.pat\\\r\n",
+      "[Settings]\nPatternFile=\"/p/a.pat\\",
+      "[Settings]\nPatternFile=\"/p/a.pat\\\n",
+      "[Settings]\nTechnique=300\n[Window]\ngeometry=\"10 20",
+      "[Window]\ngeometry=10\\",
+      "[Settings]\nTechnique=300\n[Win\"dow]\n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    SettingsMap expected = parseSettingsText(text);
+    expected["Port1"] = "ttyUSB0";
+    const std::string written = applySettingChanges(text, {{"Port1", std::string("ttyUSB0")}});
+    EXPECT_EQ(expected, parseSettingsText(written)) << written;
+    // Values of other groups read as before.
+    EXPECT_EQ(parseGroupText(text, "Window"), parseGroupText(written, "Window")) << written;
+    // The open line itself can be replaced.
+    expected["PatternFile"] = "/p/new.pat";
+    const std::string replaced = applySettingChanges(
+        text, {{"Port1", std::string("ttyUSB0")}, {"PatternFile", std::string("/p/new.pat")}});
+    EXPECT_EQ(expected, parseSettingsText(replaced)) << replaced;
+  }
+}
+
+// Settings files in the configuration folder, as users keep them: a FIFO or another odd file in their
+// place never blocks nor is replaced; a link the user made to their own file (dotfiles kept elsewhere)
+// is written through; a file made read-only is left alone.
+class SettingsFileKinds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previousHook_ = setMessageHook([this](const std::string&, const std::string& text, MessageButtons) {
+      messages_ += text + "\n";
+      return kAnswerOk;
+    });
+    ASSERT_EQ(0, ::mkdir(config_.c_str(), 0700));
+  }
+  void TearDown() override { setMessageHook(previousHook_); }
+  static std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void put(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+  test::ScratchDir dir_;
+  std::string config_ = dir_.file("Hollowpine");
+  std::string path_ = config_ + "/Purlgate.conf";
+  std::string messages_;
+  MessageHook previousHook_;
+};
+
+TEST_F(SettingsFileKinds, AFifoIsNeitherWaitedForNorReplaced) {
+  ASSERT_EQ(0, ::mkfifo(path_.c_str(), 0600));
+  EXPECT_TRUE(readSettingsFile(path_).empty());
+  EXPECT_TRUE(readSettingsGroup(path_, "Monitor").empty());
+  EXPECT_EQ(EINVAL, writeSettingsFile(path_, {{"Port1", std::string("x")}}));
+  struct stat st {};
+  ASSERT_EQ(0, ::lstat(path_.c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(SettingsFileKinds, ALinkToTheUsersOwnFileIsWrittenThrough) {
+  const std::string dotfiles = dir_.file("dotfiles");
+  ASSERT_EQ(0, ::mkdir(dotfiles.c_str(), 0700));
+  const std::string real = dotfiles + "/Purlgate.conf";
+  put(real, "[Settings]\nTechnique=300\n");
+  ASSERT_EQ(0, ::symlink("../dotfiles/Purlgate.conf", path_.c_str()));
+  ASSERT_EQ(0, writeSettingsGroup(path_, "Positions", {{"MAIN", std::string("1 2")}}));
+  ASSERT_EQ(0, writeSettingsFile(path_, {{"Port1", std::string("ttyUSB1")}}));
+  struct stat st {};
+  ASSERT_EQ(0, ::lstat(path_.c_str(), &st));
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ("300", readSettingsFile(real).at("Technique"));
+  EXPECT_EQ("ttyUSB1", readSettingsFile(real).at("Port1"));
+  EXPECT_EQ("1 2", readSettingsGroup(real, "Positions").at("MAIN"));
+  EXPECT_EQ("", messages_);
+}
+
+TEST_F(SettingsFileKinds, LinksThatAreNotTheUsersOwnAreRefused) {
+  const std::string victim = dir_.file("victim");
+  put(victim, "precious");
+  const std::string shared = dir_.file("shared");
+  ASSERT_EQ(0, ::mkdir(shared.c_str(), 0700));
+  ASSERT_EQ(0, ::chmod(shared.c_str(), 01777));
+  const std::string fifo = dir_.file("fifo");
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  struct Case {
+    std::string link, target;
+  };
+  const Case cases[] = {
+      {shared + "/Purlgate.conf", victim},  // planted in a folder others can write to
+      {path_, fifo},                        // leads to no regular file
+      {path_, dir_.file("missing")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link + " -> " + c.target);
+    ::unlink(c.link.c_str());
+    ASSERT_EQ(0, ::symlink(c.target.c_str(), c.link.c_str()));
+    EXPECT_NE(0, writeSettingsFile(c.link, {{"Port1", std::string("x")}}));
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(c.link.c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+  EXPECT_EQ("precious", contentOf(victim));
+  EXPECT_NE(0, ::access(dir_.file("missing").c_str(), F_OK));
+}
+
+TEST_F(SettingsFileKinds, AReadOnlyFileIsLeftAloneWithAMessage) {
+  put(path_, "[Settings]\nPort1=ttyUSB0\n");
+  ASSERT_EQ(0, ::chmod(path_.c_str(), 0400));
+  EXPECT_EQ(EACCES, writeSettingsFile(path_, {{"Port1", std::string("SIM")}}));
+  EXPECT_EQ("[Settings]\nPort1=ttyUSB0\n", contentOf(path_));
+  EXPECT_NE(std::string::npos, messages_.find("Purlgate.conf is read-only: the settings were not stored"))
+      << messages_;
 }
 
 TEST(SettingsFile, WrittenWholeIntoTheConfigurationFolder) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,9 +59,9 @@ TEST(TermiosPort, OnlyPlainDeviceNamesAreOpened) {
     const char* name;
     bool plain;
   } cases[] = {
-      {"ttyUSB0", true}, {"ttyS1", true},          {"", false},      {".", false},
-      {"..", false},     {"../etc/passwd", false}, {"pts/0", false}, {"/dev/ttyUSB0", false},
-      {"tty..x", false}, {"tty\n", false},
+      {"ttyUSB0", true}, {"ttyS1", true},          {"", false},         {".", false},
+      {"..", false},     {"../etc/passwd", false}, {"pts/0", false},    {"/dev/null", false},
+      {"tty..x", false}, {"tty\n", false},         {"/dev/tty", false}, {"/dev/tty../null", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,6 +74,7 @@ TEST(TermiosPort, OnlyPlainDeviceNamesAreOpened) {
   }
   std::unique_ptr<SerialPort> port;
   EXPECT_EQ(ENOENT, openTermiosPort("ttyNoSuchPortHere9", port));
+  EXPECT_EQ(ENOENT, openTermiosPort("/dev/ttyNoSuchPortHere9", port)) << "a terminal device's path";
   EXPECT_EQ(ENOTTY, openTermiosPort("null", port)) << "a device that is no terminal";
   char file[] = "/tmp/purlgate-notatty-XXXXXX";
   const int fd = mkstemp(file);
@@ -157,6 +160,43 @@ TEST(TermiosPort, ExclusiveWhileOpen) {
   EXPECT_FALSE(second);
   first.reset();
   EXPECT_EQ(0, openTermiosDevice(pty.path, second));
+}
+
+// A process whose terminal is a pseudo-terminal, as a shell's: the terminal is refused under both its names
+// and keeps its settings (echo, canonical mode, speed), while another pseudo-terminal still opens.
+TEST(TermiosPort, TheUsersOwnTerminalIsRefusedAndLeftAsItWas) {
+  Pty terminal, other;
+  ASSERT_FALSE(terminal.path.empty());
+  ASSERT_FALSE(other.path.empty());
+  termios cooked{};
+  ASSERT_EQ(0, tcgetattr(terminal.slave, &cooked));
+  cooked.c_lflag |= ECHO | ICANON;
+  cfsetospeed(&cooked, B38400);
+  ASSERT_EQ(0, tcsetattr(terminal.slave, TCSANOW, &cooked));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Bits of the exit status: what went wrong in the child.
+    int failed = 0;
+    if (setsid() < 0 || ioctl(terminal.slave, TIOCSCTTY, 0) != 0) _exit(64);
+    std::unique_ptr<SerialPort> port;
+    if (openTermiosDevice("/dev/tty", port) != ENOTTY || port) failed |= 1;
+    if (openTermiosDevice(terminal.path, port) != ENOTTY || port) failed |= 2;
+    termios now{};
+    if (tcgetattr(terminal.slave, &now) != 0 || (now.c_lflag & (ECHO | ICANON)) != (ECHO | ICANON) ||
+        cfgetospeed(&now) != B38400)
+      failed |= 4;
+    int exclusive = 0;
+    if (ioctl(terminal.slave, TIOCGEXCL, &exclusive) != 0 || exclusive) failed |= 8;
+    if (openTermiosDevice(other.path, port) != 0 || !port) failed |= 16;
+    port.reset();
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "1, 2: not refused; 4: settings changed; 8: left exclusive; "
+                                       "16: another terminal refused; 64: no terminal of its own";
 }
 
 TEST(TermiosPort, HungUpLineFailsEveryCallInsteadOfHanging) {

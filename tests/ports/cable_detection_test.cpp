@@ -22,8 +22,9 @@ std::vector<std::string> portRows(Bag* bag) {
   std::vector<std::string> rows;
   Table* t = bagGetTable(bag, "Ports");
   if (!t) return rows;
-  EXPECT_EQ(1, tableFieldCount(t));
+  EXPECT_EQ(2, tableFieldCount(t));
   EXPECT_EQ("Port1", tableFieldName(t, 0));
+  EXPECT_EQ("PortNote", tableFieldName(t, 1));
   for (int r = 0; r < tableRowCount(t); ++r) rows.push_back(tableGetField(t, r, 0));
   tableDestroy(t);
   return rows;
@@ -125,6 +126,39 @@ TEST(CableDetection, PortFieldAcceptsOnlyListedPorts) {
   for (const char* refused : {"", "ttyUSB", "ttyUSB1", "ttyUSB120", "TTYUSB0", "Com3"})
     EXPECT_FALSE(isListedPort(bag, refused)) << refused;
   bagClose(bag);
+}
+
+TEST(CableDetection, ACableThisUserMayNotOpenIsOfferedWithANote) {
+  Detection d;
+  d.sys.addUsb("1-1", "0403", "Knotwire", {"ttyUSB0"});
+  d.sys.addUsb("1-2", "0403", "Quillwire 7", {"ttyUSB12"});
+  CableScan scan = d.scan();
+  std::vector<std::string> asked;
+  scan.access = [&](const std::string& node) {
+    asked.push_back(node);
+    return node == d.sys.dev() + "/ttyUSB12" ? EACCES : 0;
+  };
+  Bag* bag = bagOpen("CableDetectionPermission");
+  ASSERT_EQ(1, detectCables(bag, scan));
+  EXPECT_EQ((std::vector<std::string>{"ttyUSB0", "ttyUSB12"}), portRows(bag));
+  EXPECT_EQ((std::vector<std::string>{d.sys.dev() + "/ttyUSB0", d.sys.dev() + "/ttyUSB12"}), asked);
+  EXPECT_EQ("(no permission)", listedPortNote(bag, "ttyUSB12"));
+  for (const char* none : {"ttyUSB0", "ttyUSB1", ""}) EXPECT_EQ("", listedPortNote(bag, none)) << none;
+  bagClose(bag);
+}
+
+TEST(CableDetection, ATerminalDevicePathIsAcceptedWhenThisUserMayOpenIt) {
+  std::string device;
+  for (const char* candidate : {"/dev/ttyS0", "/dev/tty0", "/dev/tty1"})
+    if (std::filesystem::is_character_file(candidate)) device = candidate;
+  const auto allowed = [](const std::string&) { return 0; };
+  const auto denied = [](const std::string&) { return EACCES; };
+  for (const char* refused : {"/dev/tty", "/dev/null", "/dev/ttyNoSuchPort9", "/dev/tty0/../null",
+                              "/tmp/tty0", "/dev/pts/0", "ttyNoSuchPort9", ""})
+    EXPECT_FALSE(isOpenableTtyPath(refused, allowed)) << refused;
+  if (device.empty()) GTEST_SKIP() << "no terminal device in /dev";
+  EXPECT_TRUE(isOpenableTtyPath(device, allowed));
+  EXPECT_FALSE(isOpenableTtyPath(device, denied));
 }
 
 TEST(CableDetection, ProbeSeesAPortAnotherProgramHolds) {

@@ -6,6 +6,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,35 @@ TEST_F(SettingsQt, EachSideKeepsTheOthersKeysAndRemovalsHold) {
   EXPECT_EQ("/p/a=b;c.pat", read.at("PatternFile"));
   EXPECT_EQ("/p/back.pat", read.at("BackPatternFile"));
   EXPECT_EQ(0u, read.count("Technique"));
+}
+
+// A last line left open by a hand edit (a quote never closed, a backslash at the very end) takes in the
+// rest of the file: read here as QSettings reads it, and what is written after it is still read back.
+TEST_F(SettingsQt, AnOpenLastLineReadsAsInQSettingsAndLosesNothingWrittenAfterIt) {
+  const char* const texts[] = {
+      "[Settings]\nPatternFile=\"/p/open quote.pat", "[Settings]\nPatternFile=\"/p/open\nquote.pat\n",
+      "[Settings]\nPatternFile=/p/a.pat \\",         "[Settings]\nPatternFile=/p/a.pat  \\\n",
+      "[Settings]\nPatternFile=\"/p/a.pat\\\r\n",    "[Settings]\nTechnique=300\n[Window]\ngeometry=\"10 20",
+  };
+  int n = 0;
+  const auto qtValues = [&](const std::string& text) {
+    // A file of its own each time (QSettings keeps what it read of a file).
+    const std::string path = dir_ + "/open" + std::to_string(n++) + ".conf";
+    std::ofstream(path, std::ios::binary) << text;
+    QSettings qt(QString::fromStdString(path), QSettings::IniFormat);
+    SettingsMap values;
+    qt.beginGroup("Settings");
+    for (const QString& key : qt.allKeys())
+      values[key.toStdString()] = qt.value(key).toString().toStdString();
+    return values;
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    SettingsMap expected = qtValues(text);
+    EXPECT_EQ(expected, parseSettingsText(text));
+    expected["Port1"] = "ttyUSB0";
+    EXPECT_EQ(expected, qtValues(applySettingChanges(text, {{"Port1", std::string("ttyUSB0")}})));
+  }
 }
 
 }  // namespace

@@ -56,13 +56,19 @@ TEST(CommandLine, ArgumentLineAndPatternPath) {
       {"/home/knit/My Patterns/a.pat", "/home/knit/My Patterns/a.pat"},
       {"\"/home/knit/My Patterns/a.pat\"", "/home/knit/My Patterns/a.pat"},
       {"\"/home/knit/a.pat", "/home/knit/a.pat"},  // no closing quote: nothing of the name is lost
-      {"a.pat", ""},
-      {"knit/a.pat", ""},
+      // Relative paths, as a shell or a file manager passes them, are taken from the working folder.
+      {"a.pat", "/home/knit/a.pat"},
+      {"knit/My a.pat", "/home/knit/knit/My a.pat"},
+      {"\"../a.pat\"", "/home/knit/../a.pat"},
+      {"./a.pat", "/home/knit/a.pat"},
+      {".//", ""},
       {"/m:5 /a:3", ""},
       {"/D", ""},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.path, patternPathFromArguments(c.line)) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(c.path, patternPathFromArguments(c.line, "/home/knit")) << c.line;
+  EXPECT_EQ("/", patternPathFromArguments("/", "/home/knit"));
+  EXPECT_EQ("/a.pat", patternPathFromArguments("a.pat", "/"));
 }
 
 }  // namespace

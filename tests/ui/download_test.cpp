@@ -14,6 +14,7 @@
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
 #include "patterns/sti_image.h"
+#include "shell/settings_store.h"
 #include "sim/virtual_console.h"
 #include "ui/program.h"
 
@@ -184,6 +185,14 @@ TEST_F(Download, RefusalsAndAPortThatCannotBeOpenedShowNoProgress) {
     }
   }
   for (const std::string& name : driver.opened()) EXPECT_NE("XFRPROGRESS", name);
+
+  // No port configured: the default one that could not be opened does not become Port1, which the
+  // program stores when it closes.
+  deleteSetting("Port1");
+  bagSetItem(app, "Port1", nullptr, 0);
+  driver.onDialog("ProgramMsg", [](DialogProbe& d) { d.press(1); });
+  EXPECT_EQ(-1, download());
+  EXPECT_EQ(0, bagGetType(app, "Port1")) << bagGetString(app, "Port1");
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "formdeck/dialog_run.h"
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
 #include "patterns/sti_image.h"
+#include "platform/settings.h"
 #include "shell/settings_store.h"
 #include "ui/program.h"
 
@@ -169,42 +172,45 @@ TEST_F(LaceText, GoesBesideThePatternAndReportsAFileThatCannotBeMade) {
 
 // --- The browser's command ------------------------------------------------------------------------
 
-TEST(BrowserCommand, FollowsTheConfiguredCommandAndKeepsThePageOneArgument) {
+TEST(BrowserCommand, PutsThePageInItsPlaceWithoutCuttingANameOrAnOption) {
   const std::string page = "/run/user/1000/purlgate/Pattern.htm";
+  using Argv = std::vector<std::string>;
   struct Case {
     const char* what;
-    std::string configured;
-    std::string line;
-    std::vector<std::string> argv;
+    std::string configured;  // as the settings reader hands it over
+    Argv argv;
   };
   const Case cases[] = {
       {"quoted %1 after the option -url",
        "\"C:\\Program Files\\Mozilla Firefox\\firefox.exe\" -url \"%1\"",
-       "\"C:\\Program Files\\Mozilla Firefox\\firefox.exe\" -url  \"" + page + "\"",
        {"C:\\Program Files\\Mozilla Firefox\\firefox.exe", "-url", page}},
-      {"an option instead of %1 is dropped with its blank",
+      {"a quoted program's last option gives way to the page",
        "\"C:\\Program Files\\Opera\\opera.exe\" -nohome",
-       "\"C:\\Program Files\\Opera\\opera.exe\" \"" + page + "\"",
        {"C:\\Program Files\\Opera\\opera.exe", page}},
-      {"an unquoted %1 without options stays",
-       "C:\\Browser\\browse.exe %1",
-       "C:\\Browser\\browse.exe %1 \"" + page + "\"",
-       {"C:\\Browser\\browse.exe", "%1", page}},
-      {"a folder name with a dash is cut",
+      {"a quoted program's option is dropped whole",
+       "\"/opt/web/browse\" -a --new-window",
+       {"/opt/web/browse", "-a", page}},
+      {"a dash in a quoted program's folder is no option",
        "\"C:\\Program Files\\my-browser\\browse.exe\"",
-       "\"C:\\Program Files\\m \"" + page + "\"",
-       {"C:\\Program Files\\m", page}},
-      {"a leading dash leaves nothing", "-private", " \"" + page + "\"", {}},
-      {"a program of our system", "firefox \"%1\"", "firefox  \"" + page + "\"", {"firefox", page}},
+       {"C:\\Program Files\\my-browser\\browse.exe", page}},
+      {"%1 without its quotes", "firefox %1", {"firefox", page}},
+      {"%1 inside an option, more after it",
+       "chromium --app=%1 --incognito",
+       {"chromium", "--app=" + page, "--incognito"}},
+      {"a dash in the program's name", "firefox-esr", {"firefox-esr", page}},
+      {"a dash in the program's name", "google-chrome", {"google-chrome", page}},
+      {"an option of an unquoted program stays", "firefox --new-window", {"firefox", "--new-window", page}},
+      {"a leading dash leaves no program", "-private", {}},
+      {"a program of our system", "firefox \"%1\"", {"firefox", page}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.line, browserCommandLine(c.configured, page));
+    SCOPED_TRACE(c.what + std::string(": ") + c.configured);
     EXPECT_EQ(c.argv, browserCommandArguments(c.configured, page));
   }
   // Blanks, quotes and shell characters in the page's path never split it or reach a shell.
-  const std::string odd = "/tmp/my \"pages\"; rm -rf ~ $(x)/Pattern.htm";
-  EXPECT_EQ((std::vector<std::string>{"firefox", odd}), browserCommandArguments("firefox \"%1\"", odd));
+  const std::string odd = "/tmp/my \"pages\"; rm -rf ~ $(x) %1/Pattern.htm";
+  EXPECT_EQ((Argv{"firefox", odd}), browserCommandArguments("firefox \"%1\"", odd));
+  EXPECT_EQ((Argv{"firefox", odd}), browserCommandArguments("firefox %1", odd));
 }
 
 TEST(BrowserCommand, FallsBackToTheBrowserVariableThenXdgOpen) {
@@ -240,7 +246,10 @@ class FullView : public ::testing::Test {
     app = bagOpen("fullview:test");
     for (const char* item : {"CurrentPattern", "BackPattern", "CurrentPatternBmp", "nRows", "nStitches"})
       bagSetItem(app, item, nullptr, 0);
-    setPageOpener([this](const std::vector<std::string>& argv) { opened.push_back(argv); });
+    setPageOpener([this](const std::vector<std::string>& argv) {
+      opened.push_back(argv);
+      return true;
+    });
   }
   void TearDown() override {
     setPageOpener(nullptr);
@@ -289,6 +298,88 @@ TEST_F(FullView, WritesPicturePageAndLaceTextAndOpensThePage) {
             readFile(pattern.parent_path() / "lacelace.txt"));
   ASSERT_EQ(1u, opened.size());
   EXPECT_EQ((std::vector<std::string>{"firefox", "-url", page.string()}), opened[0]);
+}
+
+TEST_F(FullView, EveryBrowserCommandOfTheReadmeOpensThePage) {
+  const fs::path pattern = writeLacePattern(folder / "p" / "lace.pbm");
+  bagSetString(app, "CurrentPattern", pattern.c_str());
+  const std::string page = fullViewPagePath();
+  using Argv = std::vector<std::string>;
+  // Each example as it stands in the file, and what it starts.
+  const std::map<std::string, Argv> expected = {
+      {"firefox", {"firefox", page}},
+      {"firefox-esr --new-window", {"firefox-esr", "--new-window", page}},
+      {"google-chrome", {"google-chrome", page}},
+      {"chromium --app=%1", {"chromium", "--app=" + page}},
+      {"firefox \"%1\"", {"firefox", page}},
+      {"\\\"/opt/My Browser/browse\\\" -nohome", {"/opt/My Browser/browse", page}},
+  };
+  // The examples are taken from the README itself, so that what it shows is what works.
+  const std::string readme = readFile(fs::path(PURLGATE_SOURCE_DIR) / "README.md");
+  std::set<std::string> shown;
+  const std::string key = "BrowserCommand=";
+  for (std::size_t at = readme.find(key); at != std::string::npos; at = readme.find(key, at + 1)) {
+    const std::size_t from = at + key.size();
+    const char close = at > 0 && readme[at - 1] == '`' ? '`' : '\n';
+    shown.insert(readme.substr(from, readme.find(close, from) - from));
+  }
+  std::set<std::string> tested;
+  for (const auto& e : expected) tested.insert(e.first);
+  EXPECT_EQ(tested, shown);
+
+  for (const auto& [example, argv] : expected) {
+    SCOPED_TRACE(example);
+    writeFile(settingsFilePath(), "[Settings]\nBrowserCommand=" + example + "\n");
+    opened.clear();
+    ASSERT_EQ(1, showFull());
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(argv, opened[0]);
+  }
+}
+
+TEST_F(FullView, ABrowserThatCannotBeStartedIsNamed) {
+  const fs::path pattern = writeLacePattern(folder / "p" / "lace.pbm");
+  bagSetString(app, "CurrentPattern", pattern.c_str());
+  writeSetting("BrowserCommand", "/nonexistent/web\x1b-browser --new-window");
+  setPageOpener(nullptr);  // the real start
+  TestDriver driver;
+  driver.onDialog("Purlgate", [&](DialogProbe& d) {
+    ASSERT_TRUE(d.waitUntil([&] { return d.enabled(kFull); }));
+    ASSERT_TRUE(d.press(kFull));
+    d.run().done(2);
+  });
+  dlgDoDialog(nullptr, "Purlgate", nullptr, app);
+  ASSERT_EQ(1u, driver.messages().size());
+  EXPECT_EQ("Purlgate", driver.messages()[0].title);
+  EXPECT_EQ(0u, driver.messages()[0].text.find(
+                    "The web browser could not be started: /nonexistent/web\\x1b-browser\n"))
+      << driver.messages()[0].text;
+  // The page is there for whatever browser the user then starts.
+  EXPECT_TRUE(fs::is_regular_file(fullViewPagePath()));
+}
+
+TEST_F(FullView, SavePaletteWritesThePatternsColoursBesideIt) {
+  const fs::path pattern = writeLacePattern(folder / "p" / "lace.pbm");
+  const fs::path palette = folder / "p" / "lace.pal";
+  bagSetString(app, "CurrentPattern", pattern.c_str());
+  TestDriver driver;
+  for (const char* ticked : {"0", "1"}) {
+    SCOPED_TRACE(ticked);
+    bagSetString(app, "fSavePalette", ticked);
+    ASSERT_EQ(1, showFull());
+    EXPECT_EQ(*ticked == '1', fs::exists(palette));
+  }
+  EXPECT_EQ("AH\xe3", readFile(palette).substr(0, 3));
+  EXPECT_TRUE(driver.messages().empty());
+  // A name taken by something else is left alone, and the user learns why nothing was saved.
+  fs::remove(palette);
+  fs::create_directory(palette);
+  ASSERT_EQ(1, showFull());
+  ASSERT_EQ(1u, driver.messages().size());
+  EXPECT_EQ("The palette could not be saved as " + palette.string() + ": Is a directory",
+            driver.messages()[0].text);
+  EXPECT_EQ(3u, opened.size()) << "the page is opened all the same";
+  bagSetItem(app, "fSavePalette", nullptr, 0);
 }
 
 TEST_F(FullView, PressingFullTwiceReplacesEveryFileAndOpensTwice) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 
 #include "formdeck/dialog_run.h"
 #include "formdeck/test_driver.h"
@@ -26,6 +28,14 @@ using formdeck::TestDriver;
 constexpr int kPatternField = 1002, kBrowse = 1012, kPicture = 1001, kBackBrowse = 1030;
 
 const std::string kExamples = std::string(PURLGATE_SOURCE_DIR) + "/examples/";
+
+int stiStitchesOf(const std::string& path) {
+  uint8_t* raw = nullptr;
+  uint32_t size = 0;
+  loadPatternFile(path.c_str(), &raw, &size, false);
+  StiPtr image(raw);
+  return image ? stiStitches(image.get()) : 1;
+}
 
 class PatternField : public ::testing::Test {
  protected:
@@ -311,6 +321,88 @@ TEST_F(PatternField, ThePictureIsReadAgainOnlyWhenItsFileChangesAndZoomsByWholeS
     zoomPictureField(frame, -5);
     EXPECT_EQ(1, pictureFieldInfo(frame).zoom);
   });
+}
+
+TEST(CloseColours, OnlyStitchesOfColoursTooCloseToTellApartAreOutlined) {
+  const QRgb cream = qRgb(250, 244, 222), ivory = qRgb(252, 248, 230), brown = qRgb(120, 80, 40);
+  EXPECT_LT(colourDifference(cream, ivory), kCloseColourDifference);
+  EXPECT_GT(colourDifference(cream, brown), kCloseColourDifference);
+  EXPECT_EQ(0.0, colourDifference(cream, cream));
+  EXPECT_NEAR(100.0, colourDifference(qRgb(0, 0, 0), qRgb(255, 255, 255)), 0.01);
+
+  // Three stitches by two, the top right one of the other colour; drawn at one and at four pixels a stitch.
+  const auto picture = [](QRgb ground, QRgb odd, int cell) {
+    QImage image(3 * cell, 2 * cell, QImage::Format_RGB32);
+    image.fill(ground);
+    for (int y = 0; y < cell; ++y)
+      for (int x = 2 * cell; x < 3 * cell; ++x) image.setPixel(x, y, odd);
+    return image;
+  };
+  for (const int cell : {1, 4}) {
+    SCOPED_TRACE(cell);
+    const CloseColourOutline close = outlineCloseColours(picture(cream, ivory, cell), cell);
+    // Every edge lies on the odd stitch's left or lower side, and together they cover both.
+    int left = 0, below = 0;
+    for (const auto& e : close.edges) {
+      if (e.vertical && e.x == 2 * cell && e.y + e.length <= cell)
+        left = std::max(left, e.y + e.length);
+      else if (!e.vertical && e.y == cell && e.x >= 2 * cell && e.x + e.length <= 3 * cell)
+        below = std::max(below, e.x + e.length - 2 * cell);
+      else
+        ADD_FAILURE() << "an edge elsewhere: " << e.x << "," << e.y << " " << e.length;
+    }
+    EXPECT_EQ(cell, left);
+    EXPECT_EQ(cell, below);
+    EXPECT_GT(colourDifference(close.colour, cream), 30.0) << "the outline itself stands out";
+    EXPECT_TRUE(outlineCloseColours(picture(cream, brown, cell), cell).edges.empty());
+    EXPECT_TRUE(outlineCloseColours(picture(cream, cream, cell), cell).edges.empty());
+  }
+  // Stitches drawn on ink never touch: two cells of close colours, each with an ink column, still differ.
+  QImage cells(8, 4, QImage::Format_RGB32);
+  cells.fill(qRgb(0, 0, 0));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 3; ++x) {
+      cells.setPixel(x, y, cream);
+      cells.setPixel(4 + x, y, ivory);
+    }
+  const CloseColourOutline apart = outlineCloseColours(cells, 4);
+  ASSERT_EQ(1u, apart.edges.size());
+  EXPECT_TRUE(apart.edges[0].x == 4 && apart.edges[0].y == 0 && apart.edges[0].length == 4 &&
+              apart.edges[0].vertical);
+}
+
+TEST_F(PatternField, TheCreamLacePatternIsOutlinedAndItsPictureKeepsItsColours) {
+  struct Case {
+    const char* pattern;
+    bool outlined;
+  };
+  for (const Case& c : {Case{"eyelet_lace.stp", true}, Case{"heart.pat", false}}) {
+    SCOPED_TRACE(c.pattern);
+    const std::string path = kExamples + c.pattern;
+    driver->answerFileDialogs({{true, path, 1}});
+    runMain([&](DialogProbe& d) {
+      ASSERT_TRUE(d.press(kBrowse));
+      QWidget* frame = picture(d);
+      ASSERT_TRUE(d.waitUntil([&] { return pictureFieldInfo(frame).loads >= 2; }));
+      const PictureFieldInfo info = pictureFieldInfo(frame);
+      EXPECT_EQ(c.outlined, info.outlinedEdges > 0) << info.outlinedEdges;
+      // What the field shows carries the outline; the picture file has only the pattern's colours.
+      const QImage file(QString::fromStdString(currentPatternBmpPath()));
+      const CloseColourOutline close = outlineCloseColours(file, file.width() / stiStitchesOf(path));
+      const auto colours = [](const QImage& image) {
+        std::set<QRgb> found;
+        const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rgb.height(); ++y)
+          for (int x = 0; x < rgb.width(); ++x) found.insert(rgb.pixel(x, y) & 0xFFFFFF);
+        return found;
+      };
+      const std::set<QRgb> inFile = colours(file), shown = colours(frame->grab().toImage());
+      if (c.outlined) {
+        EXPECT_EQ(1u, shown.count(close.colour & 0xFFFFFF));
+        EXPECT_EQ(0u, inFile.count(close.colour & 0xFFFFFF));
+      }
+    });
+  }
 }
 
 }  // namespace

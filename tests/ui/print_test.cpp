@@ -2,6 +2,7 @@
 // The Print button: the status text and wait cursor around the print, a PDF file when no printer is
 // installed, and the printer dialog as the item ShowPrintDialog asks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QPrinter>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -85,11 +87,11 @@ TEST_F(Print, WithoutAPrinterTheDialogGoesIntoANewPdfFileAndItsPlaceIsSaid) {
                    notePrintTime();
                    return false;
                  },
-                 [this] { return folder.string(); }, nullptr});
+                 [this] { return folder.string(); }, nullptr, nullptr});
   pressPrint(2);
   EXPECT_EQ("Printing...", statusDuring);
   EXPECT_TRUE(waitCursorDuring);
-  EXPECT_EQ("Printing...", statusAfter);
+  EXPECT_EQ("", statusAfter) << "the status line is cleared once the print is done";
   EXPECT_EQ(nullptr, QApplication::overrideCursor());
   EXPECT_EQ("", bagGetString(app, "_Status")) << "only the field shows the text";
 
@@ -151,12 +153,13 @@ TEST_F(Print, ThePrinterDialogIsShownWhenAskedFor) {
                      printer.setOutputFormat(QPrinter::PdfFormat);
                      printer.setOutputFileName(QString::fromStdString(out.string()));
                      return c.userPrints;
-                   }});
+                   },
+                   nullptr});
     const std::size_t messagesBefore = driver.messages().size();
     pressPrint();
     EXPECT_EQ(c.asked, asked);
     EXPECT_EQ("Printing...", statusDuring);
-    EXPECT_EQ("Printing...", statusAfter);
+    EXPECT_EQ("", statusAfter);
     EXPECT_EQ(c.userPrints, fs::exists(out));
     if (c.userPrints) {
       EXPECT_EQ("%PDF", readFile(out).substr(0, 4));
@@ -165,8 +168,61 @@ TEST_F(Print, ThePrinterDialogIsShownWhenAskedFor) {
   }
 }
 
+TEST_F(Print, APdfFileIsKeptOnlyWholeAndWithTheUmasksMode) {
+  // What a full disk leaves: the printer stops at its last whole block, or writes nothing at all, and
+  // still reports success.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> disk;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a whole file", nullptr, true},
+      {"cut at 4096 bytes", [](const std::string& p) { fs::resize_file(p, 4096); }, false},
+      {"empty", [](const std::string& p) { fs::resize_file(p, 0); }, false},
+  };
+  const mode_t oldMask = ::umask(027);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    setPrintSetup({[] { return false; }, [this] { return folder.string(); }, nullptr,
+                   [&](const std::string& p) {
+                     if (c.disk) c.disk(p);
+                   }});
+    const std::size_t messagesBefore = driver.messages().size();
+    pressPrint();
+    ASSERT_EQ(messagesBefore + 1, driver.messages().size());
+    const std::string said = driver.messages().back().text;
+    const std::vector<fs::path> files = filesIn(folder);
+    if (c.kept) {
+      ASSERT_EQ(1u, files.size());
+      EXPECT_NE(std::string::npos, said.find("saved as a PDF file")) << said;
+      EXPECT_EQ(fs::perms(0640), fs::status(files[0]).permissions() & fs::perms::all);
+    } else {
+      EXPECT_EQ(0u, said.find("The dialog could not be printed")) << said;
+      EXPECT_EQ(std::string::npos, said.find("saved")) << said;
+      EXPECT_TRUE(files.empty()) << "nothing half-written is kept";
+    }
+  }
+  ::umask(oldMask);
+}
+
+TEST_F(Print, SavePaletteWritesThePatternsColoursBesideIt) {
+  const fs::path pattern = folder / "patterns" / "stripes.pbm";
+  fs::create_directories(pattern.parent_path());
+  std::ofstream(pattern) << "P1\n2 1\n0 1\n";
+  bagSetString(app, "CurrentPattern", pattern.c_str());
+  bagSetString(app, "fSavePalette", "1");
+  setPrintSetup({[] { return false; }, [this] { return folder.string(); }, nullptr, nullptr});
+  pressPrint();
+  bagSetItem(app, "fSavePalette", nullptr, 0);
+  EXPECT_EQ("AH\xe3", readFile(folder / "patterns" / "stripes.pal").substr(0, 3));
+  ASSERT_EQ(1u, driver.messages().size()) << "only where the PDF file went";
+}
+
 TEST_F(Print, AFailedPrintIsReported) {
-  setPrintSetup({[] { return false; }, [this] { return (folder / "missing").string(); }, nullptr});
+  setPrintSetup({[] { return false; }, [this] { return (folder / "missing").string(); }, nullptr, nullptr});
   pressPrint();
   ASSERT_EQ(1u, driver.messages().size());
   EXPECT_EQ(0u, driver.messages()[0].text.find("The dialog could not be printed"))

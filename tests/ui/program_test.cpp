@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QSettings>
 #include <filesystem>
@@ -111,6 +112,57 @@ TEST_F(Program, ConfigurationLeadsToTheMainDialogAndCloseStoresTheSettings) {
       stored());
 }
 
+TEST_F(Program, ThePortFieldTakesAnyListedNameAndExplainsAPortWithoutPermission) {
+  startupContext().detect = [](Bag* bag) {
+    Table* t = tableCreate(2, 0);
+    tableSetField(t, kTableFieldRow, 0, "Port1");
+    tableSetField(t, kTableFieldRow, 1, "PortNote");
+    for (const std::string row : {std::string("ttyUSB0\0", 8), std::string("ttyUSB10\0", 9),
+                                  std::string("ttyACM0\0(no permission)", 23)})
+      tableSetRow(t, kTableAppend, row.data(), static_cast<int>(row.size()));
+    bagSetTable(bag, "Ports", t);
+    tableDestroy(t);
+    return 1;
+  };
+  // A terminal device typed as its path is taken when this user may open it.
+  std::string device;
+  for (const char* candidate : {"/dev/ttyS0", "/dev/tty0", "/dev/tty1"})
+    if (std::filesystem::is_character_file(candidate)) device = candidate;
+  driver.onDialog("Configuration", [&](DialogProbe& d) {
+    EXPECT_EQ((std::vector<std::string>{"ttyACM0 (no permission)", "ttyUSB0", "ttyUSB10"}), d.lines(1005));
+    struct {
+      std::string typed;
+      bool accepted;
+    } ports[] = {{"ttyUSB10", true},
+                 {"ttyACM0", true},
+                 {"ttyUSB1", false},
+                 {"ttyUSB100", false},
+                 {"/dev/null", false},
+                 {"/dev/ttyNoSuchPort9", false},
+                 {"ttyACM0 (no permission)", false}};
+    for (const auto& p : ports) {
+      d.type(1002, p.typed);
+      EXPECT_EQ(p.accepted, d.enabled(1)) << p.typed;
+    }
+    if (!device.empty()) {
+      d.type(1002, device);
+      EXPECT_EQ(::access(device.c_str(), R_OK | W_OK) == 0, d.enabled(1)) << device;
+    }
+    d.pick(1005, "ttyUSB0");
+    d.pick(1005, "ttyACM0 (no permission)");
+    EXPECT_EQ("ttyACM0", d.text(1002));
+    d.press(2);
+  });
+  run({});
+  // Typed once and picked once: each time the port became the chosen one, the fix was shown.
+  ASSERT_EQ(2u, driver.messages().size());
+  for (const auto& m : driver.messages()) {
+    EXPECT_EQ("Serial Port", m.title);
+    EXPECT_EQ(0u, m.text.rfind("No permission to open serial port ttyACM0 (/dev/ttyACM0). ", 0)) << m.text;
+  }
+  EXPECT_EQ("ttyACM0", stored()["Port1"]);
+}
+
 TEST_F(Program, TheTechniqueFieldTakesNumbersBelow999AndTheServiceCodes) {
   driver.onDialog("Configuration", [](DialogProbe& d) {
     d.type(1002, "ttyUSB0");
@@ -183,11 +235,18 @@ TEST_F(Program, AVersionWithoutCopyrightLeavesTheLineEmpty) {
 
 TEST_F(Program, HelpOpensThePageOfTheLanguageOrSaysItIsMissing) {
   std::vector<std::string> opened;
-  setHelpOpener([&](const std::string& path) { opened.push_back(path); });
+  bool browserStarts = true;
+  setPageOpener([&](const std::vector<std::string>& argv) {
+    opened.push_back(argv.back());
+    return browserStarts;
+  });
   const std::string empty = testing::TempDir() + "/purlgate-no-data";
   std::filesystem::create_directories(empty);
-  for (const bool installed : {true, false}) {
-    if (!installed) setenv("PURLGATE_DATA_DIR", empty.c_str(), 1);
+  // Installed; not installed; installed without a browser that starts.
+  for (const int round : {0, 1, 2}) {
+    if (round == 1) setenv("PURLGATE_DATA_DIR", empty.c_str(), 1);
+    if (round == 2) unsetenv("PURLGATE_DATA_DIR");
+    browserStarts = round != 2;
     driver.onDialog("Configuration", [](DialogProbe& d) {
       d.menu(1006);  // "&Contents"
       d.press(1006);
@@ -197,15 +256,17 @@ TEST_F(Program, HelpOpensThePageOfTheLanguageOrSaysItIsMissing) {
     driver.onDialog("Help", [](DialogProbe& d) { d.press(1002); });  // English
     run({});
   }
-  unsetenv("PURLGATE_DATA_DIR");
-  setHelpOpener(nullptr);
-  ASSERT_EQ(2u, opened.size());
+  setPageOpener(nullptr);
+  ASSERT_EQ(4u, opened.size());
   EXPECT_NE(std::string::npos, opened[0].find("/help/PurlgateNl.html"));
   EXPECT_NE(std::string::npos, opened[1].find("/help/PurlgateEn.html"));
   for (const auto& page : opened) EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
-  ASSERT_EQ(2u, driver.messages().size());
+  ASSERT_EQ(4u, driver.messages().size());
   EXPECT_EQ("Help bestand niet gevonden", driver.messages()[0].text);
   EXPECT_EQ("Help file not installed", driver.messages()[1].text);
+  for (std::size_t i : {2u, 3u})
+    EXPECT_EQ(0u, driver.messages()[i].text.find("The web browser could not be started: "))
+        << driver.messages()[i].text;
   for (const auto& m : driver.messages()) EXPECT_EQ("Purlgate", m.title);
 }
 
@@ -257,25 +318,81 @@ TEST_F(Program, DebugIsSetOnlyByTheSettingsFileAndNeverWritten) {
 }
 
 TEST_F(Program, ThePatternPathOnTheCommandLine) {
+  const std::string home = testing::TempDir() + "purlgate-command-line";
+  std::filesystem::create_directories(home + "/My Patterns");
+  const std::string a = home + "/My Patterns/a.pat", b = home + "/b.pat";
+  std::ofstream(a) << "a";
+  std::ofstream(b) << "b";
+  const std::string storedPattern = "/stored/p.pat";
   struct Case {
-    std::vector<const char*> args;
-    const char* pattern;
+    std::vector<std::string> args;
+    std::string pattern;
+    std::string message;  // "" when none
   } cases[] = {
-      {{"/home/knit/My", "Patterns/a.pat"}, "/home/knit/My Patterns/a.pat"},   // unquoted, with a blank
-      {{"\"/home/knit/My Patterns/a.pat\""}, "/home/knit/My Patterns/a.pat"},  // in double quotes
-      {{"/home/knit/My Patterns/a.pat"}, "/home/knit/My Patterns/a.pat"},      // one argument
-      {{"a.pat"}, "/stored/p.pat"},                                            // relative: ignored
-      {{"--simulate", "/home/knit/b.pat"}, "/home/knit/b.pat"},
+      {{home + "/My", "Patterns/a.pat"}, a, ""},  // unquoted, with a blank
+      {{"\"" + a + "\""}, a, ""},                 // in double quotes
+      {{a}, a, ""},                               // one argument
+      {{"b.pat"}, b, ""},                         // relative: from the working folder
+      {{"My", "Patterns/a.pat"}, a, ""},
+      {{"--simulate", b}, b, ""},
+      // A path that does not exist says so and leaves the stored pattern.
+      {{"nothere.pat"}, storedPattern, "Cannot load file " + home + "/nothere.pat; it does not exist"},
+      {{b + "/x.pat"}, storedPattern, "Cannot load file " + b + "/x.pat; it does not exist"},
   };
   for (const Case& c : cases) {
-    writeSetting("PatternFile", "/stored/p.pat");
+    writeSetting("PatternFile", storedPattern);
+    startupContext().workingFolder = home;
+    const std::size_t before = driver.messages().size();
     driver.onDialog("Configuration", [&](DialogProbe& d) {
       EXPECT_EQ(c.pattern, d.text(1001));
       d.press(2);
     });
-    run(c.args);
-    EXPECT_EQ(c.pattern, stored()["PatternFile"]);
+    std::vector<const char*> args;
+    for (const std::string& arg : c.args) args.push_back(arg.c_str());
+    run(args);
+    EXPECT_EQ(c.pattern, stored()["PatternFile"]) << c.args[0];
+    std::vector<std::string> shown;
+    for (std::size_t m = before; m < driver.messages().size(); ++m)
+      shown.push_back(driver.messages()[m].text);
+    EXPECT_EQ(c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message}, shown);
+    if (!shown.empty()) EXPECT_EQ("Pattern Load", driver.messages()[before].title);
   }
+  std::filesystem::remove_all(home);
+}
+
+TEST_F(Program, HelpAndVersionArePrintedWithoutStarting) {
+  struct Case {
+    std::vector<const char*> args;
+    int code;
+    const char* starts;  // the output's beginning
+  } cases[] = {
+      {{"--help"}, 0, "Usage: purlgate [--simulate] [PATTERN]\n"},
+      {{"-h"}, 0, "Usage: purlgate"},
+      {{"--simulate", "/home/knit/a.pat", "--help"}, 0, "Usage: purlgate"},
+      {{"--version"}, 0, "purlgate "},
+      {{"/home/knit/a.pat"}, -1, ""},
+      {{"/m:5", "/a:3"}, -1, ""},
+      {{"--helpme", "-help"}, -1, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> argv{"purlgate"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    ASSERT_NE(nullptr, out);
+    EXPECT_EQ(c.code, answerInformationOptions(static_cast<int>(argv.size()), argv.data(), out)) << argv[1];
+    std::fclose(out);
+    const std::string printed(text, size);
+    std::free(text);
+    EXPECT_EQ(0u, printed.rfind(c.starts, 0)) << printed;
+    if (c.code < 0) EXPECT_TRUE(printed.empty()) << printed;
+    if (std::string(c.args[0]) == "--version") {
+      EXPECT_NE(std::string::npos, printed.find("License: GPL-3.0-or-later")) << printed;
+    }
+  }
+  EXPECT_FALSE(startupContext().mainProcedureRan);
+  EXPECT_TRUE(driver.opened().empty());
 }
 
 TEST_F(Program, WithoutACableTheSettingsAreNeverWritten) {

@@ -183,15 +183,19 @@ TEST_F(Software, TheServiceCodesOpenOnlyWithDebug) {
   EXPECT_TRUE(driver.opened().empty());
 
   bagSetNumeric(app, "debug", 1);
-  driver.onDialog("LoadSoftware", [](DialogProbe& d) { d.press(kClose); });
-  EXPECT_EQ(kClose, download());
-  EXPECT_EQ(std::vector<std::string>{"LOADSOFTWARE"}, driver.opened());
+  // The code is a number: leading zeros, as the technique field accepts them, name the same code.
+  for (const char* typed : {"5757", "05757"}) {
+    bagSetString(app, "Technique", typed);
+    driver.onDialog("LoadSoftware", [](DialogProbe& d) { d.press(kClose); });
+    EXPECT_EQ(kClose, download()) << typed;
+  }
+  EXPECT_EQ((std::vector<std::string>{"LOADSOFTWARE", "LOADSOFTWARE"}), driver.opened());
 
   // 7070 splits the ROM image named by the pattern field.
   std::string rom(512 * 1024, '\0');
   for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<char>(i / 1024);
   bagSetString(app, "CurrentPattern", write("e8.bin", rom).c_str());
-  bagSetString(app, "Technique", "7070");
+  bagSetString(app, "Technique", "007070");
   EXPECT_EQ(1, download());
   EXPECT_EQ(196608u, std::filesystem::file_size(folder / "e8-tecpat.e8v"));
   EXPECT_EQ(131088u, std::filesystem::file_size(folder / "e8-code.bin"));
