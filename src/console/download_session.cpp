@@ -286,6 +286,18 @@ DownloadEnd downloadEnd(const DownloadSession& session) {
   return e;
 }
 
+std::string downloadEndMessage(const DownloadEnd& end, int bed, bool software, int rows, bool backBedNext) {
+  if (!end.success) {
+    const std::string advice = transferExitAdvice(end.exitCode);
+    return advice.empty() ? end.text : end.text + ". " + advice;
+  }
+  if (software) return "Console software sent.";
+  const std::string count = std::to_string(rows) + (rows == 1 ? " row" : " rows");
+  if (bed == 2) return "Back bed pattern sent: " + count + ". Start knitting on the console.";
+  if (backBedNext) return "Front bed pattern sent: " + count + ". The back bed pattern comes next.";
+  return "Pattern sent: " + count + ". Start knitting on the console.";
+}
+
 std::vector<QueuedMessage> takeDownloadMessages() {
   return takeTransferMessages();
 }

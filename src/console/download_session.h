@@ -108,6 +108,11 @@ struct DownloadEnd {
 };
 DownloadEnd downloadEnd(const DownloadSession& session);
 
+// What the knitter reads when a transfer has ended: what arrived and what to do now ("Pattern sent: 48
+// rows. Start knitting on the console."), or the exit text followed by what to do about it. rows is the
+// pattern's row count; backBedNext says that the back-bed pattern follows this front-bed one.
+std::string downloadEndMessage(const DownloadEnd& end, int bed, bool software, int rows, bool backBedNext);
+
 // The messages the transfer threads raised since the last call, oldest first.
 std::vector<QueuedMessage> takeDownloadMessages();
 

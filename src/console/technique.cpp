@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/technique.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -78,6 +79,17 @@ const char* catalogueTechniqueName(int technique) {
   for (const TechName& n : kNames)
     if (n.technique == technique) return n.name;
   return nullptr;
+}
+
+std::vector<NamedTechnique> namedPatternTechniques() {
+  std::vector<NamedTechnique> list;
+  for (const TechName& n : kNames) {
+    const int flags = catalogueTechniqueFlags(n.technique);
+    if (flags >= 0 && (flags & (kTechFront | kTechBack)) != 0) list.push_back({n.technique, n.name, flags});
+  }
+  std::sort(list.begin(), list.end(),
+            [](const NamedTechnique& a, const NamedTechnique& b) { return a.technique < b.technique; });
+  return list;
 }
 
 int catalogueLookup(Bag* bag) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "itembag/itembag.h"
 
@@ -19,6 +20,15 @@ int catalogueTechniqueFlags(int technique);
 // The name the console's sector table gives a technique ("Single bed tuck-stitch"), or null for a
 // technique it does not name.
 const char* catalogueTechniqueName(int technique);
+
+// A technique of the catalogues that the console names, with its byte 4.
+struct NamedTechnique {
+  int technique = 0;
+  const char* name = nullptr;
+  int flags = 0;
+};
+// The named techniques that can be knitted from a pattern drawing, in number order.
+std::vector<NamedTechnique> namedPatternTechniques();
 
 // Looks Technique up in the catalogues; on a find stores its 11-byte header as TechHdr and answers 1.
 int catalogueLookup(Bag* bag);

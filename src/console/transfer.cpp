@@ -121,6 +121,38 @@ std::string transferExitText(int code) {
   }
 }
 
+std::string transferExitAdvice(int code) {
+  switch (code) {
+    case 0:
+      return "";
+    case 1:
+    case 2:
+    case 3:
+    case 12:
+      return "The console stopped answering. Clear the message on the console, check the cable, set the "
+             "console "
+             "to receive again (ON THE PC, KNIT A PATTERN) and press Download again.";
+    case 4:
+      return "Choose a pattern file and press Download again.";
+    case 5:
+      return "The file could not be read: check that it is still there and that you may read it.";
+    case 6:
+      return "Save the pattern as one of the file kinds in the pattern file list.";
+    case 7:
+      return "The file is damaged or not a pattern of its kind: save it again in the program that made it.";
+    case 8:
+    case 9:
+    case 10:
+      return "Nothing was changed on the console.";
+    case 13:
+      return "Every row was sent: look on the console whether it took the pattern before you knit.";
+    case kLinkLostCode:
+      return "Plug the cable in again, set the console to receive again and press Download again.";
+    default:
+      return "Clear the message on the console and try again.";
+  }
+}
+
 TransferStart startPatternDownload(Bag* bag, const std::string& file, int bed) {
   TransferStart start;
   if (!startComThread(bag,

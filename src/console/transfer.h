@@ -17,6 +17,8 @@ int softwareTransferThread(Bag* bag);
 
 // The text shown for a transfer exit code ("" for 0).
 std::string transferExitText(int code);
+// What to do after a transfer that ended with that code, in plain words ("" for 0).
+std::string transferExitAdvice(int code);
 
 // A message that a transfer thread raised (a reader's, while it loads the file). Transfer threads never
 // show messages themselves: they queue them here for the front end.

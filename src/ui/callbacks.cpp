@@ -169,6 +169,9 @@ void registerProgramFunctions() {
   dlgRegisterCallback("CB_Progress_OK", CB_Progress_OK);
   dlgRegisterCallback("CB_Cancel", CB_Cancel);
   dlgRegisterProcedure("Pattern2E8k", Pattern2E8k);
+  dlgRegisterCallback("CB_Technique", CB_Technique);
+  dlgRegisterProcedure("ChooseTechnique", ChooseTechnique);
+  dlgRegisterCallback("CB_MethodWords", CB_MethodWords);
   // The full view and printing.
   dlgRegisterProcedure("DP_ShowFull", DP_ShowFull);
   dlgRegisterCallback("CB_Print", CB_Print);

@@ -20,6 +20,22 @@ namespace {
 // One download runs at a time; the progress dialog's callbacks follow it here.
 DownloadSession* activeSession = nullptr;
 
+// How the last transfer ended, for the progress dialog and then the main window's status line.
+struct Ending {
+  bool seen = false;  // a transfer ran to its end under the progress dialog
+  DownloadEnd end;
+  int bed = 0, rows = 0;
+  bool software = false;
+};
+Ending lastEnding;
+bool backBedFollows = false;  // the front bed now sent is followed by the back bed
+
+std::string endingMessage(const Ending& e, bool backBedNext) {
+  return downloadEndMessage(e.end, e.bed, e.software, e.rows, backBedNext);
+}
+
+constexpr int kInProgressLabel = 5003;
+
 void setItemById(DlgCtl* handle, const char* tag, const std::string& text) {
   const int index = dlgGetIndexFromTag(handle, tag);
   if (index >= 0)
@@ -76,11 +92,36 @@ long long techniqueNumber(const std::string& technique) {
   return formdeck::isNumberText(technique) ? std::strtoll(technique.c_str(), nullptr, 10) : -1;
 }
 
+// Started without the machine: says that no cable is connected and offers to look again. True when a cable
+// was found; the port for this download is then the first one found, unless a found one is already set.
+bool cableForDownload(DlgWindow window, Bag* app) {
+  StartupContext& ctx = startupContext();
+  while (ctx.withoutCable) {
+    const int answer =
+        dlgDoMessage(window, kMbRetryCancel | kMbIconExclamation, "Pattern Download",
+                     "No cable is connected. Plug in the Knotwire cable and press Retry. To try "
+                     "the download without a machine, start purlgate --simulate.");
+    if (answer != kIdRetry) return false;
+    if (findCables(app) != 1) continue;
+    ctx.withoutCable = false;
+    const std::string port = bagGetString(app, "Port1");
+    if (port.empty() ||
+        bagTableFindField(app, "Ports", port.data(), static_cast<int>(port.size()), 0, 0) < 0) {
+      Table* t = bagGetTable(app, "Ports");
+      if (t && tableRowCount(t) > 0) bagSetString(app, "Port1", tableGetField(t, 0, 0).c_str());
+      tableDestroy(t);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
   int result = 1;
   const std::string technique = bagGetString(app, "Technique");
+  lastEnding = Ending{};
+  if (refuseTypedTechnique(window, app)) return 1;
   if (bagGetNumeric(app, "debug") != 0) {
     const long long number = techniqueNumber(technique);
     if (number == 5757) return dlgDoProcedure(window, "Bin2E8k", stage, app);
@@ -98,9 +139,12 @@ int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app)
     dlgDoMessage(window, 0, check.caption.c_str(), check.message.c_str());
     // A refused method or width is a failure; a refused technique leaves the answer at 1.
     if (check.caption == "Pattern Download") result = -1;
+  } else if (!cableForDownload(window, app)) {
+    result = 1;
   } else {
     result = dlgDoDialog(window, "ProgramMsg", stage, app);
     bool go = result != kIdCancel;
+    backBedFollows = check.backBed && !session.request.backPattern.empty();
     if (go && result != 5 && !sendBed(window, session, 1, stage, app)) {
       go = false;
       result = -1;
@@ -109,8 +153,13 @@ int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app)
       result = dlgDoDialog(window, "ProgramMsgBack", stage, app);
       if (result == kIdOk && !sendBed(window, session, 2, stage, app)) result = -1;
     }
+    backBedFollows = false;
   }
-  bagSetItem(app, "_Status", nullptr, 0);
+  // The main window keeps saying how the download ended (the back bed may have been left out after all).
+  if (lastEnding.seen)
+    bagSetString(app, "_Status", endingMessage(lastEnding, false).c_str());
+  else
+    bagSetItem(app, "_Status", nullptr, 0);
   return result;
 }
 
@@ -154,10 +203,28 @@ int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if ((message == kDlgInitialised || message == kDlgChanged) && app &&
       bagGetNumeric(app, "InProgress") == 0) {
     // The threads have ended: collect them so that the exit code is the one they left.
-    if (activeSession) waitDownloadEnd(*activeSession, 1000);
+    Ending e;
+    e.seen = true;
+    e.rows = bagGetNumeric(app, "pnRows");
+    if (activeSession) {
+      waitDownloadEnd(*activeSession, 1000);
+      e.end = downloadEnd(*activeSession);
+      e.bed = activeSession->bed;
+      e.software = activeSession->software;
+    } else {
+      e.end.exitCode = bagGetNumeric(app, "XfrExitCode");
+      e.end.text = transferExitText(e.end.exitCode);
+      e.end.success = e.end.exitCode == 0;
+      e.bed = bagGetNumeric(app, "Bed");
+    }
+    lastEnding = e;
     const int close = dlgGetIndexFromId(handle, 2);
     if (close >= 0) dlgSetItem(handle, close, "Close", 6);
-    setItemById(handle, "_Status", transferExitText(bagGetNumeric(app, "XfrExitCode")));
+    // The label beside the hidden in-progress field says how it ended; the status line what to do now.
+    const int label = dlgGetIndexFromId(handle, kInProgressLabel);
+    const std::string word = e.end.success ? std::string("Done") : e.end.text;
+    if (label >= 0) dlgSetItem(handle, label, word.c_str(), static_cast<int>(word.size()) + 1);
+    setItemById(handle, "_Status", endingMessage(e, backBedFollows && e.bed == 1));
   }
   return dlgCtlDefProc(handle, message, p1, p2);
 }

@@ -96,6 +96,12 @@ int CB_Progress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_Cancel(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+// The Technique field (keeps a refused typed value), the catalogue to choose from, and the method's words.
+int CB_Technique(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int ChooseTechnique(DlgWindow window, int argc, const char* const* argv, Bag* stage, Bag* app);
+int CB_MethodWords(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+// A typed technique that the field refused stops a download, with a message naming it: true then.
+bool refuseTypedTechnique(DlgWindow window, Bag* app);
 
 // The filter list of the pattern file dialog: each entry's text and patterns, each followed by a zero
 // byte, and one more zero byte at the end.
@@ -249,8 +255,11 @@ struct StartupContext {
   bool systemSupported = true;
   std::string applicationBagName;  // the bag the runner opened (for tests)
   bool mainProcedureRan = false;
+  bool withoutCable = false;  // the knitter chose to go on without the machine
 };
 StartupContext& startupContext();
+// Looks for the cables (the context's detection, else the real one): 1 when one was found, as detectCables.
+int findCables(Bag* app);
 
 // The main procedure: settings, pattern path, Idle, cable detection, the first dialog, settings stored.
 int MainProcedure(DlgWindow window, int argc, const char* const* argv, Bag* stage, Bag* app);

@@ -44,7 +44,15 @@ void addSimulatedPort(Bag* app) {
   tableDestroy(t);
 }
 
+// The buttons of "CableNotFound" beside Close.
+constexpr int kRetryButton = kIdRetry, kContinueButton = 1004;
+
 }  // namespace
+
+int findCables(Bag* app) {
+  const StartupContext& ctx = startupContext();
+  return ctx.detect ? ctx.detect(app) : detectCables(app);
+}
 
 int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
   StartupContext& ctx = startupContext();
@@ -73,7 +81,7 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
     dlgDoMessage(window, 0, "Purlgate", "Not supported on this operating system");
     return 1;
   }
-  int found = ctx.detect ? ctx.detect(app) : detectCables(app);
+  int found = findCables(app);
   if (ctx.simulate) {
     addSimulatedPort(app);
     // Trying the program without a cable: the virtual console is the port unless a listed one is set.
@@ -87,8 +95,30 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
     storeSettings(app);
     return code;
   }
-  dlgDoDialog(window, "CableNotFound", stage, app);
-  return 1;
+  for (;;) {
+    const int answer = dlgDoDialog(window, "CableNotFound", stage, app);
+    if (answer == kRetryButton) {
+      if (findCables(app) != 1) continue;
+      const int code = dlgDoDialog(window, "Configuration", stage, app);
+      storeSettings(app);
+      return code;
+    }
+    if (answer != kContinueButton) return 1;
+    // Without the machine the pattern can still be looked at and printed. The stored port stays as it
+    // was: a port found later for one download is not taken for the knitter's port.
+    ctx.withoutCable = true;
+    const bool hadPort = bagGetType(app, "Port1") != 0;
+    const std::string port = bagGetString(app, "Port1");
+    const int code = dlgDoDialog(window, "Purlgate", stage, app);
+    if (hadPort)
+      bagSetString(app, "Port1", port.c_str());
+    else
+      bagSetItem(app, "Port1", nullptr, 0);
+    storeSettings(app);
+    if (!hadPort) deleteSetting("Port1");
+    ctx.withoutCable = false;
+    return code;
+  }
 }
 
 int answerInformationOptions(int argc, const char* const* argv, std::FILE* out) {

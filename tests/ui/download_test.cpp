@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/com_link.h"
 #include "console/link_fixture.h"
 #include "console/pattern_code.h"
+#include "console/transfer.h"
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
@@ -24,7 +26,7 @@ namespace {
 using formdeck::DialogProbe;
 using formdeck::TestDriver;
 
-constexpr int kRowField = 1014, kStatus = 1015, kClose = 2;
+constexpr int kRowField = 1014, kStatus = 1015, kClose = 2, kInProgressLabel = 5003;
 
 class Download : public ::testing::Test {
  protected:
@@ -98,7 +100,6 @@ TEST_F(Download, ThePatternGoesToTheConsoleWhileTheProgressDialogFollowsTheRows)
           return d.text(kClose) == "Close";
         },
         30000);
-    EXPECT_EQ("", d.text(kStatus));  // ended well: no exit text
     d.press(kClose);
   });
   EXPECT_EQ(1, download());
@@ -115,7 +116,6 @@ TEST_F(Download, ThePatternGoesToTheConsoleWhileTheProgressDialogFollowsTheRows)
   const std::vector<uint8_t> wire = wireFor(pattern);
   ASSERT_FALSE(wire.empty());
   EXPECT_EQ(wire, reports[0].received) << "exactly the encoded pattern";
-  EXPECT_EQ(0, bagGetType(app, "_Status"));
 }
 
 TEST_F(Download, SkipWithABackBedTechniqueSendsOnlyTheBackPattern) {
@@ -127,6 +127,7 @@ TEST_F(Download, SkipWithABackBedTechniqueSendsOnlyTheBackPattern) {
   driver.onDialog("ProgramMsgBack", [](DialogProbe& d) { d.press(1); });
   driver.onDialog("XfrProgress", [](DialogProbe& d) {
     d.waitUntil([&] { return d.text(kClose) == "Close"; }, 30000);
+    EXPECT_EQ("Back bed pattern sent: 5 rows. Start knitting on the console.", d.text(kStatus));
     d.press(kClose);
   });
   EXPECT_EQ(1, download());
@@ -156,6 +157,49 @@ TEST_F(Download, CancelStopsTheTransferAndLeavesTheDialogInItsEndedState) {
   const auto reports = sim::virtualConsoleReports();
   ASSERT_EQ(1u, reports.size());
   EXPECT_FALSE(reports[0].complete);
+}
+
+// The end of a transfer says in plain words what happened and what to do now, in the progress dialog
+// and afterwards in the main window's status line.
+TEST_F(Download, TheEndSaysWhatHappenedAndWhatToDoNext) {
+  const std::string lost = transferExitText(kLinkLostCode);
+  struct Case {
+    const char* name;
+    long pullAfterBytes;
+    bool cancel;
+    std::string label, statusStart, statusEnd;
+  } cases[] = {
+      {"sent", -1, false, "Done", "Pattern sent: 30 rows. Start knitting on the console.", ""},
+      {"cancelled", -1, true, "Cancelled (", "Cancelled (", ". Nothing was changed on the console."},
+      {"cable pulled", 40, false, lost, lost + ". Plug the cable in again",
+       " set the console to receive again and press Download again."},
+  };
+  for (const Case& c : cases) {
+    sim::SimOptions o = testing::fastConsole();
+    o.lineSpeed = c.cancel ? 1 : 8;
+    o.pullCableAfterBytes = c.pullAfterBytes;
+    sim::installVirtualConsole(o);
+    bagSetString(app, "CurrentPattern", pbm(std::string(c.name) + ".pbm", 60, 30).c_str());
+    driver.onDialog("ProgramMsg", [](DialogProbe& d) { d.press(1); });
+    std::string status;
+    driver.onDialog("XfrProgress", [&](DialogProbe& d) {
+      EXPECT_EQ("In Progress", d.text(kInProgressLabel));
+      if (c.cancel) {
+        ASSERT_TRUE(d.waitUntil([&] { return d.text(kRowField) == "2"; }, 30000));
+        d.press(kClose);
+      }
+      ASSERT_TRUE(d.waitUntil([&] { return d.text(kClose) == "Close"; }, 30000)) << c.name;
+      EXPECT_EQ(0u, d.text(kInProgressLabel).find(c.label)) << c.name << ": " << d.text(kInProgressLabel);
+      status = d.text(kStatus);
+      d.press(kClose);
+    });
+    download();
+    EXPECT_EQ(0u, status.find(c.statusStart)) << c.name << ": " << status;
+    EXPECT_TRUE(status.size() >= c.statusEnd.size() &&
+                status.compare(status.size() - c.statusEnd.size(), c.statusEnd.size(), c.statusEnd) == 0)
+        << c.name << ": " << status;
+    EXPECT_EQ(status, bagGetString(app, "_Status")) << c.name << ": the main window's status line";
+  }
 }
 
 TEST_F(Download, RefusalsAndAPortThatCannotBeOpenedShowNoProgress) {

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     d.press(1012);
     d.waitUntil([&] { return !d.text(1004).empty(); }, 3000);
     shoot(d, "main");
+    d.press(1031);
     d.press(1010);
     d.press(1006);
     d.press(2);
@@ -84,7 +85,13 @@ int main(int argc, char** argv) {
     d.waitUntil([&] { return std::atoi(d.text(1014).c_str()) >= 6; }, 60000);
     shoot(d, "transfer-progress");
     d.waitUntil([&] { return d.text(2) == "Close"; }, 120000);
+    shoot(d, "transfer-done");
     d.press(2);
+  });
+  driver.onDialog("TechniqueChoice", [](DialogProbe& d) {
+    d.pick(1005, "500   Birdseye Fairisle 2 color");
+    shoot(d, "technique-choice");
+    d.press(1);
   });
   driver.onDialog("Help", [](DialogProbe& d) {
     shoot(d, "help");
