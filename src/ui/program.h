@@ -183,8 +183,10 @@ int DP_ShowFull(DlgWindow window, int argc, const char* const* argv, Bag* stage,
 int WriteLaceText(const char* patternPath, const uint8_t* image, uint32_t size);
 // The pattern's path with the extension of its file name replaced by "lace.txt" (appended without one).
 std::string laceTextPath(const std::string& patternPath);
-// The page of the full view for the pattern path and its size, escaped for HTML.
-std::string fullViewPage(const std::string& patternPath, int rows, int stitches);
+// The page of the full view for the pattern path and its size, escaped for HTML: the picture scaled up to
+// the page's width with numbered rulers, or in its place the problem that kept it from being drawn.
+std::string fullViewPage(const std::string& patternPath, int rows, int stitches,
+                         const std::string& problem = "");
 std::string htmlEscape(const std::string& text);
 // Where the full view's files go ("" without a private temporary folder). The page refers to the picture
 // in small letters; the picture is written under that name too.
