@@ -4,7 +4,7 @@ _purlgate_cli() {
   COMPREPLY=()
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
-  local verbs="info sti picture ksl encode send send-software split-rom ports techniques"
+  local verbs="info sti picture chart ksl encode send send-software split-rom ports techniques"
   verb=""
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
@@ -20,12 +20,13 @@ _purlgate_cli() {
     --port)
       COMPREPLY=($(compgen -W "$(purlgate-cli ports 2>/dev/null | cut -f1) SIM" -- "$cur"))
       return ;;
-    --technique|--sim-speed|--extract)
+    --technique|--sim-speed|--extract|--cell-mm)
       return ;;
   esac
   local options=""
   case $verb in
     picture) options="--framed" ;;
+    chart) options="--cell-mm --technique" ;;
     ksl) options="--extract" ;;
     techniques) options="--json" ;;
     send) options="--port --simulate --sim-speed --technique --back" ;;
