@@ -16,7 +16,7 @@ struct ChartMargins {
   static constexpr double stitchNumbers = 9.0;  // below the cells: stitch numbers, written upwards
   static constexpr double legendLine = 5.0;     // one line of the colour legend
   static constexpr double legendGap = 3.0;      // between the stitch numbers and the legend
-  static constexpr double legendEntry = 47.0;   // width of one legend entry
+  static constexpr double legendEntry = 62.0;   // width of one legend entry
 };
 
 constexpr double kChartMinCellMm = 2.0;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -22,10 +23,15 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
+#include "chart/chart.h"
 #include "chart/pdf_file.h"
+#include "console/technique.h"
 #include "formdeck/definition.h"
 #include "itembag/itembag.h"
+#include "patterns/loader.h"
+#include "patterns/sti_image.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
@@ -36,6 +42,7 @@ namespace purlgate {
 namespace {
 
 PrintSetup setup;
+ChartPreview chartPreview;
 
 bool systemHasPrinter() {
   return !QPrinterInfo::availablePrinters().isEmpty();
@@ -75,7 +82,10 @@ bool paint(QPrinter& printer, const QPixmap& picture, std::string& reason) {
   return false;
 }
 
-PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) {
+// Paints whatever is printed on a printer: false with the reason when it could not.
+using PrintPainter = std::function<bool(QPrinter& printer, std::string& reason)>;
+
+PrintOutcome printToPdf(const PrintPainter& paintOn, const std::string& patternPath, const char* kind = "") {
   PrintOutcome out;
   const std::string folder = setup.pdfFolder ? setup.pdfFolder() : systemPdfFolder();
   if (!isFolder(folder)) {
@@ -95,7 +105,7 @@ PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) 
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(temporary));
-  bool painted = paint(printer, picture, out.reason);
+  bool painted = paintOn(printer, out.reason);
   if (painted && setup.pdfWritten) setup.pdfWritten(temporary);
   if (painted) {
     out.reason = finishPdf(temporary);
@@ -108,7 +118,7 @@ PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) 
     return out;
   }
   const std::string stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss").toStdString();
-  const std::string name = printFileName(patternPath, stamp);
+  const std::string name = printFileName(patternPath, kind + stamp);
   const std::string stem = name.substr(0, name.size() - 4);
   for (int n = 1; n <= 100; ++n) {
     const std::string candidate = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ").pdf");
@@ -144,6 +154,10 @@ void setFieldText(QWidget* field, const QString& text) {
 
 }  // namespace
 
+void setChartPreview(ChartPreview preview) {
+  chartPreview = std::move(preview);
+}
+
 void setPrintSetup(PrintSetup s) {
   setup = std::move(s);
 }
@@ -169,7 +183,8 @@ PrintOutcome PrintWindowImage(QWidget* dialog, Bag* app) {
   const QPixmap picture = dialog->grab();
   const std::string pattern = app ? bagGetString(app, "CurrentPattern") : std::string();
   const bool printer = setup.hasPrinter ? setup.hasPrinter() : systemHasPrinter();
-  if (!printer) return printToPdf(picture, pattern);
+  if (!printer)
+    return printToPdf([&](QPrinter& p, std::string& reason) { return paint(p, picture, reason); }, pattern);
   QPrinter target(QPrinter::HighResolution);
   const bool ask = app && bagGetNumeric(app, "ShowPrintDialog") == 1;
   if (!(setup.choosePrinter ? setup.choosePrinter(target, ask, dialog)
@@ -211,6 +226,97 @@ int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   }
   if (app && bagGetType(app, "CurrentPattern") != 0)
     savePaletteWhenAsked(window, app, bagGetString(app, "CurrentPattern"));
+  return dlgCtlDefProc(handle, message, p1, p2);
+}
+
+// --- The knitting chart ------------------------------------------------------------------------------
+
+namespace {
+
+bool paintChart(QPrinter& printer, const uint8_t* image, const ChartInfo& info, std::string& reason) {
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    reason = "the printer could not be started";
+    return false;
+  }
+  const int pages = drawChart(painter, printer, image, info, kChartDefaultCellMm, reason);
+  if (!painter.end() && pages > 0) reason = "the printer could not finish the chart";
+  return pages > 0 && reason.empty();
+}
+
+// The print preview, whose Print button opens the printer dialog.
+bool previewChart(QPrinter& printer, const std::function<void(QPrinter*)>& paintOn, QWidget* parent) {
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.setWindowTitle("Purlgate - Print chart");
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, paintOn);
+  return preview.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+PrintOutcome PrintPatternChart(QWidget* parent, Bag* app) {
+  PrintOutcome out;
+  const std::string path =
+      app && bagGetType(app, "CurrentPattern") != 0 ? bagGetString(app, "CurrentPattern") : "";
+  uint8_t* raw = nullptr;
+  uint32_t size = 0;
+  if (!path.empty()) loadPatternFile(path.c_str(), &raw, &size, true);
+  StiPtr image(raw);
+  if (!image) {
+    out.result = -1;
+    out.reason = "the pattern could not be loaded";
+    return out;
+  }
+  ChartInfo info;
+  info.name = printableName(fileNameOf(path));
+  // The technique of the field, when it is one of the catalogue's.
+  const std::string typed = app ? bagGetString(app, "Technique") : std::string();
+  char* end = nullptr;
+  const long technique = typed.empty() ? -1 : std::strtol(typed.c_str(), &end, 10);
+  if (end && *end == '\0' && technique >= 0 && technique <= 9999 &&
+      catalogueTechniqueFlags(static_cast<int>(technique)) >= 0) {
+    info.technique = std::to_string(technique);
+    if (const char* name = catalogueTechniqueName(static_cast<int>(technique)))
+      info.technique += std::string(" ") + name;
+  }
+  const uint8_t* sti = image.get();
+  const auto paintOn = [&](QPrinter& printer, std::string& reason) {
+    return paintChart(printer, sti, info, reason);
+  };
+  const bool printer = setup.hasPrinter ? setup.hasPrinter() : systemHasPrinter();
+  if (!printer) return printToPdf(paintOn, path, "chart ");
+  QPrinter target(QPrinter::HighResolution);
+  std::string reason;
+  bool painted = true;
+  const auto paintRequested = [&](QPrinter* p) {
+    reason.clear();
+    painted = paintOn(*p, reason);
+  };
+  if (!(chartPreview ? chartPreview(target, paintRequested, parent)
+                     : previewChart(target, paintRequested, parent))) {
+    out.result = 0;
+    return out;
+  }
+  out.result = painted ? 1 : -1;
+  out.reason = reason;
+  return out;
+}
+
+int CB_PrintChart(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
+  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  const PrintOutcome outcome = PrintPatternChart(window, app);
+  QApplication::restoreOverrideCursor();
+  if (outcome.result == 1 && !outcome.pdfPath.empty()) {
+    const std::string where =
+        "No printer is installed: the chart was saved as a PDF file:\n" + printableName(outcome.pdfPath);
+    dlgDoMessage(window, kMbOk | kMbIconInformation, "Purlgate", where.c_str());
+  } else if (outcome.result < 0) {
+    const std::string why = "The chart could not be printed: " + printableName(outcome.reason);
+    dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());
+  }
   return dlgCtlDefProc(handle, message, p1, p2);
 }
 

@@ -228,6 +228,10 @@ struct PrintOutcome {
   std::string reason;   // why it failed
 };
 PrintOutcome PrintWindowImage(QWidget* dialog, Bag* app);
+// "Print chart...": the current pattern as a knitting chart, through the print preview and the printer
+// dialog, or as a PDF file when no printer is installed.
+PrintOutcome PrintPatternChart(QWidget* parent, Bag* app);
+int CB_PrintChart(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 // The PDF file's name: "Purlgate <pattern name or dialog> <date and time>.pdf".
 std::string printFileName(const std::string& patternPath, const std::string& dateTime);
 // What printing uses from outside; tests replace the parts (null parts: the system's).
@@ -241,6 +245,11 @@ struct PrintSetup {
   std::function<void(const std::string& temporary)> pdfWritten;
 };
 void setPrintSetup(PrintSetup setup);
+// Shows the chart's print preview, whose paint function draws the chart on a printer; false when the user
+// closed it without printing. Null restores the print preview dialog (tests put their own in its place).
+using ChartPreview =
+    std::function<bool(QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent)>;
+void setChartPreview(ChartPreview preview);
 
 // What start-up uses from outside: tests replace the cable detection and look at what happened.
 struct StartupContext {

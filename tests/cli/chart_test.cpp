@@ -99,9 +99,9 @@ TEST(ChartPages, CapacityOfAnA4PageAndALegendOfItsOwn) {
   ASSERT_EQ(3u, pages.size());
   EXPECT_EQ(0, pages[0].legendEntries);
   EXPECT_EQ(0, pages[1].firstRow);
-  EXPECT_EQ(208, pages[1].legendEntries);
-  EXPECT_EQ(208, pages[2].firstLegendEntry);
-  EXPECT_EQ(48, pages[2].legendEntries);
+  EXPECT_EQ(156, pages[1].legendEntries);
+  EXPECT_EQ(156, pages[2].firstLegendEntry);
+  EXPECT_EQ(100, pages[2].legendEntries);
 }
 
 // A pattern of rows x stitches in three colours, as a plain PPM.
