@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev
   libcli11-dev nlohmann-json3-dev
   imagemagick netpbm
+  # pdftotext and pdfinfo read the charts that the tests write
+  poppler-utils fonts-dejavu-core
   dpkg-dev scdoc desktop-file-utils appstream shared-mime-info libglib2.0-bin xvfb
 )
 

@@ -4,7 +4,7 @@ _purlgate_cli() {
   COMPREPLY=()
   cur=${COMP_WORDS[COMP_CWORD]}
   prev=${COMP_WORDS[COMP_CWORD-1]}
-  local verbs="info sti picture ksl prepare encode send send-software split-rom ports techniques"
+  local verbs="info sti picture chart ksl prepare encode send send-software split-rom ports techniques"
   verb=""
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
@@ -20,7 +20,7 @@ _purlgate_cli() {
     --port)
       COMPREPLY=($(compgen -W "$(purlgate-cli ports 2>/dev/null | cut -f1) SIM" -- "$cur"))
       return ;;
-    --technique|--sim-speed|--extract|--width|--colours|--gauge|--crop|--repeat)
+    --technique|--sim-speed|--extract|--width|--colours|--gauge|--crop|--repeat|--cell-mm)
       return ;;
     --dither)
       COMPREPLY=($(compgen -W "none ordered diffusion" -- "$cur"))
@@ -32,6 +32,7 @@ _purlgate_cli() {
   local options=""
   case $verb in
     picture) options="--framed" ;;
+    chart) options="--cell-mm --technique" ;;
     ksl) options="--extract" ;;
     prepare) options="--width --colours --gauge --dither --crop --rotate --mirror --flip --invert --repeat --clean" ;;
     techniques) options="--json" ;;

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   purlgate::cli::addConsoleVerbs(app);
   purlgate::cli::addPortsVerbs(app);
   purlgate::cli::addPrepareVerbs(app);
+  purlgate::cli::addChartVerbs(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version

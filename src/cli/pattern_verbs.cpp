@@ -31,47 +31,6 @@ std::string upper(std::string s) {
 
 constexpr int kUsageError = 2;
 
-// Loads without the sample fallback; prints the reason and returns null on failure.
-StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
-  uint8_t* image = nullptr;
-  clearReadFailure();
-  // A folder is no pattern, whatever its name looks like.
-  if (checkRegularFile(path) == EISDIR) {
-    std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), fileErrorText(EISDIR).c_str());
-    return nullptr;
-  }
-  const LoadResult r = loadPatternFile(path.c_str(), &image, &size, false);
-  if (image) return StiPtr(image);
-  std::string reason;
-  switch (r.outcome) {
-    case LoadOutcome::noExtension:
-      reason = "no (known) extension";
-      break;
-    case LoadOutcome::unknownExtension:
-      if (strcasecmp(patternExtension(path).c_str(), "ksl") == 0)
-        reason =
-            "a KSL file is a library of patterns: list it with purlgate-cli ksl, and extract a pattern "
-            "with purlgate-cli ksl --extract";
-      else
-        reason = "unknown extension \"" + patternExtension(path) + "\"";
-      break;
-    default:
-      reason = readFailureText(r.code, upper(patternExtension(path)));
-      break;
-  }
-  std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), printableName(reason).c_str());
-  return nullptr;
-}
-
-// Writing the output over the pattern it is made from would lose the pattern, whatever name (a hard or
-// symbolic link) the output is given under.
-bool outputIsInput(const std::string& output, const std::string& input) {
-  if (!sameFile(output, input)) return false;
-  std::fprintf(stderr, "%s: this is the pattern itself; give another file for the output\n",
-               printableName(output).c_str());
-  return true;
-}
-
 const char* kindOf(const uint8_t* image) {
   const uint8_t flags = image[kStiFlags];
   if (flags & kStiLace) return "lace";
@@ -112,6 +71,47 @@ int writeStitchPng(const std::string& path, const uint8_t* image) {
 }
 
 }  // namespace
+
+// Loads without the sample fallback; prints the reason and returns null on failure.
+StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
+  uint8_t* image = nullptr;
+  clearReadFailure();
+  // A folder is no pattern, whatever its name looks like.
+  if (checkRegularFile(path) == EISDIR) {
+    std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), fileErrorText(EISDIR).c_str());
+    return nullptr;
+  }
+  const LoadResult r = loadPatternFile(path.c_str(), &image, &size, false);
+  if (image) return StiPtr(image);
+  std::string reason;
+  switch (r.outcome) {
+    case LoadOutcome::noExtension:
+      reason = "no (known) extension";
+      break;
+    case LoadOutcome::unknownExtension:
+      if (strcasecmp(patternExtension(path).c_str(), "ksl") == 0)
+        reason =
+            "a KSL file is a library of patterns: list it with purlgate-cli ksl, and extract a pattern "
+            "with purlgate-cli ksl --extract";
+      else
+        reason = "unknown extension \"" + patternExtension(path) + "\"";
+      break;
+    default:
+      reason = readFailureText(r.code, upper(patternExtension(path)));
+      break;
+  }
+  std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), printableName(reason).c_str());
+  return nullptr;
+}
+
+// Writing the output over the pattern it is made from would lose the pattern, whatever name (a hard or
+// symbolic link) the output is given under.
+bool outputIsInput(const std::string& output, const std::string& input) {
+  if (!sameFile(output, input)) return false;
+  std::fprintf(stderr, "%s: this is the pattern itself; give another file for the output\n",
+               printableName(output).c_str());
+  return true;
+}
 
 void addPatternVerbs(CLI::App& app) {
   static std::string pattern, out;

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
+#include <string>
+
+#include "patterns/sti_image.h"
 
 namespace purlgate::cli {
 
@@ -11,6 +15,12 @@ void addKslVerbs(CLI::App& app);      // ksl
 void addConsoleVerbs(CLI::App& app);  // encode, send, send-software, split-rom, techniques
 void addPortsVerbs(CLI::App& app);    // ports
 void addPrepareVerbs(CLI::App& app);  // prepare
+void addChartVerbs(CLI::App& app);    // chart
+
+// Loads without the sample fallback; prints the reason and returns null on failure.
+StiPtr loadOrComplain(const std::string& path, uint32_t& size);
+// True (and says so) when the output names the pattern file itself, under any name.
+bool outputIsInput(const std::string& output, const std::string& input);
 
 // Exit status of the verb that ran.
 extern int exitStatus;

@@ -175,6 +175,7 @@ void registerProgramFunctions() {
   // The full view and printing.
   dlgRegisterProcedure("DP_ShowFull", DP_ShowFull);
   dlgRegisterCallback("CB_Print", CB_Print);
+  dlgRegisterCallback("CB_PrintChart", CB_PrintChart);
   // The bitmap field, console software and the ROM split.
   dlgRegisterCallback("BitmapFld", BitmapFld);
   dlgRegisterCallback("CB_BrowseBin", CB_BrowseBin);

@@ -15,6 +15,7 @@
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
 #include "patterns/palette_file.h"
+#include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
 #include "platform/file_io.h"
@@ -146,21 +147,76 @@ int WriteLaceText(const char* patternPath, const uint8_t* image, uint32_t size) 
   return writeText(laceTextPath(patternPath), text) == 0 ? 0 : 4;
 }
 
-std::string fullViewPage(const std::string& patternPath, int rows, int stitches) {
+namespace {
+// Ruler numbers: every one on a small pattern, else every 5th or 10th (and the first), so that they stay
+// apart at any width.
+int rulerStep(int count) {
+  return count <= 30 ? 1 : count <= 150 ? 5 : 10;
+}
+
+std::string percent(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f%%", value);
+  return text;
+}
+}  // namespace
+
+std::string fullViewPage(const std::string& patternPath, int rows, int stitches, const std::string& problem) {
   const std::string path = htmlEscape(patternPath), name = htmlEscape(fileNameOf(patternPath));
   char size[48];
   std::snprintf(size, sizeof size, "%d x %d", rows, stitches);
   std::string page;
-  page += "<html>\n<head>\n";
+  page += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<title>" + path + "</title>\n";
-  page += "</head>\n<body>\n<table border=1>\n<tr>\n<td align=center>\n<table border=0>\n";
-  page += "<tr><td align=center>\n<font face=Arial size=2>\n";
-  page += name + "</font></td></tr>\n";
-  page += "<tr><td>\n";
-  page += "<img border=1 src=\"currentpatternfull.bmp\" alt=\"" + name + "\">\n";
-  page += "</td></tr>\n<tr><td align=center>\n<font face=Arial size=2>\n";
-  page += std::string(size) + "</font></td></tr>\n";
-  page += "</table>\n</td>\n</tr>\n</table>\n</body>\n</html>\n";
+  // The picture fills the page's width, each of its pixels a sharp square; the rulers beside and under it
+  // number the rows from the bottom, as the console counts, and the stitches from the left.
+  page +=
+      "<style>\n"
+      "body { font-family: sans-serif; margin: 1em; }\n"
+      ".name, .size { text-align: center; margin: 0.3em; }\n"
+      ".chart { display: grid; grid-template-columns: 3.5em 1fr 3.5em; }\n"
+      ".chart img { grid-column: 2; width: 100%; image-rendering: pixelated; "
+      "image-rendering: crisp-edges; display: block; }\n"
+      ".rows, .stitches { position: relative; font-size: 0.8em; }\n"
+      ".rows span { position: absolute; transform: translateY(-50%); }\n"
+      ".rows.left span { right: 0.4em; }\n"
+      ".rows.right span { left: 0.4em; }\n"
+      ".stitches { grid-column: 2; height: 1.6em; }\n"
+      ".stitches span { position: absolute; top: 0.2em; transform: translateX(-50%); }\n"
+      ".tenth { font-weight: bold; }\n"
+      ".message { text-align: center; color: #a00000; }\n"
+      "</style>\n";
+  page += "</head>\n<body>\n";
+  page += "<p class=\"name\">" + name + "</p>\n";
+  if (!problem.empty()) {
+    page += "<p class=\"message\">" + htmlEscape(problem) + "</p>\n";
+  } else {
+    // The framed picture has a border one cell wide around the cells.
+    std::string left, right, under;
+    const int rowStep = rulerStep(rows), stitchStep = rulerStep(stitches);
+    for (int r = 1; r <= rows; ++r) {
+      if (r != 1 && r % rowStep != 0) continue;
+      const std::string cls = r % 10 == 0 ? " class=\"tenth\"" : "";
+      const std::string at = percent(100.0 * (rows - r + 1.5) / (rows + 2));
+      const std::string span = "<span" + cls + " style=\"top: " + at + "\">" + std::to_string(r) + "</span>";
+      left += span;
+      right += span;
+    }
+    for (int s = 1; s <= stitches; ++s) {
+      if (s != 1 && s % stitchStep != 0) continue;
+      const std::string cls = s % 10 == 0 ? " class=\"tenth\"" : "";
+      under += "<span" + cls + " style=\"left: " + percent(100.0 * (s + 0.5) / (stitches + 2)) + "\">" +
+               std::to_string(s) + "</span>";
+    }
+    page += "<div class=\"chart\">\n";
+    page += "<div class=\"rows left\">" + left + "</div>\n";
+    page += "<img src=\"currentpatternfull.bmp\" alt=\"" + name + "\">\n";
+    page += "<div class=\"rows right\">" + right + "</div>\n";
+    page += "<div class=\"stitches\">" + under + "</div>\n";
+    page += "</div>\n";
+  }
+  page += "<p class=\"size\">" + std::string(size) + " (rows x stitches)</p>\n";
+  page += "</body>\n</html>\n";
   return page;
 }
 
@@ -338,7 +394,12 @@ int DP_ShowFull(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
   uint8_t* bmp = nullptr;
   uint32_t bmpSize = 0;
   bool pictureWritten = false;
-  if (StiToBmp(nullptr, &bmp, &bmpSize, nullptr, sti, size, 0) == 0 && bmp) {
+  std::string problem;
+  const int drawn = StiToBmp(nullptr, &bmp, &bmpSize, nullptr, sti, size, 0);
+  // Said as the command-line tool says it, on the page where the picture would be.
+  if (drawn == kErrTooLarge)
+    problem = printableName(fileNameOf(path)) + ": cannot write the picture: the picture would be too large";
+  if (drawn == 0 && bmp) {
     // Written under both names: the page names it in small letters, and file names here know letter case.
     pictureWritten = writeFileAtomically(picturePath, bmp, bmpSize) == 0 &&
                      writeFileAtomically(fullViewPictureLinkPath(), bmp, bmpSize) == 0;
@@ -350,7 +411,7 @@ int DP_ShowFull(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
     ::unlink(fullViewPictureLinkPath().c_str());
   }
   // Without a fresh page the browser would show the previous pattern's.
-  if (writeText(pagePath, fullViewPage(path, stiRows(sti), stiStitches(sti))) != 0) return 1;
+  if (writeText(pagePath, fullViewPage(path, stiRows(sti), stiStitches(sti), problem)) != 0) return 1;
 
   openPage(window, pagePath);
   return 1;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
@@ -22,9 +23,15 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
+#include "chart/chart.h"
+#include "chart/pdf_file.h"
+#include "console/technique.h"
 #include "formdeck/definition.h"
 #include "itembag/itembag.h"
+#include "patterns/loader.h"
+#include "patterns/sti_image.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
@@ -35,6 +42,7 @@ namespace purlgate {
 namespace {
 
 PrintSetup setup;
+ChartPreview chartPreview;
 
 bool systemHasPrinter() {
   return !QPrinterInfo::availablePrinters().isEmpty();
@@ -74,43 +82,10 @@ bool paint(QPrinter& printer, const QPixmap& picture, std::string& reason) {
   return false;
 }
 
-// A PDF file the printer finished: a regular file that ends with the end-of-file marker, safely on disk,
-// given the mode a new file of the user's gets. On a full disk the printer stops at the last block it
-// could write and still reports success, so its word is not taken for it. "" when whole, else why not.
-std::string finishPdf(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  std::string why;
-  struct stat st {};
-  char tail[64] = {};
-  std::size_t have = 0;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "the PDF file is not a regular file";
-  } else {
-    have = static_cast<std::size_t>(std::min<off_t>(st.st_size, sizeof tail));
-    if (::pread(fd, tail, have, st.st_size - static_cast<off_t>(have)) != static_cast<ssize_t>(have))
-      have = 0;
-    while (have > 0 && std::isspace(static_cast<unsigned char>(tail[have - 1]))) --have;
-    if (have < 5 || std::memcmp(tail + have - 5, "%%EOF", 5) != 0)
-      why = "the PDF file could not be written whole (is the disk full?)";
-    else if (::fsync(fd) != 0 || ::fchmod(fd, newFileMode()) != 0)
-      why = std::strerror(errno);
-  }
-  ::close(fd);
-  return why;
-}
+// Paints whatever is printed on a printer: false with the reason when it could not.
+using PrintPainter = std::function<bool(QPrinter& printer, std::string& reason)>;
 
-// Puts a finished file under its name without replacing a file of that name: 0, or the errno.
-int placeWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without that kind of rename: a second name that cannot exist twice, then the first goes.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
-}
-
-PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) {
+PrintOutcome printToPdf(const PrintPainter& paintOn, const std::string& patternPath, const char* kind = "") {
   PrintOutcome out;
   const std::string folder = setup.pdfFolder ? setup.pdfFolder() : systemPdfFolder();
   if (!isFolder(folder)) {
@@ -130,7 +105,7 @@ PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) 
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(temporary));
-  bool painted = paint(printer, picture, out.reason);
+  bool painted = paintOn(printer, out.reason);
   if (painted && setup.pdfWritten) setup.pdfWritten(temporary);
   if (painted) {
     out.reason = finishPdf(temporary);
@@ -143,7 +118,7 @@ PrintOutcome printToPdf(const QPixmap& picture, const std::string& patternPath) 
     return out;
   }
   const std::string stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd HH.mm.ss").toStdString();
-  const std::string name = printFileName(patternPath, stamp);
+  const std::string name = printFileName(patternPath, kind + stamp);
   const std::string stem = name.substr(0, name.size() - 4);
   for (int n = 1; n <= 100; ++n) {
     const std::string candidate = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ").pdf");
@@ -179,6 +154,10 @@ void setFieldText(QWidget* field, const QString& text) {
 
 }  // namespace
 
+void setChartPreview(ChartPreview preview) {
+  chartPreview = std::move(preview);
+}
+
 void setPrintSetup(PrintSetup s) {
   setup = std::move(s);
 }
@@ -204,7 +183,8 @@ PrintOutcome PrintWindowImage(QWidget* dialog, Bag* app) {
   const QPixmap picture = dialog->grab();
   const std::string pattern = app ? bagGetString(app, "CurrentPattern") : std::string();
   const bool printer = setup.hasPrinter ? setup.hasPrinter() : systemHasPrinter();
-  if (!printer) return printToPdf(picture, pattern);
+  if (!printer)
+    return printToPdf([&](QPrinter& p, std::string& reason) { return paint(p, picture, reason); }, pattern);
   QPrinter target(QPrinter::HighResolution);
   const bool ask = app && bagGetNumeric(app, "ShowPrintDialog") == 1;
   if (!(setup.choosePrinter ? setup.choosePrinter(target, ask, dialog)
@@ -246,6 +226,97 @@ int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   }
   if (app && bagGetType(app, "CurrentPattern") != 0)
     savePaletteWhenAsked(window, app, bagGetString(app, "CurrentPattern"));
+  return dlgCtlDefProc(handle, message, p1, p2);
+}
+
+// --- The knitting chart ------------------------------------------------------------------------------
+
+namespace {
+
+bool paintChart(QPrinter& printer, const uint8_t* image, const ChartInfo& info, std::string& reason) {
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    reason = "the printer could not be started";
+    return false;
+  }
+  const int pages = drawChart(painter, printer, image, info, kChartDefaultCellMm, reason);
+  if (!painter.end() && pages > 0) reason = "the printer could not finish the chart";
+  return pages > 0 && reason.empty();
+}
+
+// The print preview, whose Print button opens the printer dialog.
+bool previewChart(QPrinter& printer, const std::function<void(QPrinter*)>& paintOn, QWidget* parent) {
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.setWindowTitle("Purlgate - Print chart");
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, paintOn);
+  return preview.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+PrintOutcome PrintPatternChart(QWidget* parent, Bag* app) {
+  PrintOutcome out;
+  const std::string path =
+      app && bagGetType(app, "CurrentPattern") != 0 ? bagGetString(app, "CurrentPattern") : "";
+  uint8_t* raw = nullptr;
+  uint32_t size = 0;
+  if (!path.empty()) loadPatternFile(path.c_str(), &raw, &size, true);
+  StiPtr image(raw);
+  if (!image) {
+    out.result = -1;
+    out.reason = "the pattern could not be loaded";
+    return out;
+  }
+  ChartInfo info;
+  info.name = printableName(fileNameOf(path));
+  // The technique of the field, when it is one of the catalogue's.
+  const std::string typed = app ? bagGetString(app, "Technique") : std::string();
+  char* end = nullptr;
+  const long technique = typed.empty() ? -1 : std::strtol(typed.c_str(), &end, 10);
+  if (end && *end == '\0' && technique >= 0 && technique <= 9999 &&
+      catalogueTechniqueFlags(static_cast<int>(technique)) >= 0) {
+    info.technique = std::to_string(technique);
+    if (const char* name = catalogueTechniqueName(static_cast<int>(technique)))
+      info.technique += std::string(" ") + name;
+  }
+  const uint8_t* sti = image.get();
+  const auto paintOn = [&](QPrinter& printer, std::string& reason) {
+    return paintChart(printer, sti, info, reason);
+  };
+  const bool printer = setup.hasPrinter ? setup.hasPrinter() : systemHasPrinter();
+  if (!printer) return printToPdf(paintOn, path, "chart ");
+  QPrinter target(QPrinter::HighResolution);
+  std::string reason;
+  bool painted = true;
+  const auto paintRequested = [&](QPrinter* p) {
+    reason.clear();
+    painted = paintOn(*p, reason);
+  };
+  if (!(chartPreview ? chartPreview(target, paintRequested, parent)
+                     : previewChart(target, paintRequested, parent))) {
+    out.result = 0;
+    return out;
+  }
+  out.result = painted ? 1 : -1;
+  out.reason = reason;
+  return out;
+}
+
+int CB_PrintChart(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
+  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  const PrintOutcome outcome = PrintPatternChart(window, app);
+  QApplication::restoreOverrideCursor();
+  if (outcome.result == 1 && !outcome.pdfPath.empty()) {
+    const std::string where =
+        "No printer is installed: the chart was saved as a PDF file:\n" + printableName(outcome.pdfPath);
+    dlgDoMessage(window, kMbOk | kMbIconInformation, "Purlgate", where.c_str());
+  } else if (outcome.result < 0) {
+    const std::string why = "The chart could not be printed: " + printableName(outcome.reason);
+    dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());
+  }
   return dlgCtlDefProc(handle, message, p1, p2);
 }
 

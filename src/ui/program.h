@@ -189,8 +189,10 @@ int DP_ShowFull(DlgWindow window, int argc, const char* const* argv, Bag* stage,
 int WriteLaceText(const char* patternPath, const uint8_t* image, uint32_t size);
 // The pattern's path with the extension of its file name replaced by "lace.txt" (appended without one).
 std::string laceTextPath(const std::string& patternPath);
-// The page of the full view for the pattern path and its size, escaped for HTML.
-std::string fullViewPage(const std::string& patternPath, int rows, int stitches);
+// The page of the full view for the pattern path and its size, escaped for HTML: the picture scaled up to
+// the page's width with numbered rulers, or in its place the problem that kept it from being drawn.
+std::string fullViewPage(const std::string& patternPath, int rows, int stitches,
+                         const std::string& problem = "");
 std::string htmlEscape(const std::string& text);
 // Where the full view's files go ("" without a private temporary folder). The page refers to the picture
 // in small letters; the picture is written under that name too.
@@ -232,6 +234,10 @@ struct PrintOutcome {
   std::string reason;   // why it failed
 };
 PrintOutcome PrintWindowImage(QWidget* dialog, Bag* app);
+// "Print chart...": the current pattern as a knitting chart, through the print preview and the printer
+// dialog, or as a PDF file when no printer is installed.
+PrintOutcome PrintPatternChart(QWidget* parent, Bag* app);
+int CB_PrintChart(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 // The PDF file's name: "Purlgate <pattern name or dialog> <date and time>.pdf".
 std::string printFileName(const std::string& patternPath, const std::string& dateTime);
 // What printing uses from outside; tests replace the parts (null parts: the system's).
@@ -245,6 +251,11 @@ struct PrintSetup {
   std::function<void(const std::string& temporary)> pdfWritten;
 };
 void setPrintSetup(PrintSetup setup);
+// Shows the chart's print preview, whose paint function draws the chart on a printer; false when the user
+// closed it without printing. Null restores the print preview dialog (tests put their own in its place).
+using ChartPreview =
+    std::function<bool(QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget* parent)>;
+void setChartPreview(ChartPreview preview);
 
 // What start-up uses from outside: tests replace the cable detection and look at what happened.
 struct StartupContext {

@@ -39,55 +39,58 @@ void writeFile(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
-    out.push_back(text.substr(at, end - at));
-  if (at < text.size()) out.push_back(text.substr(at) + "<no line feed>");
-  return out;
+bool holds(const std::string& page, const std::string& part) {
+  return page.find(part) != std::string::npos;
 }
 
-TEST(FullViewPage, HasTheTwentyFourLinesWithPathNameAndSize) {
-  const std::vector<std::string> expected = {
-      "<html>",
-      "<head>",
-      "<title>/home/knitter/patterns/heart.stc</title>",
-      "</head>",
-      "<body>",
-      "<table border=1>",
-      "<tr>",
-      "<td align=center>",
-      "<table border=0>",
-      "<tr><td align=center>",
-      "<font face=Arial size=2>",
-      "heart.stc</font></td></tr>",
-      "<tr><td>",
-      "<img border=1 src=\"currentpatternfull.bmp\" alt=\"heart.stc\">",
-      "</td></tr>",
-      "<tr><td align=center>",
-      "<font face=Arial size=2>",
-      "25 x 28</font></td></tr>",
-      "</table>",
-      "</td>",
-      "</tr>",
-      "</table>",
-      "</body>",
-      "</html>",
+TEST(FullViewPage, ThePictureFillsTheWidthCrisplyWithNumberedRulers) {
+  const std::string page = fullViewPage("/home/knitter/patterns/heart.stc", 25, 28);
+  EXPECT_TRUE(holds(page, "<title>/home/knitter/patterns/heart.stc</title>"));
+  EXPECT_TRUE(holds(page, "<p class=\"name\">heart.stc</p>"));
+  EXPECT_TRUE(holds(page, "<img src=\"currentpatternfull.bmp\" alt=\"heart.stc\">"));
+  EXPECT_TRUE(holds(page, "width: 100%; image-rendering: pixelated;"));
+  EXPECT_TRUE(holds(page, "<p class=\"size\">25 x 28 (rows x stitches)</p>"));
+  // Row 1 is the bottom row and stitch 1 the left one; the picture's border is one cell wide.
+  EXPECT_TRUE(holds(page, "<span style=\"top: 94.4444%\">1</span>"));  // (25 - 1 + 1.5) / 27
+  EXPECT_TRUE(holds(page, "<span style=\"top: 5.5556%\">25</span>"));  // 1.5 / 27
+  EXPECT_TRUE(holds(page, "<span class=\"tenth\" style=\"left: 35.0000%\">10</span>"));  // 10.5 / 30
+  EXPECT_TRUE(holds(page, "<span style=\"left: 95.0000%\">28</span>"));
+
+  // Every row and stitch of a small pattern is numbered, on both sides; a large one every 5th or 10th.
+  struct Case {
+    int rows, stitches;
+    std::size_t rowLabels, stitchLabels;
   };
-  EXPECT_EQ(expected, lines(fullViewPage("/home/knitter/patterns/heart.stc", 25, 28)));
-  // A bare name is its own file name.
-  EXPECT_EQ("<title>heart.stc</title>", lines(fullViewPage("heart.stc", 1, 1))[2]);
+  for (const Case& c : {Case{25, 28, 25, 28}, Case{120, 31, 25, 7}, Case{400, 151, 41, 16}}) {
+    SCOPED_TRACE(c.rows);
+    const std::string p = fullViewPage("x.pat", c.rows, c.stitches);
+    std::size_t tops = 0, lefts = 0;
+    for (std::size_t at = p.find("style=\"top: "); at != std::string::npos;
+         at = p.find("style=\"top: ", at + 1))
+      ++tops;
+    for (std::size_t at = p.find("style=\"left: "); at != std::string::npos;
+         at = p.find("style=\"left: ", at + 1))
+      ++lefts;
+    EXPECT_EQ(2 * c.rowLabels, tops);
+    EXPECT_EQ(c.stitchLabels, lefts);
+  }
+}
+
+TEST(FullViewPage, AProblemTakesThePicturesPlaceEscaped) {
+  const std::string page = fullViewPage("/p/big.pbm", 4000, 4000, "big<.pbm: the picture would be too large");
+  EXPECT_FALSE(holds(page, "<img"));
+  EXPECT_FALSE(holds(page, "<span"));
+  EXPECT_TRUE(holds(page, "<p class=\"message\">big&lt;.pbm: the picture would be too large</p>"));
+  EXPECT_TRUE(holds(page, "4000 x 4000"));
 }
 
 TEST(FullViewPage, EscapesThePathAndTheNameWhole) {
   const std::string path = "/tmp/a<b>&\"c'/x<&\">" + std::string(300, 'n') + ".stc";
   const std::string name = "x&lt;&amp;&quot;&gt;" + std::string(300, 'n') + ".stc";
-  const std::vector<std::string> page = lines(fullViewPage(path, 2, 3));
-  ASSERT_EQ(24u, page.size());
-  EXPECT_EQ("<title>/tmp/a&lt;b&gt;&amp;&quot;c&#39;/" + name + "</title>", page[2]);
-  EXPECT_EQ(name + "</font></td></tr>", page[11]);
-  EXPECT_EQ("<img border=1 src=\"currentpatternfull.bmp\" alt=\"" + name + "\">", page[13]);
+  const std::string page = fullViewPage(path, 2, 3);
+  EXPECT_TRUE(holds(page, "<title>/tmp/a&lt;b&gt;&amp;&quot;c&#39;/" + name + "</title>"));
+  EXPECT_TRUE(holds(page, "<p class=\"name\">" + name + "</p>"));
+  EXPECT_TRUE(holds(page, "alt=\"" + name + "\">"));
 }
 
 // --- The lace text --------------------------------------------------------------------------------
@@ -284,10 +287,11 @@ TEST_F(FullView, WritesPicturePageAndLaceTextAndOpensThePage) {
 
   const fs::path page = fullViewPagePath();
   EXPECT_EQ(folder / "run" / "purlgate" / "Pattern.htm", page);
-  const std::vector<std::string> text = lines(readFile(page));
-  ASSERT_EQ(24u, text.size());
-  EXPECT_EQ("<title>" + (folder / "a&lt;&amp;&quot;&#39;&gt;b").string() + "/lace.pbm</title>", text[2]);
-  EXPECT_EQ("4 x 5</font></td></tr>", text[17]);
+  const std::string text = readFile(page);
+  EXPECT_TRUE(
+      holds(text, "<title>" + (folder / "a&lt;&amp;&quot;&#39;&gt;b").string() + "/lace.pbm</title>"));
+  EXPECT_TRUE(holds(text, "4 x 5 (rows x stitches)"));
+  EXPECT_TRUE(holds(text, "<img src=\"currentpatternfull.bmp\""));
   // The picture is framed (larger than one pixel a stitch) and found under the name the page uses.
   const std::string picture = readFile(fullViewPicturePath());
   ASSERT_GT(picture.size(), 54u);
@@ -406,6 +410,20 @@ TEST_F(FullView, PressingFullTwiceReplacesEveryFileAndOpensTwice) {
   EXPECT_TRUE(driver.problems().empty()) << driver.problems().front();
   ASSERT_EQ(2u, opened.size());
   EXPECT_EQ((std::vector<std::string>{"xdg-open", fullViewPagePath()}), opened[1]);
+}
+
+TEST_F(FullView, APatternTooLargeForAPictureSaysSoOnThePage) {
+  // 4000 x 4000 stitches: the framed picture would take 1 GB.
+  const fs::path pattern = folder / "p" / "huge.pbm";
+  fs::create_directories(pattern.parent_path());
+  writeFile(pattern, "P4\n4000 4000\n" + std::string(4000 * 500, '\x55'));
+  bagSetString(app, "CurrentPattern", pattern.c_str());
+  ASSERT_EQ(1, showFull());
+  const std::string page = readFile(fullViewPagePath());
+  EXPECT_TRUE(holds(page, "huge.pbm: cannot write the picture: the picture would be too large")) << page;
+  EXPECT_FALSE(holds(page, "<img"));
+  EXPECT_FALSE(fs::exists(fullViewPicturePath()));
+  EXPECT_EQ(1u, opened.size());
 }
 
 TEST_F(FullView, NothingToShowWritesNothing) {

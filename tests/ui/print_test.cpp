@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPrinter>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +54,7 @@ class Print : public ::testing::Test {
   }
   void TearDown() override {
     setPrintSetup({});
+    setChartPreview(nullptr);
     EXPECT_TRUE(driver.problems().empty()) << driver.problems().front();
     bagClose(app);
     fs::remove_all(folder);
@@ -228,6 +230,97 @@ TEST_F(Print, AFailedPrintIsReported) {
   EXPECT_EQ(0u, driver.messages()[0].text.find("The dialog could not be printed"))
       << driver.messages()[0].text;
   EXPECT_TRUE(filesIn(folder).empty());
+}
+
+// --- Print chart... ----------------------------------------------------------------------------------
+
+constexpr int kPrintChart = 1031;
+
+// The text of a PDF file, pages separated by form feeds.
+std::string pdfText(const fs::path& pdf) {
+  std::string text;
+  FILE* p = popen(("pdftotext '" + pdf.string() + "' - 2>&1").c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) text.append(buffer, n);
+  pclose(p);
+  return text;
+}
+
+class PrintChart : public Print {
+ protected:
+  void SetUp() override {
+    Print::SetUp();
+    fs::create_directories(folder / "patterns");
+    pattern = folder / "patterns" / "band.ppm";
+    std::ofstream f(pattern);
+    f << "P3\n70 120\n255\n";
+    for (int i = 0; i < 70 * 120; ++i) f << (i % 3 == 0 ? "200 0 0\n" : "255 255 255\n");
+    f.close();
+    bagSetString(app, "CurrentPattern", pattern.c_str());
+    fs::create_directories(folder / "out");
+  }
+  void pressPrintChart() {
+    driver.onDialog("Purlgate", [&](DialogProbe& d) {
+      ASSERT_TRUE(d.waitUntil([&] { return d.enabled(kPrintChart); }));
+      EXPECT_EQ("Print chart...", d.text(kPrintChart));
+      ASSERT_TRUE(d.press(kPrintChart));
+      d.run().done(2);
+    });
+    dlgDoDialog(nullptr, "Purlgate", nullptr, app);
+  }
+  fs::path pattern;
+};
+
+// Every page says "Page k of n" for k from 1 to n, and n is the PDF's page count.
+void expectNumberedPages(const std::string& text) {
+  const std::size_t pages = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\f'));
+  ASSERT_GT(pages, 1u);
+  for (std::size_t k = 1; k <= pages; ++k)
+    EXPECT_NE(std::string::npos,
+              text.find("Page " + std::to_string(k) + " of " + std::to_string(pages) + ": "))
+        << k;
+}
+
+TEST_F(PrintChart, WithoutAPrinterTheChartGoesIntoAPdfFile) {
+  setPrintSetup({[] { return false; }, [this] { return (folder / "out").string(); }, nullptr, nullptr});
+  pressPrintChart();
+  const std::vector<fs::path> files = filesIn(folder / "out");
+  ASSERT_EQ(1u, files.size());
+  EXPECT_EQ(0u, files[0].filename().string().find("Purlgate band chart ")) << files[0];
+  ASSERT_EQ(1u, driver.messages().size());
+  EXPECT_EQ("No printer is installed: the chart was saved as a PDF file:\n" + files[0].string(),
+            driver.messages()[0].text);
+  const std::string text = pdfText(files[0]);
+  expectNumberedPages(text);
+  EXPECT_NE(std::string::npos, text.find("120 rows x 70 stitches")) << text.substr(0, 300);
+  EXPECT_NE(std::string::npos, text.find("Colour 0: 2800 stitches"));
+}
+
+TEST_F(PrintChart, ThePreviewDrawsTheChartOnThePrinterWithTheTechnique) {
+  bagSetString(app, "Technique", "1");
+  const fs::path printed = folder / "out" / "printed.pdf";
+  bool cancel = false;
+  setPrintSetup({[] { return true; }, nullptr, nullptr, nullptr});
+  setChartPreview([&](QPrinter& printer, const std::function<void(QPrinter*)>& paint, QWidget*) {
+    if (cancel) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(printed.string()));
+    paint(&printer);
+    return true;
+  });
+  pressPrintChart();
+  EXPECT_TRUE(driver.messages().empty());
+  const std::string text = pdfText(printed);
+  expectNumberedPages(text);
+  EXPECT_NE(std::string::npos, text.find("Technique 1 Tabular cast on 1:1 rib")) << text.substr(0, 300);
+
+  // Closing the preview prints nothing and says nothing.
+  fs::remove(printed);
+  cancel = true;
+  pressPrintChart();
+  EXPECT_TRUE(driver.messages().empty());
+  EXPECT_FALSE(fs::exists(printed));
 }
 
 }  // namespace
