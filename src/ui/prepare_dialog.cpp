@@ -108,6 +108,58 @@ QIcon swatchIcon(const Rgb& c) {
 
 }  // namespace
 
+// The original, fitted into the view, with the crop outlined.
+class PictureView : public QWidget {
+ public:
+  explicit PictureView(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(240, 240);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+  void setText(const QString& text) {
+    text_ = text;
+    update();
+  }
+  // The picture (reduced) and its full size, in whose pixels the crop is given.
+  void setPicture(const QImage& picture, QSize full) {
+    picture_ = picture;
+    full_ = full;
+    text_.clear();
+    update();
+  }
+  void setCrop(const QRect& crop) {
+    crop_ = crop;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (picture_.isNull()) {
+      p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text_);
+      return;
+    }
+    const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRectF target((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0, fitted.width(),
+                        fitted.height());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, picture_);
+    if (crop_.isEmpty() || full_.isEmpty()) return;
+    const double sx = target.width() / full_.width(), sy = target.height() / full_.height();
+    const QRectF c(target.left() + crop_.x() * sx, target.top() + crop_.y() * sy, crop_.width() * sx,
+                   crop_.height() * sy);
+    p.setPen(QPen(Qt::white, 2, Qt::DashLine));
+    p.drawRect(c);
+    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    p.drawRect(c);
+  }
+
+ private:
+  QImage picture_;
+  QSize full_;
+  QRect crop_;
+  QString text_;
+};
+
 // The result drawn as knitted stitches: each stitch a cell as wide and as high as a stitch is at the
 // gauge, the whole fitted into the view; with the grid, lines between the cells when they are large enough.
 class StitchView : public QWidget {
@@ -144,7 +196,7 @@ class StitchView : public QWidget {
     const double cellW = aspect_ * scale, cellH = scale;
     const QRectF target((width() - w * scale) / 2, (height() - h * scale) / 2, w * scale, h * scale);
     p.drawImage(target, image_);
-    if (!grid_ || cellW < 4 || cellH < 4) return;
+    if (!grid_ || cellW < 3 || cellH < 3) return;
     p.setPen(QPen(QColor(128, 128, 128, 140), 0));
     for (int x = 0; x <= image_.width(); ++x)
       p.drawLine(QPointF(target.left() + x * cellW, target.top()),
@@ -358,9 +410,8 @@ void PrepareDialog::buildControls() {
   auto* settings = new QGroupBox(trp("Settings"), this);
   settings->setLayout(form);
 
-  originalView_ = new QLabel(trp("Reading the picture..."), this);
-  originalView_->setAlignment(Qt::AlignCenter);
-  originalView_->setMinimumSize(240, 240);
+  originalView_ = new PictureView(this);
+  originalView_->setText(trp("Reading the picture..."));
   resultView_ = new StitchView(this);
   auto* originalBox = new QGroupBox(trp("Picture"), this);
   (new QVBoxLayout(originalBox))->addWidget(originalView_);
@@ -415,8 +466,6 @@ void PrepareDialog::decodeDone(std::shared_ptr<const SourcePicture> source, QIma
     problem_->show();
     return;
   }
-  originalView_->setPixmap(QPixmap::fromImage(original_).scaled(
-      kOriginalSide / 2 * 1, kOriginalSide / 2 * 1, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   const int fw = static_cast<int>(std::min<uint32_t>(source_->fullWidth, 0x7FFFFFFF));
   const int fh = static_cast<int>(std::min<uint32_t>(source_->fullHeight, 0x7FFFFFFF));
   const QSignalBlocker b1(c_.cropX), b2(c_.cropY), b3(c_.cropW), b4(c_.cropH), b5(c_.width);
@@ -426,6 +475,7 @@ void PrepareDialog::decodeDone(std::shared_ptr<const SourcePicture> source, QIma
   c_.cropH->setRange(0, fh);
   c_.width->setValue(std::min(fw, static_cast<int>(kMaxPatternStitches)));
   for (QSpinBox* s : {c_.cropX, c_.cropY, c_.cropW, c_.cropH, c_.width}) s->setEnabled(true);
+  originalView_->setPicture(original_, QSize(fw, fh));
   changed();
 }
 
@@ -509,7 +559,10 @@ void PrepareDialog::previewDone(uint64_t number, std::shared_ptr<PreparedPattern
 }
 
 void PrepareDialog::showResult() {
-  resultView_->setPattern(hasResult_ ? &result_.pattern : nullptr, options().gauge, c_.grid->isChecked());
+  const PrepareOptions o = options();
+  originalView_->setCrop(QRect(static_cast<int>(o.cropX), static_cast<int>(o.cropY),
+                               static_cast<int>(o.cropW), static_cast<int>(o.cropH)));
+  resultView_->setPattern(hasResult_ ? &result_.pattern : nullptr, o.gauge, c_.grid->isChecked());
   summary_->setText(summaryText());
 }
 

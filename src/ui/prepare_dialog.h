@@ -109,7 +109,7 @@ class PrepareDialog : public QDialog {
 
   std::string picturePath_;
   Controls c_{};
-  QLabel* originalView_ = nullptr;
+  class PictureView* originalView_ = nullptr;
   class StitchView* resultView_ = nullptr;
   QLabel* summary_ = nullptr;
   QLabel* problem_ = nullptr;
