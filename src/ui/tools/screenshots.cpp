@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes PNG pictures of the program's dialogs into a folder, walking them as a person would: the
 // configuration dialog, About, the main dialog, the help choice, the cable-not-found dialog and the
-// dialogs of a download. scripts/screenshots.sh runs it under Xvfb.
+// dialogs of a download, and "Prepare for knitting" on a photo. scripts/screenshots.sh runs it under Xvfb.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLinearGradient>
