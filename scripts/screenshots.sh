@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the desktop program's dialogs for the documentation: builds the screenshot tool and runs
-# it under Xvfb (a virtual X server), writing PNG files into docs/screenshots/.
+# it under Xvfb (a virtual X server), writing PNG files into docs/screenshots/ (and the prepare dialog
+# into resources/help/ for the help pages).
 #   scripts/screenshots.sh [build folder]      (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,3 +23,5 @@ cp examples/snowflakes-8bit.bmp "$scratch/Patterns/"
 XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$scratch" \
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
   "$build/purlgate_screenshots" "$out" "$scratch/Patterns/snowflakes-8bit.bmp"
+# The help pages show the prepare dialog beside them (they are installed without docs/).
+cp "$out/prepare.png" resources/help/prepare.png

@@ -14,6 +14,7 @@
 #include "ports/cable_detection.h"
 #include "purlgate_version.h"
 #include "shell/describe_windows.h"
+#include "ui/prepare_dialog.h"
 #include "ui/program.h"
 
 namespace purlgate {
@@ -176,6 +177,7 @@ void registerProgramFunctions() {
   dlgRegisterProcedure("DP_ShowFull", DP_ShowFull);
   dlgRegisterCallback("CB_Print", CB_Print);
   dlgRegisterCallback("CB_PrintChart", CB_PrintChart);
+  dlgRegisterCallback("CB_Prepare", CB_Prepare);
   // The bitmap field, console software and the ROM split.
   dlgRegisterCallback("BitmapFld", BitmapFld);
   dlgRegisterCallback("CB_BrowseBin", CB_BrowseBin);

@@ -20,6 +20,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
+#include "ui/prepare_dialog.h"
 #include "ui/program.h"
 
 namespace purlgate {
@@ -285,6 +286,7 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   else
     bagSetString(app, "CurrentPatternBmp", bmpPath.c_str());
   selectWholeText(handle);
+  offerPrepare(handle, path, sti);
   return r;
 }
 

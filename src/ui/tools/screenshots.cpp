@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes PNG pictures of the program's dialogs into a folder, walking them as a person would: the
 // configuration dialog, About, the main dialog, the help choice, the cable-not-found dialog and the
-// dialogs of a download. scripts/screenshots.sh runs it under Xvfb.
+// dialogs of a download, and "Prepare for knitting" on a photo. scripts/screenshots.sh runs it under Xvfb.
 #include <QApplication>
+#include <QCheckBox>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
+#include "ui/prepare_dialog.h"
 #include "ui/program.h"
 
 using purlgate::formdeck::DialogProbe;
@@ -35,6 +42,53 @@ void setPorts(purlgate::Bag* app) {
     purlgate::tableSetRow(t, purlgate::kTableAppend, p, static_cast<int>(strlen(p) + 1));
   purlgate::bagSetTable(app, "Ports", t);
   purlgate::tableDestroy(t);
+}
+
+// A photo-like picture for "Prepare for knitting": a sunset over hills, with smooth colours throughout.
+QImage sunset() {
+  QImage image(640, 480, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient sky(0, 0, 0, 480);
+  sky.setColorAt(0, QColor(40, 60, 140));
+  sky.setColorAt(0.7, QColor(250, 170, 90));
+  p.fillRect(image.rect(), sky);
+  QRadialGradient sun(400, 250, 90);
+  sun.setColorAt(0, QColor(255, 245, 200));
+  sun.setColorAt(1, QColor(250, 190, 80));
+  p.setBrush(sun);
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QPointF(400, 250), 80, 80);
+  p.setBrush(QColor(40, 90, 50));
+  p.drawEllipse(QRectF(-200, 300, 700, 400));
+  p.setBrush(QColor(25, 60, 35));
+  p.drawEllipse(QRectF(250, 340, 600, 400));
+  return image;
+}
+
+// "Prepare for knitting" on the sunset: 64 stitches, four colours, the grid on.
+void shootPrepare() {
+  QTemporaryDir scratch;
+  const std::string picture = scratch.filePath("sunset.png").toStdString();
+  if (!scratch.isValid() || !sunset().save(QString::fromStdString(picture), "PNG")) {
+    std::fprintf(stderr, "cannot make the picture for the prepare dialog\n");
+    ++failures;
+    return;
+  }
+  purlgate::PrepareDialog dialog(picture);
+  dialog.resize(1000, 640);
+  dialog.show();
+  dialog.waitForPreview();
+  dialog.controls().width->setValue(64);
+  dialog.controls().colours->setValue(4);
+  dialog.controls().grid->setChecked(true);
+  const std::string path = folder + "/prepare.png";
+  if (!dialog.waitForPreview() || !dialog.grab().save(QString::fromStdString(path), "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    ++failures;
+    return;
+  }
+  std::printf("%s\n", path.c_str());
 }
 
 }  // namespace
@@ -124,6 +178,7 @@ int main(int argc, char** argv) {
     });
     purlgate::dlgDoDialog(nullptr, name, nullptr, bag);
   }
+  shootPrepare();
   for (const std::string& p : driver.problems()) {
     std::fprintf(stderr, "%s\n", p.c_str());
     ++failures;
