@@ -100,6 +100,7 @@ bool readDialog(const QString& name, const QJsonObject& o, DialogDef& d, std::st
     def.rightAligned = c["rightAligned"].toBool();
     def.verticalScroll = c["vscroll"].toBool();
     def.sorted = c["sorted"].toBool();
+    def.large = c["large"].toBool();
     if (c.contains("anchor")) {
       def.anchor = 0;
       for (const QString& word : c["anchor"].toString().split(' ', Qt::SkipEmptyParts)) {

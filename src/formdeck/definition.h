@@ -41,6 +41,7 @@ struct ControlDef {
   bool verticalScroll = false;
   bool sorted = false;
   unsigned anchor = anchorLeft | anchorTop;
+  bool large = false;                             // figures read at a distance: a larger, bold font
   std::map<std::string, std::string> properties;  // Tag, Callback, Validation, ...
 
   // The property's text, "" when the control does not have it.

@@ -289,6 +289,12 @@ void DialogRun::build() {
   for (auto& c : ctls_) {
     const ControlDef& d = *c->def;
     c->widget = makeWidget(*c);
+    if (d.large) {
+      QFont f = c->widget->font();
+      f.setPointSizeF(f.pointSizeF() * 1.3);
+      f.setBold(true);
+      c->widget->setFont(f);
+    }
     c->designed = QRect(px(d.x), py(d.y), std::max(px(d.w), 2), std::max(py(d.h), 2));
     c->widget->setGeometry(c->designed);
     const std::string tip = d.property("HelpString");

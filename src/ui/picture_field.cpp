@@ -240,8 +240,16 @@ class PictureView : public QWidget {
 
   // The pattern's size, when the dialog shows one.
   void setGrid(int stitches, int rows) {
+    if (stitches == stitches_ && rows == rows_) return;
     stitches_ = stitches;
     rows_ = rows;
+    // The picture's cells are known only with the pattern's size.
+    if (picture_.isNull()) return;
+    stitchImage_ = QImage();
+    outline_ = outlineCloseColours(picture_, cellSize());
+    info.outlinedEdges = static_cast<int>(outline_.edges.size());
+    centreNext_ = fit_;
+    arrange();
   }
 
   void setGauge(double stitches, double rows) {
