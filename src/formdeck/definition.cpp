@@ -100,6 +100,24 @@ bool readDialog(const QString& name, const QJsonObject& o, DialogDef& d, std::st
     def.rightAligned = c["rightAligned"].toBool();
     def.verticalScroll = c["vscroll"].toBool();
     def.sorted = c["sorted"].toBool();
+    def.large = c["large"].toBool();
+    if (c.contains("anchor")) {
+      def.anchor = 0;
+      for (const QString& word : c["anchor"].toString().split(' ', Qt::SkipEmptyParts)) {
+        const unsigned bit = word == "left"     ? anchorLeft
+                             : word == "top"    ? anchorTop
+                             : word == "right"  ? anchorRight
+                             : word == "bottom" ? anchorBottom
+                                                : 0;
+        if (!bit) {
+          error = "dialog " + d.name + ": control " + std::to_string(def.id) + ": unknown anchor \"" +
+                  word.toStdString() + "\"";
+          return false;
+        }
+        def.anchor |= bit;
+      }
+      d.resizable = true;
+    }
     const QJsonObject props = c["def"].toObject();
     for (auto it = props.begin(); it != props.end(); ++it)
       def.properties[it.key().toStdString()] = it.value().toString().toStdString();
@@ -139,8 +157,16 @@ bool addDefinitions(const std::string& json, std::string* error) {
     for (const QJsonValue& pv : it.value().toArray()) {
       MenuPopup popup;
       popup.title = text(pv.toObject()["title"]);
-      for (const QJsonValue& ev : pv.toObject()["entries"].toArray())
-        popup.entries.push_back({text(ev.toObject()["text"]), ev.toObject()["id"].toInt()});
+      for (const QJsonValue& ev : pv.toObject()["entries"].toArray()) {
+        const QJsonObject eo = ev.toObject();
+        MenuEntry entry;
+        entry.text = text(eo["text"]);
+        entry.id = eo["id"].toInt();
+        entry.listItem = text(eo["list"]);
+        entry.sets = text(eo["sets"]);
+        entry.separator = eo["separator"].toBool();
+        popup.entries.push_back(entry);
+      }
       m->popups.push_back(popup);
     }
     s.menus[m->name] = m;

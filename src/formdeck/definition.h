@@ -26,6 +26,10 @@ enum class ControlKind {
   icon,
 };
 
+// The edges of a growing dialog that a control keeps its distance to (the "anchor" attribute, words
+// "left", "top", "right", "bottom"). Anchored to both sides of an axis, the control grows with the dialog.
+enum Anchor : unsigned { anchorLeft = 1, anchorTop = 2, anchorRight = 4, anchorBottom = 8 };
+
 struct ControlDef {
   int id = -1;
   ControlKind kind = ControlKind::fixedText;
@@ -36,6 +40,8 @@ struct ControlDef {
   bool rightAligned = false;
   bool verticalScroll = false;
   bool sorted = false;
+  unsigned anchor = anchorLeft | anchorTop;
+  bool large = false;                             // figures read at a distance: a larger, bold font
   std::map<std::string, std::string> properties;  // Tag, Callback, Validation, ...
 
   // The property's text, "" when the control does not have it.
@@ -43,8 +49,13 @@ struct ControlDef {
 };
 
 struct MenuEntry {
-  std::string text;  // may hold "\t" before the key name
+  std::string text;  // may hold "\t" before the key name ("Ctrl+O" is also the entry's shortcut)
   int id = 0;
+  // A submenu of the lines of this item (newest first); choosing one puts it into the control whose
+  // tag is `sets`, as a dropped file does.
+  std::string listItem;
+  std::string sets;
+  bool separator = false;
 };
 
 struct MenuPopup {
@@ -70,6 +81,8 @@ struct DialogDef {
   std::string menu;                  // "" for none
   int defaultId = 0;                 // 0: no default control
   std::vector<ControlDef> controls;  // in tab order
+  // A dialog with anchored controls can be resized and maximised (never below its designed size).
+  bool resizable = false;
   // A dialog of choices: one button per row of this table (columns are control properties).
   std::shared_ptr<TableDef> choices;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QRect>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@
 
 class QMenuBar;
 class QAction;
+class QMenu;
+class QResizeEvent;
 
 namespace purlgate {
 
@@ -24,6 +27,7 @@ struct DlgCtl {
   const formdeck::ControlDef* def = nullptr;
   QWidget* widget = nullptr;
   QAction* menuAction = nullptr;  // the menu entry of the same identifier, if any
+  QRect designed;                 // its place in pixels at the dialog's designed size
   ControlCallback callback = nullptr;
   std::string tag;
   std::vector<formdeck::ConditionTerm> condition;
@@ -75,6 +79,12 @@ class DialogRun : public QDialog {
 
   void reject() override;
 
+  // The dialog's designed size in pixels (a resizable one never gets smaller).
+  QSize designedSize() const { return designedSize_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void build();
   QWidget* makeWidget(DlgCtl& c);
@@ -89,6 +99,8 @@ class DialogRun : public QDialog {
   void finish(int code);
   void restorePosition();
   void savePosition();
+  void layoutControls();
+  void fillListMenu(QMenu* menu, const formdeck::MenuEntry& entry);
 
   std::shared_ptr<const DialogDef> def_;
   Bag* stage_;
@@ -100,6 +112,8 @@ class DialogRun : public QDialog {
   std::string moveTo_;
   bool finished_ = false;
   int baseX_ = 6, baseY_ = 13;
+  QSize designedSize_;
+  int menuHeight_ = 0;
 };
 
 }  // namespace formdeck

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -227,8 +228,28 @@ void DialogRun::build() {
       for (const MenuPopup& popup : menu->popups) {
         QMenu* m = menuBar_->addMenu(qs(popup.title));
         for (const MenuEntry& e : popup.entries) {
+          if (e.separator) {
+            m->addSeparator();
+            continue;
+          }
+          if (!e.listItem.empty()) {
+            QMenu* sub = m->addMenu(qs(e.text));
+            connect(sub, &QMenu::aboutToShow, this, [this, sub, e] { fillListMenu(sub, e); });
+            fillListMenu(sub, e);
+            continue;
+          }
           QAction* a = m->addAction(qs(e.text));
           a->setData(e.id);
+          // A key written as "Ctrl+O" after the tab is the entry's shortcut too.
+          const std::size_t tab = e.text.find('\t');
+          if (tab != std::string::npos && e.text.find('+', tab) != std::string::npos) {
+            const QKeySequence keys(qs(e.text.substr(tab + 1)));
+            if (!keys.isEmpty()) {
+              a->setShortcut(keys);
+              a->setShortcutContext(Qt::WindowShortcut);
+              addAction(a);
+            }
+          }
           connect(a, &QAction::triggered, this, [this, id = e.id] { activateId(id); });
         }
       }
@@ -236,9 +257,18 @@ void DialogRun::build() {
       menuBar_->setGeometry(0, 0, px(def_->w), top);
     }
   }
+  menuHeight_ = top;
   body_ = new QWidget(this);
   body_->setGeometry(0, top, px(def_->w), py(def_->h));
-  setFixedSize(px(def_->w), top + py(def_->h));
+  designedSize_ = QSize(px(def_->w), top + py(def_->h));
+  if (def_->resizable) {
+    setMinimumSize(designedSize_);
+    resize(designedSize_);
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  } else {
+    setFixedSize(designedSize_);
+  }
 
   for (std::size_t i = 0; i < def_->controls.size(); ++i) {
     auto c = std::make_unique<DlgCtl>();
@@ -259,7 +289,14 @@ void DialogRun::build() {
   for (auto& c : ctls_) {
     const ControlDef& d = *c->def;
     c->widget = makeWidget(*c);
-    c->widget->setGeometry(px(d.x), py(d.y), std::max(px(d.w), 2), std::max(py(d.h), 2));
+    if (d.large) {
+      QFont f = c->widget->font();
+      f.setPointSizeF(f.pointSizeF() * 1.3);
+      f.setBold(true);
+      c->widget->setFont(f);
+    }
+    c->designed = QRect(px(d.x), py(d.y), std::max(px(d.w), 2), std::max(py(d.h), 2));
+    c->widget->setGeometry(c->designed);
     const std::string tip = d.property("HelpString");
     if (!tip.empty()) c->widget->setToolTip(qs(tip));
     if (d.id != -1) c->widget->setObjectName(QString::number(d.id));
@@ -302,6 +339,8 @@ QWidget* DialogRun::makeWidget(DlgCtl& c) {
     case ControlKind::field: {
       auto* e = new QLineEdit(body_);
       e->setReadOnly(readOnly);
+      // A field that only shows is skipped by Tab; a click still selects its text for copying.
+      if (readOnly) e->setFocusPolicy(Qt::ClickFocus);
       if (d.rightAligned) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       connect(e, &QLineEdit::textEdited, this, [this, &c] { typed(c); });
       return e;
@@ -688,6 +727,55 @@ void DialogRun::finish(int code) {
   done(code);
 }
 
+void DialogRun::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  layoutControls();
+}
+
+void DialogRun::layoutControls() {
+  if (!body_ || !def_->resizable) return;
+  if (menuBar_) menuBar_->setGeometry(0, 0, width(), menuHeight_);
+  body_->setGeometry(0, menuHeight_, width(), height() - menuHeight_);
+  const int dw = std::max(0, width() - designedSize_.width());
+  const int dh = std::max(0, height() - designedSize_.height());
+  // Each axis: kept from the near edge, kept from the far edge, or stretched between both.
+  const auto axis = [](bool nearEdge, bool farEdge, int at, int length, int grow) {
+    if (nearEdge && farEdge) return std::make_pair(at, length + grow);
+    if (farEdge) return std::make_pair(at + grow, length);
+    if (!nearEdge) return std::make_pair(at + grow / 2, length);
+    return std::make_pair(at, length);
+  };
+  for (auto& c : ctls_) {
+    const unsigned a = c->def->anchor;
+    const auto [x, w] = axis(a & anchorLeft, a & anchorRight, c->designed.x(), c->designed.width(), dw);
+    const auto [y, h] = axis(a & anchorTop, a & anchorBottom, c->designed.y(), c->designed.height(), dh);
+    c->widget->setGeometry(x, y, w, h);
+  }
+}
+
+void DialogRun::fillListMenu(QMenu* menu, const MenuEntry& entry) {
+  menu->clear();
+  const std::string all = app_ ? bagGetString(app_, entry.listItem.c_str()) : std::string();
+  std::size_t at = 0;
+  int number = 0;
+  while (at < all.size()) {
+    std::size_t end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    const std::string line = all.substr(at, end - at);
+    at = end + 1;
+    if (line.empty()) continue;
+    ++number;
+    QString shown = qs(line);
+    shown.replace('&', "&&");
+    QAction* a = menu->addAction(number < 10 ? QString("&%1 %2").arg(number).arg(shown) : shown);
+    connect(a, &QAction::triggered, this, [this, line, target = entry.sets] {
+      const int index = indexOfTag(target);
+      if (DlgCtl* c = control(index)) setItemText(*c, line);
+    });
+  }
+  menu->setEnabled(number > 0);
+}
+
 void DialogRun::restorePosition() {
   if (!stage_) return;
   const std::string all = bagGetString(stage_, "DialogXY");
@@ -699,11 +787,19 @@ void DialogRun::restorePosition() {
     const std::string line = all.substr(at, end - at);
     at = end + 1;
     if (line.compare(0, key.size(), key) != 0) continue;
-    int x = 0, y = 0;
-    if (std::sscanf(line.c_str() + key.size(), "%d %d", &x, &y) != 2) return;
+    int x = 0, y = 0, w = 0, h = 0, maximised = 0;
+    const int read = std::sscanf(line.c_str() + key.size(), "%d %d %d %d %d", &x, &y, &w, &h, &maximised);
+    if (read < 2) return;
     std::vector<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+    // A growing dialog also keeps its size, within the screens' largest.
+    if (def_->resizable && read >= 4) {
+      QSize largest = designedSize_;
+      for (const QRect& s : screens) largest = largest.expandedTo(s.size());
+      resize(QSize(w, h).expandedTo(designedSize_).boundedTo(largest));
+    }
     if (mostlyOnScreens(QRect(QPoint(x, y), size()), screens)) move(x, y);
+    if (def_->resizable && read >= 5 && maximised == 1) setWindowState(windowState() | Qt::WindowMaximized);
     return;
   }
 }
@@ -721,7 +817,16 @@ void DialogRun::savePosition() {
     at = end + 1;
     if (!line.empty() && line.compare(0, key.size(), key) != 0) kept += line + "\n";
   }
-  kept += key + std::to_string(pos().x()) + " " + std::to_string(pos().y()) + "\n";
+  if (def_->resizable) {
+    // The place and size it has when not maximised, and whether it is.
+    const bool maximised = isMaximized();
+    const QRect normal = maximised ? normalGeometry() : QRect(pos(), size());
+    kept += key + std::to_string(normal.x()) + " " + std::to_string(normal.y()) + " " +
+            std::to_string(normal.width()) + " " + std::to_string(normal.height()) +
+            (maximised ? " 1" : " 0") + "\n";
+  } else {
+    kept += key + std::to_string(pos().x()) + " " + std::to_string(pos().y()) + "\n";
+  }
   bagSetString(stage_, "DialogXY", kept.c_str());
 }
 

@@ -88,7 +88,18 @@ void DialogProbe::close() {
 
 std::string DialogProbe::text(int id) const {
   DlgCtl* c = run_.controlById(id);
-  return c ? run_.controlText(*c) : std::string();
+  if (!c) return std::string();
+  std::string shown = run_.controlText(*c);
+  // A button shows its text without the ampersand that marks its mnemonic ("&&" shows one).
+  if (qobject_cast<QAbstractButton*>(c->widget)) {
+    std::string plain;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] == '&' && i + 1 < shown.size()) ++i;
+      plain += shown[i];
+    }
+    shown = plain;
+  }
+  return shown;
 }
 
 std::vector<std::string> DialogProbe::lines(int id) const {

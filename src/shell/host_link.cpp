@@ -51,13 +51,19 @@ int stageGetDialogXY(Bag* stage) {
   int count = 0;
   for (const auto& [key, value] : readSettingsGroup(dialogPositionsFilePath(), kPositions)) {
     if (!plainName(key) || ++count > kMaxDialogs) continue;
-    int x = 0, y = 0;
-    if (std::sscanf(value.c_str(), "%d %d", &x, &y) != 2) continue;
+    int x = 0, y = 0, w = 0, h = 0, maximised = 0;
+    const int read = std::sscanf(value.c_str(), "%d %d %d %d %d", &x, &y, &w, &h, &maximised);
+    if (read < 2) continue;
     if (x < -100000 || x > 100000 || y < -100000 || y > 100000) continue;
     std::string name = key;
     for (char& c : name)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    lines += name + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    lines += name + " " + std::to_string(x) + " " + std::to_string(y);
+    // A window that grows also keeps its size (and whether it was maximised).
+    if (read >= 4 && w > 0 && w <= 100000 && h > 0 && h <= 100000)
+      lines +=
+          " " + std::to_string(w) + " " + std::to_string(h) + (read >= 5 && maximised == 1 ? " 1" : " 0");
+    lines += "\n";
   }
   bagSetString(stage, "DialogXY", lines.c_str());
   return 1;
@@ -74,9 +80,14 @@ int stageSaveDialogXY(Bag* stage) {
     const std::string line = all.substr(at, end - at);
     at = end + 1;
     char name[65] = {};
-    int x = 0, y = 0;
-    if (std::sscanf(line.c_str(), "%64s %d %d", name, &x, &y) != 3 || !plainName(name)) continue;
-    changes.push_back({name, std::to_string(x) + " " + std::to_string(y)});
+    int x = 0, y = 0, w = 0, h = 0, maximised = 0;
+    const int read = std::sscanf(line.c_str(), "%64s %d %d %d %d %d", name, &x, &y, &w, &h, &maximised);
+    if (read < 3 || !plainName(name)) continue;
+    std::string value = std::to_string(x) + " " + std::to_string(y);
+    if (read >= 5 && w > 0 && h > 0)
+      value +=
+          " " + std::to_string(w) + " " + std::to_string(h) + (read >= 6 && maximised == 1 ? " 1" : " 0");
+    changes.push_back({name, value});
   }
   if (!changes.empty()) writeSettingsGroup(dialogPositionsFilePath(), kPositions, changes);
   return 1;

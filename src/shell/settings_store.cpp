@@ -23,6 +23,8 @@ void deleteSetting(const std::string& name) {
 }
 
 namespace {
+constexpr int kRecentValues = 8;
+
 struct Binding {
   const char* value;
   const char* item;
@@ -42,6 +44,13 @@ void readStoredSettings(Bag* app) {
     auto it = values.find(b.value);
     if (it != values.end()) bagSetString(app, b.item, it->second.c_str());
   }
+  // The recent files, one value each.
+  std::string recent;
+  for (int i = 1; i <= kRecentValues; ++i) {
+    auto it = values.find("Recent" + std::to_string(i));
+    if (it != values.end() && !it->second.empty()) recent += it->second + "\n";
+  }
+  if (!recent.empty()) bagSetString(app, "RecentFiles", recent.c_str());
 }
 
 void storeSettings(Bag* app) {
@@ -52,6 +61,23 @@ void storeSettings(Bag* app) {
       changes.push_back({b.value, value});
     else
       changes.push_back({b.value, std::nullopt});
+  }
+  // A pattern that failed to load is not offered again at the next start.
+  const std::string failed = bagGetString(app, "FailedPattern");
+  if (!failed.empty() && failed == bagGetString(app, "CurrentPattern")) changes[1].value = std::string();
+  if (bagGetType(app, "RecentFiles") != 0) {
+    const std::string all = bagGetString(app, "RecentFiles");
+    std::size_t at = 0;
+    for (int i = 1; i <= kRecentValues; ++i) {
+      std::size_t end = at < all.size() ? all.find('\n', at) : std::string::npos;
+      if (at >= all.size()) {
+        changes.push_back({"Recent" + std::to_string(i), std::nullopt});
+        continue;
+      }
+      if (end == std::string::npos) end = all.size();
+      changes.push_back({"Recent" + std::to_string(i), all.substr(at, end - at)});
+      at = end + 1;
+    }
   }
   writeSettings(changes);  // one file, replaced whole
 }

@@ -164,6 +164,7 @@ void registerProgramFunctions() {
   dlgRegisterCallback("CB_RightAlign", CB_RightAlign);
   dlgRegisterCallback("CB_Browse", CB_Browse);
   dlgRegisterCallback("CB_BrowseBack", CB_BrowseBack);
+  dlgRegisterCallback("CB_ClearBack", CB_ClearBack);
   dlgRegisterCallback("PictureFld", PictureFld);
   dlgRegisterCallback("CB_Progress", CB_Progress);
   dlgRegisterCallback("CB_InProgress", CB_InProgress);

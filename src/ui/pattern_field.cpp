@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -86,10 +87,12 @@ void selectWholeText(DlgCtl* handle) {
   });
 }
 
-// Dropped files set the field's item; with several files the last one stays.
+// Dropped files set a field's item; with several files the last one stays. Installed on the field itself,
+// or on the whole window for the pattern field.
 class DropTarget : public QObject {
  public:
-  DropTarget(QLineEdit* field, DlgCtl* handle) : QObject(field), handle_(handle) {}
+  DropTarget(QWidget* watched, DlgCtl* handle, int index)
+      : QObject(watched), handle_(handle), index_(index) {}
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -108,14 +111,40 @@ class DropTarget : public QObject {
       if (!path.empty()) last = path;
     }
     // The field's item takes the last file, and the field shows (and loads) it even when it is the same.
-    if (!last.empty()) dlgSetItem(handle_, dlgGetIndexFromHandle(handle_), last.c_str(), 0);
+    if (!last.empty()) dlgSetItem(handle_, index_, last.c_str(), 0);
     e->acceptProposedAction();
     return true;
   }
 
  private:
   DlgCtl* handle_;
+  int index_;
 };
+
+void acceptDrops(QWidget* widget, DlgCtl* handle, int index) {
+  if (!widget || index < 0 || widget->property("purlgateDrop").toBool()) return;
+  widget->setProperty("purlgateDrop", true);
+  widget->setAcceptDrops(true);
+  widget->installEventFilter(new DropTarget(widget, handle, index));
+}
+
+// The folder of a path with its "/", or "" when it names none.
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The newest first, each once, at most kRecentFiles.
+void rememberRecent(Bag* app, const std::string& path) {
+  if (path.empty() || path.find('\n') != std::string::npos || path.find('\r') != std::string::npos) return;
+  std::vector<std::string> list = recentFiles(app);
+  list.erase(std::remove(list.begin(), list.end(), path), list.end());
+  list.insert(list.begin(), path);
+  if (list.size() > kRecentFiles) list.resize(kRecentFiles);
+  std::string joined;
+  for (const std::string& p : list) joined += p + "\n";
+  bagSetString(app, "RecentFiles", joined.c_str());
+}
 
 int kslChooserTrampoline(Bag* bag, void*) {
   return kslChooser ? kslChooser(bag) : 2;
@@ -123,6 +152,8 @@ int kslChooserTrampoline(Bag* bag, void*) {
 
 // The library dialog lists "KslTable"; OK leaves the chosen row's fields in the bag.
 int chooseFromLibrary(Bag* bag) {
+  // OK needs a row picked in this dialog, not one left from an earlier choice.
+  bagSetItem(bag, "Name", nullptr, 0);
   const int code = dlgDoDialog(nullptr, "KslSelect", nullptr, bag);
   return code == kIdOk ? 1 : 2;
 }
@@ -132,7 +163,12 @@ int browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool front) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
   auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  // The dialog opens in the folder of the pattern shown (for the back pattern, of that one first).
   std::string path;
+  if (app) {
+    path = folderOf(bagGetString(app, front ? "CurrentPattern" : "BackPattern"));
+    if (path.empty() && !front) path = folderOf(bagGetString(app, "CurrentPattern"));
+  }
   if (!ChoosePatternFile(path, window)) {
     dlgDoMessageEx(window, 0, 3004, 3005);
     return dlgCtlDefProc(handle, message, p1, p2);
@@ -200,7 +236,8 @@ bool ChoosePatternFile(std::string& path, DlgWindow) {
   formdeck::findString(3071, title);
   if (title.size() > 63) title.resize(63);
   int position = rememberedFilter > 0 ? rememberedFilter : 1;
-  std::string chosen;
+  // A folder given ("/.../") is where the dialog opens.
+  std::string chosen = !path.empty() && path.back() == '/' ? path : std::string();
   // The dialog has no owner, as the browse buttons have always opened it.
   if (!dlgChooseOpenFile(nullptr, title, patternFilterList(), position, chosen)) return false;
   if (chosen.empty()) return false;
@@ -230,10 +267,14 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
   if (message == kDlgInitialised) {
     auto* field = qobject_cast<QLineEdit*>(dlgCtlWindow(handle));
-    if (field && app && !field->property("purlgateDrop").toBool()) {
-      field->setProperty("purlgateDrop", true);
-      field->setAcceptDrops(true);
-      field->installEventFilter(new DropTarget(field, handle));
+    if (field && app) {
+      const int own = dlgGetIndexFromHandle(handle);
+      acceptDrops(field, handle, own);
+      // A pattern dropped anywhere on the window; the back pattern on its own field.
+      acceptDrops(field->window(), handle, own);
+      const int back = dlgGetIndexFromTag(handle, "BackPattern");
+      if (back >= 0)
+        acceptDrops(dlgGetDlgItem(field->window(), dlgGetItemInfo(handle, back, 2)), handle, back);
     }
     return dlgCtlDefProc(handle, message, p1, p2);
   }
@@ -247,9 +288,23 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   // The path is used whole: a shortened one would name another file.
   const std::string path = bagGetString(app, "CurrentPattern");
   const auto clearPicture = [app] { clearItems(app, {"CurrentPatternBmp", "nRows", "nStitches", "Method"}); };
+  // A pattern that does not load is never kept: the field goes back to the last one that did (and
+  // without one, the path is marked so that it is not stored for the next start).
+  const auto failed = [&] {
+    bagSetString(app, "FailedPattern", path.c_str());
+    QWidget* field = dlgCtlWindow(handle);
+    const std::string good = field ? field->property("purlgateLastGood").toString().toStdString() : "";
+    if (good.empty() || good == path) {
+      if (field) field->setProperty("purlgateLastGood", QVariant());
+      clearPicture();
+      selectWholeText(handle);
+      return;
+    }
+    dlgSetItem(handle, dlgGetIndexFromHandle(handle), good.c_str(), 0);
+  };
   if (path.find('.') == std::string::npos) {
     dlgDoMessageFmtEx(window, 0, 3006, 3007, printableName(path).c_str());
-    clearPicture();
+    failed();
     return r;
   }
   uint8_t* raw = nullptr;
@@ -258,10 +313,13 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   StiPtr image(raw);
   if (!image) {
     dlgDoMessageFmtEx(window, 0, 3006, 3008, printableName(path).c_str());
-    clearPicture();
-    selectWholeText(handle);
+    failed();
     return r;
   }
+  if (QWidget* field = dlgCtlWindow(handle))
+    field->setProperty("purlgateLastGood", QString::fromStdString(path));
+  bagSetItem(app, "FailedPattern", nullptr, 0);
+  rememberRecent(app, path);
   uint8_t* sti = image.get();
   if (sti[kStiFlags] & kStiLace)
     bagSetNumeric(app, "Lace", 1);
@@ -302,6 +360,31 @@ int CB_Browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 
 int CB_BrowseBack(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   return browse(handle, message, p1, p2, false);
+}
+
+}  // namespace purlgate
+
+namespace purlgate {
+
+std::vector<std::string> recentFiles(Bag* app) {
+  std::vector<std::string> list;
+  const std::string all = app ? bagGetString(app, "RecentFiles") : std::string();
+  std::size_t at = 0;
+  while (at < all.size() && list.size() < kRecentFiles) {
+    std::size_t end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    if (end > at) list.push_back(all.substr(at, end - at));
+    at = end + 1;
+  }
+  return list;
+}
+
+int CB_ClearBack(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
+  const int back = dlgGetIndexFromTag(handle, "BackPattern");
+  if (back >= 0) dlgSetItem(handle, back, "", 0);
+  if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) bagSetItem(app, "BackPattern", nullptr, 0);
+  return kDlgHandled;
 }
 
 }  // namespace purlgate

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The picture field: shows the picture file named by its item at its natural size, centred in its frame
-// or cut to the frame's middle, never stretched. Ctrl + wheel and Ctrl +/- zoom by whole multiples; the
-// stitch under the pointer is named in the tooltip.
+// The picture field: shows the picture file named by its item, fitted to the field in whole pixels a stitch
+// (never smoothed), centred or, when larger, scrolled and dragged. Ctrl + wheel and Ctrl +/- zoom, Ctrl+0
+// fits, Ctrl+1 shows one pixel a stitch, Ctrl+K draws the stitches in the gauge's proportions. From six
+// pixels a stitch a grid shows, every 10th line stronger; rulers number rows from the bottom and stitches
+// from the left; the stitch under the pointer is named in the tooltip.
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QShortcut>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -18,6 +23,7 @@
 
 #include "itembag/itembag.h"
 #include "platform/file_io.h"
+#include "prepare/prepare.h"
 #include "ui/program.h"
 
 namespace purlgate {
@@ -167,8 +173,10 @@ CloseColourOutline outlineCloseColours(const QImage& source, int cell) {
 
 namespace {
 
-constexpr int kMaxZoom = 16;
-constexpr int kMaxZoomedSide = 8192;
+constexpr int kMaxZoom = 16;  // times the picture's own cell
+constexpr int kMaxPixelsPerStitch = 64;
+constexpr int kGridFrom = 6;      // pixels per stitch from which the stitch grid shows
+constexpr int kStrongEvery = 10;  // every 10th grid line is stronger
 
 // The grey pixel shown when there is no pattern.
 QImage noFilePicture() {
@@ -183,6 +191,7 @@ class PictureView : public QWidget {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
   }
 
   PictureFieldInfo info;
@@ -217,48 +226,165 @@ class PictureView : public QWidget {
 
   void setPicture(QImage image) {
     ++info.loads;
-    picture_ = std::move(image);
+    picture_ = image.isNull() ? image : image.convertToFormat(QImage::Format_RGB32);
+    stitchImage_ = QImage();
     info.hasPicture = !picture_.isNull();
     info.width = picture_.width();
     info.height = picture_.height();
     outline_ = outlineCloseColours(picture_, cellSize());
     info.outlinedEdges = static_cast<int>(outline_.edges.size());
-    rescale();
+    fit_ = true;
+    centreNext_ = true;
+    arrange();
   }
 
-  void zoomBy(int step) {
+  // The pattern's size, when the dialog shows one.
+  void setGrid(int stitches, int rows) {
+    if (stitches == stitches_ && rows == rows_) return;
+    stitches_ = stitches;
+    rows_ = rows;
+    // The picture's cells are known only with the pattern's size.
     if (picture_.isNull()) return;
-    int z = std::clamp(info.zoom + step, 1, kMaxZoom);
-    while (z > 1 && std::max(picture_.width(), picture_.height()) * z > kMaxZoomedSide) --z;
-    if (z == info.zoom) return;
-    info.zoom = z;
-    rescale();
+    stitchImage_ = QImage();
+    outline_ = outlineCloseColours(picture_, cellSize());
+    info.outlinedEdges = static_cast<int>(outline_.edges.size());
+    centreNext_ = fit_;
+    arrange();
+  }
+
+  void setGauge(double stitches, double rows) {
+    if (stitches > 0 && rows > 0) gauge_ = {stitches, rows};
+  }
+
+  // One step in or out: one pixel a stitch at a time below the picture's cell, whole cells above it.
+  void zoomBy(int step, QPoint anchor = QPoint(-1, -1)) {
+    if (picture_.isNull() || step == 0) return;
+    const int c = sourceCell();
+    int p = info.pixelsPerStitch;
+    for (int i = 0; i < std::abs(step); ++i) {
+      if (step > 0)
+        p = p < c ? p + 1 : (p / c + 1) * c;
+      else
+        p = p <= c ? p - 1 : ((p - 1) / c) * c;
+    }
+    setPixelsPerStitch(p, anchor);
+  }
+
+  void setPixelsPerStitch(int p, QPoint anchor = QPoint(-1, -1)) {
+    p = std::clamp(p, 1, maxPixelsPerStitch());
+    fit_ = false;
+    if (p == info.pixelsPerStitch) return;
+    scaleTo(p, anchor);
+  }
+
+  void fitToArea() {
+    fit_ = true;
+    centreNext_ = true;
+    arrange();
+  }
+
+  void setKnittedLook(bool on) {
+    if (info.knittedLook == on) return;
+    info.knittedLook = on;
+    if (fit_) centreNext_ = true;
+    arrange();
+  }
+
+  // The pattern's row (counted from the bottom) and stitch (from the left) under a point of the field.
+  bool stitchAt(QPoint point, int& row, int& stitch) const {
+    if (picture_.isNull()) return false;
+    const QSize content = contentSize();
+    const QPoint at = contentAt();
+    const QPoint inContent = point - at + offset_;
+    if (inContent.x() < 0 || inContent.y() < 0 || inContent.x() >= content.width() ||
+        inContent.y() >= content.height())
+      return false;
+    if (point.x() < at.x() || point.y() < at.y() ||
+        point.x() >= at.x() + std::min(content.width(), width()) ||
+        point.y() >= at.y() + std::min(content.height(), height()))
+      return false;
+    stitch = inContent.x() / stitchWidth() + 1;
+    row = stitchRows() - inContent.y() / stitchHeight();
+    return true;
   }
 
  protected:
+  void resizeEvent(QResizeEvent*) override { arrange(); }
+
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Button));
-    if (shown_.isNull()) return;
-    const PicturePlacement p = placePicture(size(), shown_.size());
-    painter.drawImage(p.at, shown_, p.source);
+    if (picture_.isNull()) return;
+    const QSize content = contentSize();
+    const QPoint at = contentAt();
+    const QRect visible = QRect(offset_, size()).intersected(QRect(QPoint(0, 0), content));
+    if (visible.isEmpty()) return;
+    const int sw = stitchWidth(), sh = stitchHeight();
+    // Only the visible stitches are drawn, each a block of whole pixels (never smoothed).
+    if (usesPicture()) {
+      const int f = info.pixelsPerStitch / sourceCell();
+      const QRect source(visible.x() / f, visible.y() / f, (visible.right() / f) - visible.x() / f + 1,
+                         (visible.bottom() / f) - visible.y() / f + 1);
+      const QRect target(at + source.topLeft() * f - offset_, source.size() * f);
+      painter.drawImage(target, picture_, source);
+    } else {
+      const QImage& stitches = stitchImage();
+      const QRect source(visible.x() / sw, visible.y() / sh, visible.right() / sw - visible.x() / sw + 1,
+                         visible.bottom() / sh - visible.y() / sh + 1);
+      const QRect target(at.x() + source.x() * sw - offset_.x(), at.y() + source.y() * sh - offset_.y(),
+                         source.width() * sw, source.height() * sh);
+      painter.drawImage(target, stitches, source);
+    }
+    painter.setClipRect(QRect(at, content.boundedTo(size())));
+    drawOutline(painter, at, visible);
+    if (sw >= kGridFrom && stitches_ > 0) drawGrid(painter, at, visible);
+    painter.setClipping(false);
+    if (stitches_ > 0 && rows_ > 0) drawRulers(painter, at, visible);
+    if (hasFocus()) {
+      painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+      painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
   }
 
   void wheelEvent(QWheelEvent* e) override {
-    if (!(e->modifiers() & Qt::ControlModifier)) return QWidget::wheelEvent(e);
-    zoomBy(e->angleDelta().y() > 0 ? 1 : -1);
+    if (e->modifiers() & Qt::ControlModifier) {
+      zoomBy(e->angleDelta().y() > 0 ? 1 : -1, e->position().toPoint());
+      e->accept();
+      return;
+    }
+    if (!scrollable()) return QWidget::wheelEvent(e);
+    const QPoint delta = e->pixelDelta().isNull() ? e->angleDelta() / 2 : e->pixelDelta();
+    if (e->modifiers() & Qt::ShiftModifier)
+      scrollBy(QPoint(-delta.y(), 0));
+    else
+      scrollBy(QPoint(-delta.x(), -delta.y()));
     e->accept();
   }
 
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->modifiers() & Qt::ControlModifier) {
-      if (e->key() == Qt::Key_Plus || e->key() == Qt::Key_Equal) return zoomBy(1);
-      if (e->key() == Qt::Key_Minus) return zoomBy(-1);
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && scrollable()) {
+      dragFrom_ = e->position().toPoint();
+      dragging_ = true;
+      setCursor(Qt::ClosedHandCursor);
     }
-    QWidget::keyPressEvent(e);
+    QWidget::mousePressEvent(e);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (dragging_) {
+      dragging_ = false;
+      setCursor(scrollable() ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    }
+    QWidget::mouseReleaseEvent(e);
   }
 
   void mouseMoveEvent(QMouseEvent* e) override {
+    if (dragging_) {
+      const QPoint now = e->position().toPoint();
+      scrollBy(dragFrom_ - now);
+      dragFrom_ = now;
+      return;
+    }
     int row = 0, stitch = 0;
     if (stitchAt(e->position().toPoint(), row, stitch))
       QToolTip::showText(e->globalPosition().toPoint(), QString("Row %1, stitch %2").arg(row).arg(stitch),
@@ -267,24 +393,17 @@ class PictureView : public QWidget {
       QToolTip::hideText();
   }
 
- public:
-  // The pattern's row (counted from the bottom) and stitch (from the left) under a point of the field.
-  bool stitchAt(QPoint point, int& row, int& stitch) const {
-    if (shown_.isNull() || picture_.isNull()) return false;
-    const PicturePlacement p = placePicture(size(), shown_.size());
-    const QPoint inPicture = point - p.at + p.source.topLeft();
-    if (!p.source.contains(inPicture)) return false;
-    const int cell = cellSize();
-    stitch = inPicture.x() / info.zoom / cell + 1;
-    row = (picture_.height() - 1 - inPicture.y() / info.zoom) / cell + 1;
-    return true;
-  }
-
- public:
-  // The pattern's size, when the dialog shows one.
-  void setGrid(int stitches, int rows) {
-    stitches_ = stitches;
-    rows_ = rows;
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    QMenu menu(this);
+    menu.addAction("Zoom &in\tCtrl++", [this] { zoomBy(1); });
+    menu.addAction("Zoom &out\tCtrl+-", [this] { zoomBy(-1); });
+    menu.addAction("&Fit\tCtrl+0", [this] { fitToArea(); });
+    menu.addAction("One &pixel a stitch\tCtrl+1", [this] { setPixelsPerStitch(1); });
+    menu.addSeparator();
+    QAction* knitted = menu.addAction("&Knitted look\tCtrl+K", [this] { setKnittedLook(!info.knittedLook); });
+    knitted->setCheckable(true);
+    knitted->setChecked(info.knittedLook);
+    menu.exec(e->globalPos());
   }
 
  private:
@@ -295,38 +414,215 @@ class PictureView : public QWidget {
                ? picture_.width() / stitches_
                : 1;
   }
+  int sourceCell() const { return cellSize(); }
+  int stitchColumns() const { return picture_.width() / cellSize(); }
+  int stitchRows() const { return picture_.height() / cellSize(); }
 
-  void rescale() {
-    shown_ =
-        info.zoom <= 1 || picture_.isNull()
-            ? picture_
-            : picture_.scaled(picture_.size() * info.zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    if (!outline_.edges.empty()) {
-      // Only what is shown is outlined; the picture file and the pattern keep their colours.
-      shown_ = shown_.convertToFormat(QImage::Format_RGB32);
-      const int z = info.zoom;
-      const auto fill = [this](int x0, int y0, int w, int h) {
-        const int x1 = std::min(x0 + w, shown_.width()), y1 = std::min(y0 + h, shown_.height());
-        for (int y = std::max(y0, 0); y < y1; ++y) {
-          auto* line = reinterpret_cast<QRgb*>(shown_.scanLine(y));
-          for (int x = std::max(x0, 0); x < x1; ++x) line[x] = outline_.colour;
-        }
-      };
-      for (const CloseColourOutline::Edge& e : outline_.edges) {
-        // A line as thin as the picture allows: one pixel, or more for a zoomed stitch cell.
-        const int w = std::max(1, e.length * z / 8), x = e.x * z, y = e.y * z, length = e.length * z;
-        if (e.vertical)
-          fill(x - w / 2, y, w, length);
-        else
-          fill(x, y - w / 2, length, w);
+  // The picture itself (its cells with their stitch shapes) when drawn in whole multiples; otherwise
+  // one block a stitch.
+  bool usesPicture() const { return !info.knittedLook && info.pixelsPerStitch % sourceCell() == 0; }
+  int stitchWidth() const { return info.pixelsPerStitch; }
+  int stitchHeight() const {
+    if (!info.knittedLook) return info.pixelsPerStitch;
+    // A stitch is as much wider than high as the gauge has more rows than stitches in 10 cm.
+    return std::max(1, static_cast<int>(std::lround(info.pixelsPerStitch * gauge_.first / gauge_.second)));
+  }
+  QSize contentSize() const { return QSize(stitchColumns() * stitchWidth(), stitchRows() * stitchHeight()); }
+  int maxPixelsPerStitch() const { return std::max(kMaxPixelsPerStitch, sourceCell() * kMaxZoom); }
+
+  bool scrollable() const {
+    const QSize content = contentSize();
+    return content.width() > width() || content.height() > height();
+  }
+
+  // Where the content's top left stands in the field: centred when it fits, per axis.
+  QPoint contentAt() const {
+    const QSize content = contentSize();
+    return QPoint(content.width() < width() ? (width() - content.width()) / 2 : 0,
+                  content.height() < height() ? (height() - content.height()) / 2 : 0);
+  }
+
+  const QImage& stitchImage() {
+    if (stitchImage_.isNull()) {
+      const int c = cellSize();
+      if (c == 1) {
+        stitchImage_ = picture_;
+      } else {
+        stitchImage_ = QImage(stitchColumns(), stitchRows(), QImage::Format_RGB32);
+        for (int r = 0; r < stitchRows(); ++r)
+          for (int s = 0; s < stitchColumns(); ++s)
+            stitchImage_.setPixel(s, r, cellColour(picture_, s * c, r * c, c));
       }
     }
+    return stitchImage_;
+  }
+
+  // The rulers' bands: wide enough for four digits, one line high.
+  int rulerWidth() const { return fontMetrics().horizontalAdvance("0000") + 6; }
+  int rulerHeight() const { return fontMetrics().height() + 2; }
+
+  int fittingPixelsPerStitch() const {
+    // Without the pattern's size the picture is shown as it is.
+    if (stitches_ <= 0 || rows_ <= 0) return 1;
+    const int w = std::max(1, width() - rulerWidth()), h = std::max(1, height() - rulerHeight());
+    const int c = cellSize(), columns = stitchColumns(), rows = stitchRows();
+    const auto fits = [&](int p) {
+      const int sh =
+          info.knittedLook ? std::max(1, static_cast<int>(std::lround(p * gauge_.first / gauge_.second))) : p;
+      return columns * p <= w && rows * sh <= h;
+    };
+    int best = 1;
+    if (!info.knittedLook && c > 1 && fits(c)) {
+      // Whole multiples of the picture, so that the stitch shapes stay as drawn.
+      best = c;
+      while (best + c <= maxPixelsPerStitch() && fits(best + c)) best += c;
+      return best;
+    }
+    while (best + 1 <= maxPixelsPerStitch() && fits(best + 1)) ++best;
+    return best;
+  }
+
+  void arrange() {
+    if (picture_.isNull()) {
+      update();
+      return;
+    }
+    const int p = fit_ ? fittingPixelsPerStitch() : info.pixelsPerStitch;
+    scaleTo(std::clamp(p, 1, maxPixelsPerStitch()), QPoint(-1, -1));
+  }
+
+  // Changes the scale keeping the stitch under the anchor (or the middle of the field) in its place.
+  void scaleTo(int p, QPoint anchor) {
+    if (anchor.x() < 0) anchor = QPoint(width() / 2, height() / 2);
+    const QSize before = contentSize();
+    const QPoint atBefore = contentAt();
+    const double fx =
+        before.width() > 0 ? (anchor.x() - atBefore.x() + offset_.x()) / double(before.width()) : 0.5;
+    const double fy =
+        before.height() > 0 ? (anchor.y() - atBefore.y() + offset_.y()) / double(before.height()) : 0.5;
+    info.pixelsPerStitch = p;
+    info.zoom = usesPicture() ? p / sourceCell() : 0;
+    const QSize after = contentSize();
+    if (centreNext_) {
+      // A new picture opens on its middle part.
+      offset_ =
+          QPoint(std::max(0, (after.width() - width()) / 2), std::max(0, (after.height() - height()) / 2));
+      centreNext_ = false;
+    } else {
+      const QPoint atAfter = contentAt();
+      offset_ = QPoint(static_cast<int>(std::lround(fx * after.width())) - anchor.x() + atAfter.x(),
+                       static_cast<int>(std::lround(fy * after.height())) - anchor.y() + atAfter.y());
+    }
+    clampOffset();
+    setCursor(scrollable() ? Qt::OpenHandCursor : Qt::ArrowCursor);
     update();
   }
 
-  QImage picture_, shown_;
+  void scrollBy(QPoint delta) {
+    offset_ += delta;
+    clampOffset();
+    info.offsetX = offset_.x();
+    info.offsetY = offset_.y();
+    update();
+  }
+
+  void clampOffset() {
+    const QSize content = contentSize();
+    offset_.setX(std::clamp(offset_.x(), 0, std::max(0, content.width() - width())));
+    offset_.setY(std::clamp(offset_.y(), 0, std::max(0, content.height() - height())));
+    info.offsetX = offset_.x();
+    info.offsetY = offset_.y();
+  }
+
+  void drawOutline(QPainter& painter, QPoint at, const QRect& visible) {
+    if (outline_.edges.empty()) return;
+    // Picture pixels to field pixels, per axis.
+    const double sx = double(stitchWidth()) / cellSize(), sy = double(stitchHeight()) / cellSize();
+    const QColor colour = QColor::fromRgb(outline_.colour);
+    for (const CloseColourOutline::Edge& e : outline_.edges) {
+      const int x = static_cast<int>(e.x * sx), y = static_cast<int>(e.y * sy);
+      // A line as thin as the scale allows: one pixel, or more for a large stitch cell.
+      QRect line;
+      if (e.vertical) {
+        const int length = static_cast<int>(e.length * sy),
+                  w = std::max(1, static_cast<int>(e.length * sx) / 8);
+        line = QRect(x - w / 2, y, w, length);
+      } else {
+        const int length = static_cast<int>(e.length * sx),
+                  w = std::max(1, static_cast<int>(e.length * sy) / 8);
+        line = QRect(x, y - w / 2, length, w);
+      }
+      if (!line.intersects(visible)) continue;
+      painter.fillRect(line.translated(at - offset_), colour);
+    }
+  }
+
+  void drawGrid(QPainter& painter, QPoint at, const QRect& visible) {
+    const int sw = stitchWidth(), sh = stitchHeight(), rows = stitchRows();
+    const QColor thin(128, 128, 128, 110), strong(30, 30, 30, 200);
+    const int top = at.y() + visible.y() - offset_.y(), bottom = at.y() + visible.bottom() - offset_.y();
+    const int left = at.x() + visible.x() - offset_.x(), right = at.x() + visible.right() - offset_.x();
+    for (int s = visible.x() / sw; s <= visible.right() / sw + 1; ++s) {
+      const int x = at.x() + s * sw - offset_.x();
+      painter.fillRect(QRect(x, top, 1, bottom - top + 1), s % kStrongEvery == 0 ? strong : thin);
+    }
+    // Rows are counted from the bottom: the strong lines lie above rows 10, 20...
+    for (int r = visible.y() / sh; r <= visible.bottom() / sh + 1; ++r) {
+      const int y = at.y() + r * sh - offset_.y();
+      painter.fillRect(QRect(left, y, right - left + 1, 1), (rows - r) % kStrongEvery == 0 ? strong : thin);
+    }
+  }
+
+  // The number step that leaves room for each label.
+  static int labelStep(int pixelsEach, int room) {
+    for (int step : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000})
+      if (step * pixelsEach >= room) return step;
+    return 10000;
+  }
+
+  void drawRulers(QPainter& painter, QPoint at, const QRect& visible) {
+    const int sw = stitchWidth(), sh = stitchHeight(), rows = stitchRows();
+    const int rw = rulerWidth(), rh = rulerHeight();
+    const QSize content = contentSize();
+    // In the margin beside and below the pattern when there is room, else over its edges.
+    const int bandX = std::max(0, at.x() - rw);
+    const int bandY = std::min(height() - rh, at.y() + std::min(content.height(), height()));
+    const bool overLeft = at.x() < rw, overBottom = bandY < at.y() + std::min(content.height(), height());
+    QColor band = palette().color(QPalette::Window);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect columnBand(at.x(), bandY, std::min(content.width(), width()), rh);
+    const QRect rowBand(bandX, at.y(), rw, std::min(content.height(), height()));
+    band.setAlpha(overLeft ? 200 : 255);
+    painter.fillRect(rowBand, band);
+    band.setAlpha(overBottom ? 200 : 255);
+    painter.fillRect(columnBand, band);
+    QFont small = font();
+    painter.setFont(small);
+    const int rowStep = labelStep(sh, fontMetrics().height());
+    for (int r = visible.y() / sh; r <= visible.bottom() / sh; ++r) {
+      const int number = rows - r;
+      if (number != 1 && number % rowStep != 0) continue;
+      const QRect cellBand(bandX, at.y() + r * sh - offset_.y() + sh / 2 - rh / 2, rw - 3, rh);
+      if (cellBand.bottom() > bandY && overBottom) continue;
+      painter.drawText(cellBand, Qt::AlignRight | Qt::AlignVCenter, QString::number(number));
+    }
+    const int columnStep = labelStep(sw, fontMetrics().horizontalAdvance("0000") + 4);
+    for (int s = visible.x() / sw; s <= visible.right() / sw; ++s) {
+      const int number = s + 1;
+      if (number != 1 && number % columnStep != 0) continue;
+      const int centre = at.x() + s * sw - offset_.x() + sw / 2;
+      const QRect label(centre - rw / 2, bandY, rw, rh);
+      if (overLeft && label.left() < bandX + rw) continue;
+      painter.drawText(label, Qt::AlignCenter, QString::number(number));
+    }
+  }
+
+  QImage picture_, stitchImage_;
   CloseColourOutline outline_;
   int stitches_ = 0, rows_ = 0;
+  std::pair<double, double> gauge_{Gauge{}.stitches, Gauge{}.rows};
+  QPoint offset_, dragFrom_;
+  bool fit_ = true, centreNext_ = true, dragging_ = false;
   timespec ctime_{}, mtime_{};
   bool haveTimes_ = false;
 };
@@ -334,6 +630,22 @@ class PictureView : public QWidget {
 PictureView* viewOf(QWidget* frame) {
   return frame ? frame->findChild<PictureView*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
+
+// The view fills the frame inside its border, whatever size the frame takes.
+class FrameFollower : public QObject {
+ public:
+  FrameFollower(QWidget* frame, PictureView* view) : QObject(frame), view_(view) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize)
+      if (auto* frame = qobject_cast<QWidget*>(watched)) view_->setGeometry(frame->contentsRect());
+    return false;
+  }
+
+ private:
+  PictureView* view_;
+};
 
 }  // namespace
 
@@ -344,6 +656,18 @@ PictureFieldInfo pictureFieldInfo(QWidget* frame) {
 
 void zoomPictureField(QWidget* frame, int step) {
   if (PictureView* v = viewOf(frame)) v->zoomBy(step);
+}
+
+void fitPictureField(QWidget* frame) {
+  if (PictureView* v = viewOf(frame)) v->fitToArea();
+}
+
+void setPictureFieldPixelsPerStitch(QWidget* frame, int pixels) {
+  if (PictureView* v = viewOf(frame)) v->setPixelsPerStitch(pixels);
+}
+
+void setPictureFieldKnittedLook(QWidget* frame, bool on) {
+  if (PictureView* v = viewOf(frame)) v->setKnittedLook(on);
 }
 
 bool pictureFieldStitchAt(QWidget* frame, QPoint point, int& row, int& stitch) {
@@ -358,13 +682,30 @@ int PictureFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     // The frame's border stays; the picture fills what is inside it.
     if (auto* label = qobject_cast<QLabel*>(frame)) label->clear();
     view->setGeometry(frame->contentsRect());
+    frame->installEventFilter(new FrameFollower(frame, view));
     view->show();
+    // The zoom keys work wherever the focus is in the dialog.
+    QWidget* window = frame->window();
+    const auto key = [window, view](const QKeySequence& keys, std::function<void()> act) {
+      auto* s = new QShortcut(keys, window);
+      s->setContext(Qt::WindowShortcut);
+      QObject::connect(s, &QShortcut::activated, view, std::move(act));
+    };
+    key(QKeySequence::ZoomIn, [view] { view->zoomBy(1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Equal), [view] { view->zoomBy(1); });
+    key(QKeySequence::ZoomOut, [view] { view->zoomBy(-1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_0), [view] { view->fitToArea(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_1), [view] { view->setPixelsPerStitch(1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_K), [view] { view->setKnittedLook(!view->info.knittedLook); });
   }
   if (message == kDlgChangedShown) {
     const char* text = reinterpret_cast<const char*>(p2);
     if (PictureView* v = viewOf(frame)) {
-      if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1)))
+      if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) {
         v->setGrid(bagGetNumeric(app, "nStitches"), bagGetNumeric(app, "nRows"));
+        // The gauge of the prepare step, when one was set; else the usual 30 x 40 per 10 cm.
+        v->setGauge(bagGetNumeric(app, "GaugeStitches"), bagGetNumeric(app, "GaugeRows"));
+      }
       v->load(text ? text : "");
     }
     return 0;

@@ -66,9 +66,12 @@ PicturePlacement placePicture(QSize client, QSize picture);
 struct PictureFieldInfo {
   bool hasPicture = false;
   int width = 0, height = 0;
-  int loads = 0;  // pictures read so far
-  int zoom = 1;
-  int outlinedEdges = 0;  // edges drawn between stitches of colours too close to tell apart
+  int loads = 0;            // pictures read so far
+  int zoom = 1;             // times the picture's own pixels; 0 when drawn one block a stitch
+  int pixelsPerStitch = 1;  // across
+  bool knittedLook = false;
+  int offsetX = 0, offsetY = 0;  // the scrolled part's top left, in field pixels
+  int outlinedEdges = 0;         // edges drawn between stitches of colours too close to tell apart
 };
 PictureFieldInfo pictureFieldInfo(QWidget* frame);
 // Colours closer than this (CIE76 colour difference in CIELAB) are hard to tell apart on a screen.
@@ -87,8 +90,18 @@ struct CloseColourOutline {
 };
 CloseColourOutline outlineCloseColours(const QImage& picture, int cell);
 void zoomPictureField(QWidget* frame, int step);
+// Ctrl+0, Ctrl+1 and the knitted look, as the keys do.
+void fitPictureField(QWidget* frame);
+void setPictureFieldPixelsPerStitch(QWidget* frame, int pixels);
+void setPictureFieldKnittedLook(QWidget* frame, bool on);
 // The row (from the bottom) and stitch under a point of the frame.
 bool pictureFieldStitchAt(QWidget* frame, QPoint point, int& row, int& stitch);
+
+// The patterns loaded last, newest first (the item "RecentFiles", one a line), at most kRecentFiles.
+constexpr std::size_t kRecentFiles = 8;
+std::vector<std::string> recentFiles(Bag* app);
+// The back pattern's clear button.
+int CB_ClearBack(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 
 // The download button and the progress dialog.
 int Pattern2E8k(DlgWindow window, int argc, const char* const* argv, Bag* stage, Bag* app);

@@ -234,7 +234,7 @@ TEST_F(Print, AFailedPrintIsReported) {
 
 // --- Print chart... ----------------------------------------------------------------------------------
 
-constexpr int kPrintChart = 1031;
+constexpr int kPrintChart = 1035;
 
 // The text of a PDF file, pages separated by form feeds.
 std::string pdfText(const fs::path& pdf) {

@@ -96,7 +96,7 @@ TEST_F(Program, ConfigurationLeadsToTheMainDialogAndCloseStoresTheSettings) {
   driver.onDialog("Purlgate", [](DialogProbe& d) {
     EXPECT_EQ("Purlgate", d.title());
     for (int id : {1010, 2,    1,    5000, 1002, 1012, 1001, 5001, 1003, 5002, 1004, 1006, 1014, 5003,
-                   1015, 1009, 5004, 1017, 1019, 1020, 1021, 1030, 5005, 1027, 1028, 1026, 1031})
+                   1015, 1009, 5004, 1017, 1019, 1020, 1021, 1030, 5005, 1027, 1028, 1026, 1031, 1035})
       EXPECT_TRUE(d.exists(id)) << id;
     for (int hidden : {1, 1009, 1020, 1026}) EXPECT_FALSE(d.visible(hidden)) << hidden;
     EXPECT_EQ("Download", d.text(1010));

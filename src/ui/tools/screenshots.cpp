@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "formdeck/dialog_run.h"
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
 #include "ui/prepare_dialog.h"
@@ -126,6 +127,18 @@ int main(int argc, char** argv) {
     d.press(1012);
     d.waitUntil([&] { return !d.text(1004).empty(); }, 3000);
     shoot(d, "main");
+    // The window grown: the pattern takes the room, then zoomed in far enough for the grid.
+    const QSize designed = d.run().designedSize();
+    d.run().resize(designed + QSize(420, 260));
+    shoot(d, "main-resized");
+    QWidget* picture = purlgate::dlgCtlWindow(d.run().controlById(1001));
+    purlgate::setPictureFieldPixelsPerStitch(picture, 12);
+    shoot(d, "main-zoomed");
+    purlgate::setPictureFieldKnittedLook(picture, true);
+    shoot(d, "main-knitted");
+    purlgate::setPictureFieldKnittedLook(picture, false);
+    purlgate::fitPictureField(picture);
+    d.run().resize(designed);
     d.press(1031);
     d.press(1010);
     d.press(1006);
