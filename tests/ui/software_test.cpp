@@ -94,7 +94,7 @@ TEST_F(Software, TheChosenFileGoesToTheConsoleItemByItem) {
           return d.text(kClose) == "Close";
         },
         30000);
-    EXPECT_EQ("", d.text(kStatus));  // code 0: no exit text
+    EXPECT_EQ("Console software sent.", d.text(kStatus));  // ended well: says so, no exit text
     d.press(kClose);
   });
   EXPECT_EQ(1, bin2E8k());
