@@ -65,7 +65,7 @@ class KnitterStart : public ::testing::Test {
 TEST_F(KnitterStart, RetryFindsACablePluggedInMeanwhile) {
   driver.onDialog("CableNotFound", [](DialogProbe& d) {
     EXPECT_NE(std::string::npos, d.text(1003).find("purlgate --simulate")) << d.text(1003);
-    EXPECT_EQ("&Continue without the machine", d.text(kContinue));
+    EXPECT_EQ("Continue without the machine", d.text(kContinue));
     d.press(kIdRetry);  // still nothing there: the dialog comes back
   });
   driver.onDialog("CableNotFound", [this](DialogProbe& d) {
