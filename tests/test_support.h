@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Small helpers shared by the tests: running a reader on bytes, scratch folders, building bitmaps.
+// Small helpers shared by the tests: running a reader on bytes, scratch folders, building bitmaps, running
+// the command-line tool.
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,24 @@
 #include "patterns/sti_image.h"
 
 namespace purlgate::test {
+
+struct CommandRun {
+  int status = -1;  // the exit status, -1 when the command did not exit
+  std::string out;  // what it wrote to standard output (and standard error, where the command joins them)
+};
+
+// Runs a command line through the shell and collects its output and exit status.
+inline CommandRun runCommand(const std::string& command) {
+  CommandRun r;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
 
 using Bytes = std::vector<uint8_t>;
 using Reader = int (*)(const char*, uint8_t**, uint32_t*, const char*, uint8_t*, uint32_t);

@@ -16,20 +16,10 @@
 namespace purlgate {
 namespace {
 
-struct CmdRun {
-  int status = -1;
-  std::string out;
-};
+using CmdRun = test::CommandRun;
 
 CmdRun run(const std::string& command) {
-  CmdRun r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test::runCommand(command + " 2>&1");
 }
 
 std::string cli(const std::string& args) {

@@ -18,21 +18,11 @@
 namespace purlgate {
 namespace {
 
-struct CliRun {
-  int status = -1;
-  std::string out;  // standard output and standard error together
-};
+using CliRun = test::CommandRun;
 
 CliRun cli(const std::string& args) {
-  CliRun r;
   const std::string cmd = std::string(PURLGATE_CLI) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test::runCommand(cmd);
 }
 
 const std::string kExamples = std::string(PURLGATE_SOURCE_DIR) + "/examples/";

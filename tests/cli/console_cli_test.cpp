@@ -16,23 +16,13 @@
 namespace purlgate {
 namespace {
 
-struct CliOutcome {
-  int status = -1;
-  std::string out;  // standard output and standard error together
-};
+using CliOutcome = test::CommandRun;
 
 // Runs purlgate-cli with args; with inShell the whole line goes to the shell as it stands.
 CliOutcome cli(const std::string& args, bool inShell = false) {
-  CliOutcome r;
   const std::string cmd = inShell ? "sh -c '" + std::string(PURLGATE_CLI) + " " + args + "' 2>&1"
                                   : std::string(PURLGATE_CLI) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return test::runCommand(cmd);
 }
 
 const std::string kHeart = std::string(PURLGATE_SOURCE_DIR) + "/examples/heart.txt";

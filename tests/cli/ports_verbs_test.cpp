@@ -21,12 +21,11 @@ PortsRun ports(const test::FakeSys& sys) {
   const std::string errFile = sys.dev() + "/../stderr.txt";
   const std::string cmd = std::string(PURLGATE_CLI) + " ports --sys-root '" + sys.sys() + "' --dev-root '" +
                           sys.dev() + "' 2>'" + errFile + "'";
-  FILE* p = popen(cmd.c_str(), "r");
+  const test::CommandRun run = test::runCommand(cmd);
+  r.status = run.status;
+  r.out = run.out;
   char buffer[4096];
   std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (FILE* f = fopen(errFile.c_str(), "r")) {
     while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) r.err.append(buffer, n);
     fclose(f);
