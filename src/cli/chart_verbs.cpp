@@ -56,16 +56,9 @@ void addChartVerbs(CLI::App& app) {
       info.technique = std::to_string(technique);
       if (const char* name = catalogueTechniqueName(technique)) info.technique += std::string(" ") + name;
     }
-    if (outputIsInput(out, pattern)) {
-      exitStatus = 1;
-      return;
-    }
     uint32_t size = 0;
-    StiPtr image = loadOrComplain(pattern, size);
-    if (!image) {
-      exitStatus = 1;
-      return;
-    }
+    StiPtr image = loadForOutput(pattern, out, size);
+    if (!image) return;
     info.name = printableName(fileNameOf(pattern));
     // Drawing text needs a platform; without a display the offscreen one serves.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

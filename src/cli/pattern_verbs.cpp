@@ -113,6 +113,12 @@ bool outputIsInput(const std::string& output, const std::string& input) {
   return true;
 }
 
+StiPtr loadForOutput(const std::string& pattern, const std::string& output, uint32_t& size) {
+  StiPtr image = outputIsInput(output, pattern) ? nullptr : loadOrComplain(pattern, size);
+  if (!image) exitStatus = 1;
+  return image;
+}
+
 void addPatternVerbs(CLI::App& app) {
   static std::string pattern, out;
   static bool framed = false;
@@ -143,16 +149,9 @@ void addPatternVerbs(CLI::App& app) {
   sti->add_option("PATTERN", pattern, "pattern file")->required();
   sti->add_option("OUT", out, "stitch image file to write")->required();
   sti->callback([] {
-    if (outputIsInput(out, pattern)) {
-      exitStatus = 1;
-      return;
-    }
     uint32_t size = 0;
-    StiPtr image = loadOrComplain(pattern, size);
-    if (!image) {
-      exitStatus = 1;
-      return;
-    }
+    StiPtr image = loadForOutput(pattern, out, size);
+    if (!image) return;
     if (!writeWholeFile(out, image.get(), size)) {
       std::fprintf(stderr, "%s: cannot write the file: %s\n", printableName(out).c_str(),
                    writeErrorText(errno).c_str());
@@ -181,16 +180,9 @@ void addPatternVerbs(CLI::App& app) {
       exitStatus = kUsageError;
       return;
     }
-    if (outputIsInput(out, pattern)) {
-      exitStatus = 1;
-      return;
-    }
     uint32_t size = 0;
-    StiPtr image = loadOrComplain(pattern, size);
-    if (!image) {
-      exitStatus = 1;
-      return;
-    }
+    StiPtr image = loadForOutput(pattern, out, size);
+    if (!image) return;
     if (form == PictureForm::png) {
       if (stiRows(image.get()) == 0 || stiStitches(image.get()) == 0) {
         std::fprintf(stderr, "%s: cannot write the picture: the pattern has no stitches\n",

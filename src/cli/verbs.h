@@ -21,6 +21,9 @@ void addChartVerbs(CLI::App& app);    // chart
 StiPtr loadOrComplain(const std::string& path, uint32_t& size);
 // True (and says so) when the output names the pattern file itself, under any name.
 bool outputIsInput(const std::string& output, const std::string& input);
+// The pattern loaded for a verb that writes `output` from it; null (exit status 1, the reason printed) when
+// the output is the pattern itself or the pattern cannot be loaded.
+StiPtr loadForOutput(const std::string& pattern, const std::string& output, uint32_t& size);
 
 // Exit status of the verb that ran.
 extern int exitStatus;
