@@ -139,6 +139,8 @@ void addPrepareVerbs(CLI::App& app) {
     if (!source) return fail(in, source.error().reason);
     const auto prepared = preparePattern(*source, o);
     if (!prepared) return fail(in, prepared.error().reason);
+    if (const Status knittable = checkKnittable(prepared->summary); !knittable)
+      return fail(in, knittable.error().reason);
     if (const Status written = writePattern(out, prepared->pattern); !written)
       return fail(out, "cannot write the pattern: " + written.error().reason);
     std::printf("%s\n", summaryJson(prepared->summary).c_str());

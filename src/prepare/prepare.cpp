@@ -296,6 +296,13 @@ Result<PatternSize> patternSize(const SourcePicture& source, const PrepareOption
   return size;
 }
 
+Status checkKnittable(const PatternSummary& summary) {
+  if (summary.coloursPerRow >= 2) return success();
+  return Status(makeError(ErrorCode::badInput,
+                          "every row of the pattern has one colour; the console knits 2 to 4 colours in a row. "
+                          "Knit plain stripes by changing the yarn, or choose another crop or more colours"));
+}
+
 Result<PreparedPattern> preparePattern(const SourcePicture& source, const PrepareOptions& o,
                                        const Cancel& cancel) {
   try {

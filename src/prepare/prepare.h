@@ -116,6 +116,10 @@ Result<PreparedPattern> preparePattern(const SourcePicture& source, const Prepar
 // The figures of an indexed pattern at a gauge.
 PatternSummary summarisePattern(const IndexedPicture& pattern, const Gauge& gauge);
 
+// Whether the console can knit the pattern: it takes 2 to 4 colours in a row, so a pattern whose every row
+// is one colour (plain stripes, or one colour only) is refused with what to do instead.
+Status checkKnittable(const PatternSummary& summary);
+
 // The figures as one line of JSON: stitches, rows, colours ("#rrggbb"), colours_per_row, longest_float,
 // width_cm, height_cm.
 std::string summaryJson(const PatternSummary& summary);

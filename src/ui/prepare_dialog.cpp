@@ -533,10 +533,13 @@ void PrepareDialog::startPreview() {
     if (r) {
       prepared = std::make_shared<PreparedPattern>(std::move(r.value()));
       applyColourEdits(*prepared, edits, o.gauge, &keys);
+      // Shown, but not saved: the console would refuse it.
+      if (const Status knittable = checkKnittable(prepared->summary); !knittable)
+        problem = QString::fromStdString(knittable.error().reason);
     } else {
       problem = QString::fromStdString(r.error().reason);
-      if (!problem.isEmpty()) problem[0] = problem[0].toUpper();
     }
+    if (!problem.isEmpty()) problem[0] = problem[0].toUpper();
     QMetaObject::invokeMethod(
         this, [this, number, prepared, keys, problem] { previewDone(number, prepared, keys, problem); },
         Qt::QueuedConnection);
@@ -553,7 +556,7 @@ void PrepareDialog::previewDone(uint64_t number, std::shared_ptr<PreparedPattern
   problemText_ = problem;
   problem_->setText(problem);
   problem_->setVisible(!problem.isEmpty());
-  c_.save->setEnabled(hasResult_);
+  c_.save->setEnabled(hasResult_ && problem.isEmpty());
   rebuildSwatches();
   showResult();
 }
@@ -648,7 +651,7 @@ QString PrepareDialog::problemText() const {
 }
 
 bool PrepareDialog::save() {
-  if (!hasResult_ || shown_ != latest_.load()) return false;
+  if (!hasResult_ || shown_ != latest_.load() || !problemText_.isEmpty()) return false;
   const std::string path = knitPatternPath(picturePath_);
   const std::string shownName = printableName(path);
   struct stat st {};

@@ -69,6 +69,14 @@ TEST(PrepareCli, UsageErrorsAndBadInputs) {
   const std::string junk = dir.file("junk.png");
   ASSERT_TRUE(writeWholeFile(junk, reinterpret_cast<const uint8_t*>("no picture"), 10));
   std::filesystem::create_directory(dir.file("folder.png"));
+  // Bands of two colours across the whole width: every row has one colour, which the console refuses.
+  IndexedPicture bands;
+  bands.width = 60;
+  bands.height = 40;
+  bands.palette = {{200, 30, 30}, {240, 240, 240}};
+  for (uint32_t y = 0; y < 40; ++y) bands.pixels.insert(bands.pixels.end(), 60, (y / 5) % 2);
+  const std::string stripes = dir.file("stripes.png");
+  ASSERT_EQ(0, writeIndexedPng(stripes, bands));
   struct Case {
     std::string args;
     int status;
@@ -92,6 +100,7 @@ TEST(PrepareCli, UsageErrorsAndBadInputs) {
       {photo + " " + photo, 1, "this is the picture itself"},
       {junk + " " + out, 1, "junk.png: the PNG file is damaged"},
       {dir.file("folder.png") + " " + out, 1, "folder.png: Is a directory"},
+      {stripes + " " + out, 1, "every row of the pattern has one colour; the console knits 2 to 4"},
   };
   for (const Case& c : cases) {
     const CliRun r = cli(c.args);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QPushButton>
 #include <QSpinBox>
@@ -258,6 +259,28 @@ TEST_F(PrepareDialogTest, SaveAsksBeforeReplacingAFile) {
   StiPtr image(raw);
   ASSERT_TRUE(image);
   EXPECT_EQ(60, stiStitches(image.get()));
+}
+
+// Bands across the whole width leave one colour in every row: shown, with the reason, but not saved.
+TEST_F(PrepareDialogTest, APatternOfOneColourInEachRowIsNotSaved) {
+  QImage image(50, 40, QImage::Format_RGB32);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 50; ++x) image.setPixel(x, y, (y / 4) % 2 ? 0xF0F0F0 : 0x1E5AC8);
+  const std::string picture = (folder / "bands.png").string();
+  ASSERT_TRUE(image.save(QString::fromStdString(picture), "PNG"));
+  PrepareDialog p(picture);
+  ASSERT_TRUE(p.waitForPreview());
+  ASSERT_NE(nullptr, p.result());
+  EXPECT_NE(std::string::npos, p.problemText().toStdString().find("Every row of the pattern has one colour"))
+      << p.problemText().toStdString();
+  EXPECT_FALSE(p.controls().save->isEnabled());
+  EXPECT_FALSE(p.save());
+  EXPECT_FALSE(fs::exists(folder / "bands-knit.png"));
+  // Turned a quarter, the bands run along the rows: knittable again.
+  p.controls().rotate->setCurrentIndex(1);
+  ASSERT_TRUE(p.waitForPreview());
+  EXPECT_TRUE(p.problemText().isEmpty()) << p.problemText().toStdString();
+  EXPECT_TRUE(p.controls().save->isEnabled());
 }
 
 TEST_F(PrepareDialogTest, TheNewestChangeWinsAndSwatchesMergeAndRecolour) {
