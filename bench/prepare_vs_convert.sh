@@ -44,5 +44,13 @@ measure "ImageMagick convert -resize 200x -colors 4" \
   env MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 convert "$photo" -resize 200x -colors 4 "$out/convert-200.png"
 measure "purlgate-cli prepare --width 200 --colours 4" \
   "$cli" prepare "$photo" "$out/prepare-200.png" --width 200 --colours 4
+# A small crop of the photo cannot be decoded at a fraction of its size: the whole picture is held once.
+measure "purlgate-cli prepare --crop 1000,1000,800,600" \
+  "$cli" prepare "$photo" "$out/prepare-crop.png" --width 383 --colours 4 --crop 1000,1000,800,600
+# A progressive JPEG: libjpeg holds every coefficient of the picture (2 bytes a sample) before the first row.
+progressive=$out/photo-4000x3000-progressive.jpg
+[ -s "$progressive" ] || { convert "$photo" -interlace JPEG "$progressive.part.jpg" && mv "$progressive.part.jpg" "$progressive"; }
+measure "purlgate-cli prepare, progressive JPEG" \
+  "$cli" prepare "$progressive" "$out/prepare-progressive.png" --width 200 --colours 4
 measure "purlgate-cli --version (the idle tool)" "$cli" --version
 echo "decoded picture at full size: $((4000 * 3000 * 3 / 1024)) KiB"
