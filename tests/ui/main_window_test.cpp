@@ -3,6 +3,10 @@
 // pattern that fails to load is never kept.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 
@@ -30,12 +34,16 @@ class MainWindow : public ::testing::Test {
       bagSetItem(app, item, nullptr, 0);
   }
   void TearDown() override { bagClose(app); }
-  void runMain(const std::function<void(DialogProbe&)>& script) {
+  void runMain(const std::function<void(DialogProbe&)>& script, Bag* stage = nullptr) {
     driver->onDialog("Purlgate", [&](DialogProbe& d) {
       script(d);
-      d.run().done(2);
+      // With a stage the window keeps its place: closed as a knitter closes it, which stores the place.
+      if (stage)
+        d.close();
+      else
+        d.run().done(2);
     });
-    dlgDoDialog(nullptr, "Purlgate", nullptr, app);
+    dlgDoDialog(nullptr, "Purlgate", stage, app);
   }
   Bag* app = nullptr;
   std::unique_ptr<TestDriver> driver = std::make_unique<TestDriver>();
@@ -129,6 +137,86 @@ TEST_F(MainWindow, LoadedPatternsAreRecentAndAFailedOneIsNeitherKeptNorStored) {
   EXPECT_EQ("", bagGetString(next, "CurrentPattern"));
   EXPECT_EQ((std::vector<std::string>{diamond, heart}), recentFiles(next));
   bagClose(next);
+}
+
+// Files dragged from a file manager: anywhere on the window they become the pattern, on the back-pattern
+// field the back pattern; with several files the last one counts, and text that is no file is refused.
+TEST_F(MainWindow, DroppedFilesBecomeThePatternOrTheBackPattern) {
+  const std::string heart = kExamples + "heart.pat", diamond = kExamples + "diamond.stc";
+  const auto drop = [](QWidget* target, const QList<QUrl>& urls, const QString& text = {}) {
+    QMimeData data;
+    if (!urls.isEmpty()) data.setUrls(urls);
+    if (!text.isEmpty()) data.setText(text);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
+  };
+  runMain([&](DialogProbe& d) {
+    auto& run = d.run();
+    QWidget* picture = dlgCtlWindow(run.controlById(kPicture));
+    QWidget* back = dlgCtlWindow(run.controlById(1015));
+    EXPECT_FALSE(drop(picture, {}, "just some text"));
+    EXPECT_TRUE(drop(picture, {QUrl::fromLocalFile(QString::fromStdString(heart)),
+                               QUrl::fromLocalFile(QString::fromStdString(diamond))}));
+    EXPECT_EQ(diamond, d.text(kPatternField));
+    EXPECT_TRUE(d.waitUntil([&] { return !d.text(1004).empty(); }));
+    EXPECT_TRUE(drop(back, {QUrl::fromLocalFile(QString::fromStdString(heart))}));
+    EXPECT_EQ(heart, d.text(1015));
+    EXPECT_EQ(diamond, d.text(kPatternField)) << "a drop on the back-pattern field leaves the pattern";
+  });
+  EXPECT_EQ(diamond, bagGetString(app, "CurrentPattern"));
+  EXPECT_EQ(heart, bagGetString(app, "BackPattern"));
+}
+
+// Tab goes through the controls as they are laid out, top to bottom and left to right, and never stops on a
+// field that only shows a value.
+TEST_F(MainWindow, TabFollowsTheLayoutAndSkipsReadOnlyFields) {
+  bagSetString(app, "CurrentPattern", (kExamples + "heart.pat").c_str());
+  runMain([&](DialogProbe& d) {
+    ASSERT_TRUE(d.waitUntil([&] { return !d.text(1004).empty(); }));
+    QWidget* window = &d.run();
+    std::vector<std::string> order;
+    QWidget* w = window;
+    for (int step = 0; step < 200; ++step) {
+      w = w->nextInFocusChain();
+      if (w == window) break;
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled() &&
+          !w->objectName().isEmpty())
+        order.push_back(w->objectName().toStdString());
+    }
+    const std::vector<std::string> expected = {"1012", "1027", "1031", "1021", "1006", "1030",
+                                               "1028", "1035", "1019", "1010", "2"};
+    EXPECT_EQ(expected, order);
+  });
+}
+
+// The window opens at the size and place it was closed with, maximised when it was.
+TEST_F(MainWindow, ItsSizeAndMaximisedStateAreRemembered) {
+  Bag* stage = bagOpen("mainwindow:stage");
+  QSize grown;
+  runMain(
+      [&](DialogProbe& d) {
+        grown = d.run().designedSize() + QSize(220, 140);
+        d.run().resize(grown);
+      },
+      stage);
+  const std::string stored = bagGetString(stage, "DialogXY");
+  EXPECT_NE(std::string::npos, stored.find(" " + std::to_string(grown.width()) + " " +
+                                           std::to_string(grown.height()) + " 0\n"))
+      << stored;
+  runMain([&](DialogProbe& d) { EXPECT_EQ(grown, d.run().size()); }, stage);
+
+  // Maximised: kept as such, with the size it returns to.
+  runMain([&](DialogProbe& d) { d.run().showMaximized(); }, stage);
+  runMain([&](DialogProbe& d) { EXPECT_TRUE(d.run().isMaximized()); }, stage);
+  EXPECT_NE(std::string::npos, bagGetString(stage, "DialogXY").find(" 1\n")) << bagGetString(stage, "DialogXY");
+  // A size stored larger than every screen is brought within them.
+  bagSetString(stage, "DialogXY", "PURLGATE 0 0 90000 90000 0\n");
+  runMain([&](DialogProbe& d) { EXPECT_LT(d.run().width(), 90000); }, stage);
+  bagClose(stage);
 }
 
 }  // namespace
