@@ -17,6 +17,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -105,68 +106,142 @@ double colourDifference(QRgb a, QRgb b) {
   return difference(toLab(a), toLab(b));
 }
 
+namespace {
+
+// The colours of a picture numbered in the order they are met, at most 256 of them: an open-addressing
+// table, so that numbering a pixel costs the same whatever the number of colours.
+class ColourNumbers {
+ public:
+  // The colour's number, or -1 once a 257th colour is met.
+  int number(QRgb colour) {
+    if (colour == lastColour_) return lastNumber_;
+    std::size_t slot = (colour * 2654435761u) >> 22 & (kSlots - 1);
+    while (numbers_[slot] >= 0 && keys_[slot] != colour) slot = (slot + 1) & (kSlots - 1);
+    if (numbers_[slot] < 0) {
+      if (colours.size() == 256) return -1;
+      keys_[slot] = colour;
+      numbers_[slot] = static_cast<int16_t>(colours.size());
+      colours.push_back(colour);
+    }
+    lastColour_ = colour;
+    lastNumber_ = numbers_[slot];
+    return lastNumber_;
+  }
+  std::vector<QRgb> colours;
+
+ private:
+  static constexpr std::size_t kSlots = 1024;  // four times the colours kept: short probes
+  std::array<QRgb, kSlots> keys_{};
+  std::array<int16_t, kSlots> numbers_ = [] {
+    std::array<int16_t, kSlots> a{};
+    a.fill(-1);
+    return a;
+  }();
+  QRgb lastColour_ = 0xFFFFFFFF;  // never a colour: the alpha byte is cleared
+  int lastNumber_ = -1;
+};
+
+// Beyond this many edges close colours meet all over the picture: it is shown as it is.
+constexpr std::size_t kMaxOutlineEdges = std::size_t{1} << 20;
+
+}  // namespace
+
 CloseColourOutline outlineCloseColours(const QImage& source, int cell) {
   CloseColourOutline out;
   if (source.isNull()) return out;
   if (cell < 1 || source.width() % cell != 0 || source.height() % cell != 0) cell = 1;
   const QImage picture = source.convertToFormat(QImage::Format_RGB32);
   const int width = picture.width(), height = picture.height();
-  const auto at = [&](int x, int y) {
-    return reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x] & 0xFFFFFF;
-  };
-  std::vector<QRgb> colours;
-  for (int y = 0; y < height && colours.size() <= 256; ++y)
-    for (int x = 0; x < width && colours.size() <= 256; ++x)
-      if (std::find(colours.begin(), colours.end(), at(x, y)) == colours.end()) colours.push_back(at(x, y));
-  // A picture of many colours is a photograph, not a pattern: it is shown as it is.
-  if (colours.size() < 2 || colours.size() > 256) return out;
+  const auto line = [&](int y) { return reinterpret_cast<const QRgb*>(picture.constScanLine(y)); };
+  // Every pixel numbered once, a row at a time; a picture of many colours is a photograph, not a pattern,
+  // and is shown as it is.
+  ColourNumbers numbers;
+  std::vector<uint8_t> index(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const QRgb* row = line(y);
+    uint8_t* to = &index[static_cast<std::size_t>(y) * width];
+    for (int x = 0; x < width; ++x) {
+      const int n = numbers.number(row[x] & 0xFFFFFF);
+      if (n < 0) return out;
+      to[x] = static_cast<uint8_t>(n);
+    }
+  }
+  const std::vector<QRgb>& colours = numbers.colours;
+  const std::size_t n = colours.size();
+  if (n < 2) return out;
   std::vector<Lab> lab;
   for (QRgb c : colours) lab.push_back(toLab(c));
-  std::vector<std::pair<QRgb, QRgb>> close;
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    for (std::size_t j = i + 1; j < colours.size(); ++j)
+  std::vector<uint8_t> close(n * n, 0);
+  std::vector<QRgb> closeColours;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j)
       if (difference(lab[i], lab[j]) < kCloseColourDifference) {
-        close.emplace_back(colours[i], colours[j]);
-        close.emplace_back(colours[j], colours[i]);
+        close[i * n + j] = close[j * n + i] = 1;
+        closeColours.push_back(colours[i]);
       }
-  if (close.empty()) return out;
-  const auto isClose = [&](QRgb a, QRgb b) {
-    return a != b && std::find(close.begin(), close.end(), std::make_pair(a, b)) != close.end();
-  };
+  if (closeColours.empty()) return out;
+  const auto isClose = [&](uint8_t a, uint8_t b) { return close[a * n + b] != 0; };
   // The outline takes the colour that stands out most from the close ones.
   const QRgb candidates[] = {qRgb(220, 0, 0), qRgb(0, 0, 230), qRgb(0, 0, 0), qRgb(255, 255, 255)};
   double best = -1;
   for (QRgb candidate : candidates) {
     double least = 1e9;
-    for (const auto& pair : close) least = std::min(least, colourDifference(candidate, pair.first));
+    for (QRgb c : closeColours) least = std::min(least, colourDifference(candidate, c));
     if (least > best) {
       best = least;
       out.colour = candidate;
     }
   }
   // Where the pixels of two close colours meet: the shapes drawn in a stitch's cell, or the stitches
-  // themselves when each is a plain block.
-  for (int y = 0; y < height; ++y)
+  // themselves when each is a plain block. Neighbouring edges on one line are joined into one.
+  std::vector<int> openDown(static_cast<std::size_t>(width) + 1, -1);  // a vertical edge reaching row y
+  const auto add = [&](CloseColourOutline::Edge e) {
+    out.edges.push_back(e);
+    return static_cast<int>(out.edges.size() - 1);
+  };
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = &index[static_cast<std::size_t>(y) * width];
+    const uint8_t* above = y > 0 ? row - width : nullptr;
+    int across = -1;  // the horizontal edge that the previous pixel of this row continued
     for (int x = 0; x < width; ++x) {
-      if (x > 0 && isClose(at(x, y), at(x - 1, y))) out.edges.push_back({x, y, 1, true});
-      if (y > 0 && isClose(at(x, y), at(x, y - 1))) out.edges.push_back({x, y, 1, false});
+      if (x > 0 && isClose(row[x], row[x - 1])) {
+        int& open = openDown[x];
+        if (open >= 0 && out.edges[open].y + out.edges[open].length == y)
+          ++out.edges[open].length;
+        else
+          open = add({x, y, 1, true, 1});
+      }
+      if (above && isClose(row[x], above[x])) {
+        if (across >= 0 && out.edges[across].x + out.edges[across].length == x)
+          ++out.edges[across].length;
+        else
+          across = add({x, y, 1, false, 1});
+      }
+      if (out.edges.size() > kMaxOutlineEdges) {
+        out.edges.clear();
+        return out;
+      }
     }
+  }
   // Stitches drawn as shapes on the grid's ink never touch: their cells are compared by the colour each
   // shows most.
   if (cell > 1) {
     const int columns = width / cell, rows = height / cell;
-    std::vector<QRgb> stitches(static_cast<std::size_t>(columns) * rows);
+    std::vector<uint8_t> stitches(static_cast<std::size_t>(columns) * rows);
+    ColourNumbers same = numbers;  // the cells' colours are among the picture's
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < columns; ++c)
-        stitches[static_cast<std::size_t>(r) * columns + c] = cellColour(picture, c * cell, r * cell, cell);
+        stitches[static_cast<std::size_t>(r) * columns + c] =
+            static_cast<uint8_t>(same.number(cellColour(picture, c * cell, r * cell, cell)));
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < columns; ++c) {
-        const QRgb here = stitches[static_cast<std::size_t>(r) * columns + c];
+        const uint8_t here = stitches[static_cast<std::size_t>(r) * columns + c];
         if (c > 0 && isClose(here, stitches[static_cast<std::size_t>(r) * columns + c - 1]))
-          out.edges.push_back({c * cell, r * cell, cell, true});
+          out.edges.push_back({c * cell, r * cell, cell, true, cell});
         if (r > 0 && isClose(here, stitches[static_cast<std::size_t>(r - 1) * columns + c]))
-          out.edges.push_back({c * cell, r * cell, cell, false});
+          out.edges.push_back({c * cell, r * cell, cell, false, cell});
       }
+    if (out.edges.size() > kMaxOutlineEdges) out.edges.clear();
   }
   return out;
 }
@@ -544,12 +619,10 @@ class PictureView : public QWidget {
       // A line as thin as the scale allows: one pixel, or more for a large stitch cell.
       QRect line;
       if (e.vertical) {
-        const int length = static_cast<int>(e.length * sy),
-                  w = std::max(1, static_cast<int>(e.length * sx) / 8);
+        const int length = static_cast<int>(e.length * sy), w = std::max(1, static_cast<int>(e.unit * sx) / 8);
         line = QRect(x - w / 2, y, w, length);
       } else {
-        const int length = static_cast<int>(e.length * sx),
-                  w = std::max(1, static_cast<int>(e.length * sy) / 8);
+        const int length = static_cast<int>(e.length * sx), w = std::max(1, static_cast<int>(e.unit * sy) / 8);
         line = QRect(x, y - w / 2, length, w);
       }
       if (!line.intersects(visible)) continue;

@@ -84,6 +84,7 @@ struct CloseColourOutline {
   struct Edge {
     int x, y, length;
     bool vertical;
+    int unit;  // the pixels of the cell it borders: a larger cell is outlined thicker
   };
   std::vector<Edge> edges;
   QRgb colour = 0;
