@@ -86,7 +86,8 @@ int CB_MethodWords(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (message == kDlgInitialised || message == kDlgChangedShown) {
     if (auto* label = qobject_cast<QLabel*>(dlgCtlWindow(handle)))
-      label->setText(QString::fromStdString(methodWords(static_cast<Bag*>(dlgGetInfo(handle, 1)))));
+      label->setText(
+          QString::fromStdString(localMessage(methodWords(static_cast<Bag*>(dlgGetInfo(handle, 1))))));
   }
   return r;
 }
