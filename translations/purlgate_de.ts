@@ -1272,6 +1272,13 @@ Fortfahren?</translation>
     </message>
 </context>
 <context>
+    <name>TechniqueChoice</name>
+    <message>
+        <source>%1 (front and back bed pattern)</source>
+        <translation>%1 (Muster vorderes und hinteres Bett)</translation>
+    </message>
+</context>
+<context>
     <name>XFRPROGRESS</name>
     <message>
         <source>Transfer Progress</source>

@@ -2,6 +2,7 @@
 // The Technique and Method fields of the main dialog: the catalogue to choose a technique from, a typed
 // technique that the field refused (kept so that Download can say so instead of sending without one),
 // and the method in plain words beside its number.
+#include <QCoreApplication>
 #include <QLabel>
 #include <string>
 
@@ -51,7 +52,10 @@ int ChooseTechnique(DlgWindow window, int, const char* const*, Bag* stage, Bag* 
   tableSetField(t, kTableFieldRow, 1, kNameColumn);
   for (const NamedTechnique& n : namedPatternTechniques()) {
     std::string name = n.name;
-    if ((n.flags & kTechBack) != 0) name += " (front and back bed pattern)";
+    if ((n.flags & kTechBack) != 0)
+      name = QCoreApplication::translate("TechniqueChoice", "%1 (front and back bed pattern)")
+                 .arg(QString::fromStdString(name))
+                 .toStdString();
     const std::string record = std::to_string(n.technique) + '\0' + name + '\0';
     tableSetRow(t, kTableAppend, record.data(), static_cast<int>(record.size()));
   }
