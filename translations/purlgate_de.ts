@@ -653,7 +653,7 @@ Fortfahren?</translation>
     </message>
     <message>
         <source>English</source>
-        <translation>English</translation>
+        <translation>Englisch</translation>
     </message>
     <message>
         <source>Spanish</source>
@@ -1275,7 +1275,7 @@ Fortfahren?</translation>
     <name>TechniqueChoice</name>
     <message>
         <source>%1 (front and back bed pattern)</source>
-        <translation>%1 (Muster vorderes und hinteres Bett)</translation>
+        <translation>%1 (Muster für beide Betten)</translation>
     </message>
 </context>
 <context>

@@ -653,7 +653,7 @@ Doorgaan?</translation>
     </message>
     <message>
         <source>English</source>
-        <translation>English</translation>
+        <translation>Engels</translation>
     </message>
     <message>
         <source>Spanish</source>
@@ -1275,7 +1275,7 @@ Doorgaan?</translation>
     <name>TechniqueChoice</name>
     <message>
         <source>%1 (front and back bed pattern)</source>
-        <translation>%1 (patroon voor- en achterbed)</translation>
+        <translation>%1 (patroon voor beide bedden)</translation>
     </message>
 </context>
 <context>

@@ -439,9 +439,6 @@ void DialogRun::fillList(DlgCtl& c) {
   const ControlDef& d = *c.def;
   c.columns.clear();
   c.rows.clear();
-  // The rows as shown: a table of the definitions shows the columns it names translated.
-  std::vector<std::vector<std::string>> shownRows;
-  std::vector<std::string> shownColumns;
   Table* t = (!c.tag.empty() && app_ && bagGetType(app_, c.tag.c_str()) == 4)
                  ? bagGetTable(app_, c.tag.c_str())
                  : nullptr;
@@ -460,13 +457,6 @@ void DialogRun::fillList(DlgCtl& c) {
       if (auto table = findTable(rest)) {
         c.columns = table->columns;
         c.rows = table->rows;
-        for (const std::string& column : c.columns)
-          shownColumns.push_back(formdeck::definitionText(table->name, column).toStdString());
-        shownRows = c.rows;
-        for (auto& row : shownRows)
-          for (std::size_t f = 0; f < row.size() && f < c.columns.size(); ++f)
-            if (std::count(table->translated.begin(), table->translated.end(), c.columns[f]))
-              row[f] = formdeck::definitionText(table->name, row[f]).toStdString();
       } else {
         qCWarning(lcFormdeck, "dialog %s: no table %s", def_->name.c_str(), rest.c_str());
       }
@@ -498,8 +488,20 @@ void DialogRun::fillList(DlgCtl& c) {
       tableDestroy(nt);
     }
   }
-  if (shownRows.empty()) shownRows = c.rows;
-  if (shownColumns.empty()) shownColumns = c.columns;
+  // A list of a table of the definitions (also once that table is an item under the list's tag) shows its
+  // headings, and the fields of the columns the table names, in the user's language.
+  std::vector<std::vector<std::string>> shownRows = c.rows;
+  std::vector<std::string> shownColumns = c.columns;
+  std::string resource;
+  if (afterKeyword(d.property("Text"), "resource ", resource))
+    if (auto table = findTable(resource)) {
+      for (std::string& column : shownColumns)
+        column = formdeck::definitionText(table->name, column).toStdString();
+      for (auto& row : shownRows)
+        for (std::size_t f = 0; f < row.size() && f < c.columns.size(); ++f)
+          if (std::count(table->translated.begin(), table->translated.end(), c.columns[f]))
+            row[f] = formdeck::definitionText(table->name, row[f]).toStdString();
+    }
   const std::string rowFormat = d.property("RowFormat");
   std::vector<std::pair<std::string, int>> lines;
   for (std::size_t r = 0; r < shownRows.size(); ++r) {

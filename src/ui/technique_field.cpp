@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/technique.h"
+#include "formdeck/translation.h"
 #include "itembag/itembag.h"
 #include "platform/printable.h"
 #include "ui/program.h"
@@ -51,7 +52,8 @@ int ChooseTechnique(DlgWindow window, int, const char* const*, Bag* stage, Bag* 
   tableSetField(t, kTableFieldRow, 0, "Technique");
   tableSetField(t, kTableFieldRow, 1, kNameColumn);
   for (const NamedTechnique& n : namedPatternTechniques()) {
-    std::string name = n.name;
+    // The names are those of the console's technique table, in the user's language.
+    std::string name = formdeck::definitionText("TECHNIQUETABLE", n.name).toStdString();
     if ((n.flags & kTechBack) != 0)
       name = QCoreApplication::translate("TechniqueChoice", "%1 (front and back bed pattern)")
                  .arg(QString::fromStdString(name))

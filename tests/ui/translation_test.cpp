@@ -241,6 +241,39 @@ TEST_F(InLanguage, TheMainDialogAndItsMessagesSpeakTheLanguageOfTheLocale) {
   }
 }
 
+TEST_F(InLanguage, ListsOfTheDefinitionsTablesShowTheirHeadingsAndNamedColumnsTranslated) {
+  ASSERT_TRUE(formdeck::installTranslations("de", {PURLGATE_QM_DIR}));
+  TestDriver driver;
+  std::vector<std::string> techniques, software;
+  std::string techniqueHeading, softwareHeading;
+  driver.onDialog("Techniques", [&](DialogProbe& d) {
+    techniqueHeading = d.text(5000);
+    techniques = d.lines(1005);
+    d.press(2);
+  });
+  dlgDoDialog(nullptr, "Techniques", nullptr, app);
+  // The software list's table becomes an item under its tag, and is shown from there.
+  driver.onDialog("LoadSoftware", [&](DialogProbe& d) {
+    d.waitUntil([] { return false; }, 120);
+    softwareHeading = d.text(5000);
+    software = d.lines(1005);
+    d.press(2);
+  });
+  dlgDoDialog(nullptr, "LoadSoftware", nullptr, app);
+  EXPECT_NE(std::string::npos, techniqueHeading.find("Beschreibung")) << techniqueHeading;
+  ASSERT_GT(techniques.size(), 2u);
+  EXPECT_NE(std::string::npos, techniques[1].find("Vogelauge 2 Farben")) << techniques[1];
+  EXPECT_NE(std::string::npos, softwareHeading.find("Sprache")) << softwareHeading;
+  ASSERT_FALSE(software.empty());
+  EXPECT_EQ("R_SCxDe.bin Deutsch", software[0]);
+  // The table under the tag keeps the definition's words: its columns name the items a pick fills.
+  Table* t = bagGetTable(app, "PrgTable");
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ("Language", tableFieldName(t, 1));
+  EXPECT_EQ("German", tableGetField(t, 0, 1));
+  tableDestroy(t);
+}
+
 TEST_F(InLanguage, MessagesJoinedFromSeveralTextsAreTranslatedPartByPart) {
   setenv("LANG", "nl_NL.UTF-8", 1);
   ASSERT_EQ("nl", startProgramLanguage());

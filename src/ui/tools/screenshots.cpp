@@ -161,7 +161,10 @@ int main(int argc, char** argv) {
     d.press(2);
   });
   driver.onDialog("TechniqueChoice", [](DialogProbe& d) {
-    d.pick(1005, "500   Birdseye Fairisle 2 color");
+    // Technique 500, whatever the language of its name.
+    const std::vector<std::string> lines = d.lines(1005);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind("500 ", 0) == 0) d.pick(1005, static_cast<int>(i));
     shoot(d, "technique-choice");
     d.press(1);
   });
