@@ -17,6 +17,10 @@ foreach(folder help pictures)
   endif()
 endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples DESTINATION ${PURLGATE_DATA_DIR})
+# The compiled translation catalogues.
+if(PURLGATE_QM_FILES)
+  install(FILES ${PURLGATE_QM_FILES} DESTINATION ${PURLGATE_DATA_DIR}/translations)
+endif()
 
 # Desktop integration: entry, AppStream metadata, icons, pattern MIME types, bash completion.
 set(APP_ID com.hollowpine.Purlgate)

@@ -12,6 +12,8 @@ packages=(
   # the peers that `make bench` compares with, and the profiler
   libpng-dev libstb-dev linux-perf time
   qt6-base-dev
+  # lrelease and lupdate for the translation catalogues, and Qt's own catalogues (qtbase_nl, qtbase_de)
+  qt6-l10n-tools qt6-translations-l10n
   libcli11-dev nlohmann-json3-dev
   imagemagick netpbm
   # pdftotext and pdfinfo read the charts that the tests write

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <mutex>
 
+#include "formdeck/translation.h"
+
 namespace purlgate::formdeck {
 
 std::string ControlDef::property(const std::string& name) const {
@@ -59,6 +61,7 @@ std::shared_ptr<TableDef> readTable(const QString& name, const QJsonObject& o) {
   auto t = std::make_shared<TableDef>();
   t->name = upper(name.toStdString());
   for (const QJsonValue& c : o["columns"].toArray()) t->columns.push_back(text(c));
+  for (const QJsonValue& c : o["translate"].toArray()) t->translated.push_back(text(c));
   for (const QJsonValue& r : o["rows"].toArray()) {
     std::vector<std::string> row;
     for (const QJsonValue& f : r.toArray()) row.push_back(text(f));
@@ -227,7 +230,7 @@ bool findString(int id, std::string& text) {
   std::lock_guard<std::mutex> lock(store().mutex);
   auto it = store().strings.find(id);
   if (it == store().strings.end()) return false;
-  text = it->second;
+  text = definitionText("strings", it->second).toStdString();
   return true;
 }
 

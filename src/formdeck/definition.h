@@ -72,6 +72,7 @@ struct TableDef {
   std::string name;
   std::vector<std::string> columns;
   std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> translated;  // the columns whose fields are shown translated ("translate")
 };
 
 struct DialogDef {
@@ -100,7 +101,7 @@ void loadBuiltinDefinitions();
 std::shared_ptr<const DialogDef> findDialog(const std::string& name);
 std::shared_ptr<const MenuDef> findMenu(const std::string& name);
 std::shared_ptr<const TableDef> findTable(const std::string& name);
-// The string table: false when no string has that id.
+// The string table, in the user's language: false when no string has that id.
 bool findString(int id, std::string& text);
 
 }  // namespace purlgate::formdeck

@@ -27,7 +27,9 @@
 #include <map>
 #include <mutex>
 
+#include "formdeck/definition_texts.h"
 #include "formdeck/dialog_run.h"
+#include "formdeck/translation.h"
 #include "itembag/itembag.h"
 #include "platform/messages.h"
 
@@ -95,8 +97,7 @@ QString qs(const std::string& s) {
 std::shared_ptr<DialogDef> choicesDialog(const DialogDef& source) {
   auto d = std::make_shared<DialogDef>();
   d->name = source.name;
-  d->title =
-      source.title.empty() ? source.name.substr(0, 1) + lowerCase(source.name.substr(1)) : source.title;
+  d->title = source.title.empty() ? formdeck::choicesTitle(source.name) : source.title;
   const formdeck::TableDef& t = *source.choices;
   d->w = 96;
   d->h = 8 + static_cast<int>(t.rows.size()) * 18;
@@ -186,7 +187,7 @@ void routeCoreMessages() {
 
 DialogRun::DialogRun(std::shared_ptr<const DialogDef> def, QWidget* parent, Bag* stage, Bag* app)
     : QDialog(parent), def_(std::move(def)), stage_(stage), app_(app) {
-  setWindowTitle(qs(def_->title));
+  setWindowTitle(formdeck::definitionText(def_->name, def_->title));
   setObjectName(qs(def_->name));
   {
     std::lock_guard<std::mutex> lock(registry().mutex);
@@ -226,19 +227,19 @@ void DialogRun::build() {
     if (auto menu = findMenu(def_->menu)) {
       menuBar_ = new QMenuBar(this);
       for (const MenuPopup& popup : menu->popups) {
-        QMenu* m = menuBar_->addMenu(qs(popup.title));
+        QMenu* m = menuBar_->addMenu(formdeck::definitionText(menu->name, popup.title));
         for (const MenuEntry& e : popup.entries) {
           if (e.separator) {
             m->addSeparator();
             continue;
           }
           if (!e.listItem.empty()) {
-            QMenu* sub = m->addMenu(qs(e.text));
+            QMenu* sub = m->addMenu(formdeck::definitionText(menu->name, e.text));
             connect(sub, &QMenu::aboutToShow, this, [this, sub, e] { fillListMenu(sub, e); });
             fillListMenu(sub, e);
             continue;
           }
-          QAction* a = m->addAction(qs(e.text));
+          QAction* a = m->addAction(formdeck::definitionText(menu->name, e.text));
           a->setData(e.id);
           // A key written as "Ctrl+O" after the tab is the entry's shortcut too.
           const std::size_t tab = e.text.find('\t');
@@ -298,7 +299,7 @@ void DialogRun::build() {
     c->designed = QRect(px(d.x), py(d.y), std::max(px(d.w), 2), std::max(py(d.h), 2));
     c->widget->setGeometry(c->designed);
     const std::string tip = d.property("HelpString");
-    if (!tip.empty()) c->widget->setToolTip(qs(tip));
+    if (!tip.empty()) c->widget->setToolTip(formdeck::definitionText(def_->name, tip));
     if (d.id != -1) c->widget->setObjectName(QString::number(d.id));
     if (d.hidden || d.property("Accessibility") == "_a_invisible") c->widget->hide();
     if (d.kind == ControlKind::groupBox) c->widget->lower();
@@ -330,7 +331,7 @@ QWidget* DialogRun::makeWidget(DlgCtl& c) {
   switch (d.kind) {
     case ControlKind::button:
     case ControlKind::defaultButton: {
-      auto* b = new QPushButton(qs(d.text), body_);
+      auto* b = new QPushButton(formdeck::definitionText(def_->name, d.text), body_);
       b->setAutoDefault(false);
       b->setDefault(d.id == def_->defaultId && def_->defaultId != 0);
       connect(b, &QPushButton::clicked, this, [this, &c] { activate(c); });
@@ -377,9 +378,9 @@ QWidget* DialogRun::makeWidget(DlgCtl& c) {
       return f;
     }
     case ControlKind::groupBox:
-      return new QGroupBox(qs(d.text), body_);
+      return new QGroupBox(formdeck::definitionText(def_->name, d.text), body_);
     case ControlKind::checkBox: {
-      auto* b = new QCheckBox(qs(d.text), body_);
+      auto* b = new QCheckBox(formdeck::definitionText(def_->name, d.text), body_);
       connect(b, &QCheckBox::clicked, this, [this, &c] { typed(c); });
       return b;
     }
@@ -392,7 +393,7 @@ QWidget* DialogRun::makeWidget(DlgCtl& c) {
     case ControlKind::fixedText:
     default: {
       const std::string text = d.property("Text").empty() ? d.text : d.property("Text");
-      auto* l = new QLabel(qs(text), body_);
+      auto* l = new QLabel(formdeck::definitionText(def_->name, text), body_);
       l->setWordWrap(true);
       l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       return l;
@@ -487,14 +488,28 @@ void DialogRun::fillList(DlgCtl& c) {
       tableDestroy(nt);
     }
   }
+  // A list of a table of the definitions (also once that table is an item under the list's tag) shows its
+  // headings, and the fields of the columns the table names, in the user's language.
+  std::vector<std::vector<std::string>> shownRows = c.rows;
+  std::vector<std::string> shownColumns = c.columns;
+  std::string resource;
+  if (afterKeyword(d.property("Text"), "resource ", resource))
+    if (auto table = findTable(resource)) {
+      for (std::string& column : shownColumns)
+        column = formdeck::definitionText(table->name, column).toStdString();
+      for (auto& row : shownRows)
+        for (std::size_t f = 0; f < row.size() && f < c.columns.size(); ++f)
+          if (std::count(table->translated.begin(), table->translated.end(), c.columns[f]))
+            row[f] = formdeck::definitionText(table->name, row[f]).toStdString();
+    }
   const std::string rowFormat = d.property("RowFormat");
   std::vector<std::pair<std::string, int>> lines;
-  for (std::size_t r = 0; r < c.rows.size(); ++r) {
+  for (std::size_t r = 0; r < shownRows.size(); ++r) {
     std::string line;
     if (!rowFormat.empty()) {
-      line = formatRow(rowFormat, c.rows[r]);
+      line = formatRow(rowFormat, shownRows[r]);
     } else {
-      for (std::size_t f = 0; f < c.rows[r].size(); ++f) line += (f ? " " : "") + c.rows[r][f];
+      for (std::size_t f = 0; f < shownRows[r].size(); ++f) line += (f ? " " : "") + shownRows[r][f];
       // Empty fields at the end (a note most rows lack) leave no blanks behind.
       line.erase(line.find_last_not_of(' ') + 1);
     }
@@ -516,9 +531,9 @@ void DialogRun::fillList(DlgCtl& c) {
     if (format.empty()) format = rowFormat;
     std::string heading;
     if (!format.empty()) {
-      heading = formatRow(format, c.columns);
+      heading = formatRow(format, shownColumns);
     } else {
-      for (std::size_t f = 0; f < c.columns.size(); ++f) heading += (f ? " " : "") + c.columns[f];
+      for (std::size_t f = 0; f < shownColumns.size(); ++f) heading += (f ? " " : "") + shownColumns[f];
     }
     if (auto* ql = qobject_cast<QLabel*>(h->widget)) ql->setText(qs(heading));
     l->setAccessibleName(qs(heading));
@@ -549,7 +564,8 @@ void DialogRun::showValue(DlgCtl& c) {
   const ControlDef& d = *c.def;
   const std::string value = (c.tag.empty() || !app_) ? std::string() : bagGetString(app_, c.tag.c_str());
   if (auto* e = qobject_cast<QLineEdit*>(c.widget)) {
-    e->setText(qs(value));
+    // The status line shows the program's messages in the user's language.
+    e->setText(qs(lowerCase(c.tag) == "_status" ? formdeck::localText(value) : value));
     // A right-aligned field shows the end of a long text (the file name of a path).
     e->setCursorPosition(d.rightAligned ? e->text().size() : 0);
     c.typedValid = true;
@@ -713,7 +729,9 @@ void DialogRun::runAction(DlgCtl& c, const std::string& action) {
   } else if (afterKeyword(action, "Call ", rest)) {
     dlgDoProcedure(this, rest.c_str(), stage_, app_);
   } else if (afterKeyword(action, "Message?", rest)) {
-    dlgDoMessage(this, kMbOk | kMbIconInformation, def_->title.c_str(), rest.c_str());
+    dlgDoMessage(this, kMbOk | kMbIconInformation,
+                 formdeck::definitionText(def_->name, def_->title).toStdString().c_str(),
+                 formdeck::definitionText(def_->name, rest).toStdString().c_str());
   } else {
     qCWarning(lcFormdeck, "dialog %s: unknown action %s", def_->name.c_str(), action.c_str());
   }
@@ -925,8 +943,9 @@ int dlgDoProcedure(DlgWindow window, const char* name, Bag* stage, Bag* app) {
 }
 
 int dlgDoMessage(DlgWindow window, unsigned style, const char* title, const char* text) {
-  const std::string t = title ? title : "";
-  const std::string x = text ? text : "";
+  // Messages are written in English; they are shown (and answered) in the user's language.
+  const std::string t = formdeck::localText(title ? title : "");
+  const std::string x = formdeck::localText(text ? text : "");
   const unsigned buttons = style & 0xF;
   if (!onUiThread()) {
     // A worker never shows a box: the user-interface thread shows it, and the worker carries on with

@@ -259,8 +259,19 @@ std::string formatRow(const std::string& format, const std::vector<std::string>&
     }
     std::string field = next < fields.size() ? fields[next] : std::string();
     ++next;
-    if (precision != std::string::npos && field.size() > precision) field.resize(precision);
-    const std::string pad(field.size() < width ? width - field.size() : 0, ' ');
+    // Widths count characters, not bytes: a translated or accented text (UTF-8) lines up in the columns and
+    // is never cut inside a character.
+    std::size_t characters = 0, cut = field.size();
+    for (std::size_t b = 0; b < field.size(); ++b) {
+      if ((static_cast<unsigned char>(field[b]) & 0xC0) == 0x80) continue;
+      if (characters == precision) {
+        cut = b;
+        break;
+      }
+      ++characters;
+    }
+    field.resize(cut);
+    const std::string pad(characters < width ? width - characters : 0, ' ');
     out += left ? field + pad : pad + field;
     i = j;
   }

@@ -63,7 +63,8 @@ void explainPortPermission(DlgCtl* handle) {
   if (port == explainedPort) return;
   explainedPort = port;
   auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
-  dlgDoMessage(window, kMbIconExclamation, "Serial Port", portOpenMessage(port, EACCES).c_str());
+  dlgDoMessage(window, kMbIconExclamation, uiText("Messages", "Serial Port").c_str(),
+               portOpenMessage(port, EACCES).c_str());
 }
 }  // namespace
 
@@ -126,33 +127,44 @@ int CB_PurlgateVersion(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 
 // --- Help -----------------------------------------------------------------------------------------
 
-std::string helpPagePath(bool dutch) {
+std::string helpPagePath(const std::string& language) {
   const std::string folder = dataFolder();
   if (folder.empty()) return std::string();
-  return folder + (dutch ? "/help/PurlgateNl.html" : "/help/PurlgateEn.html");
+  const char* page = language == "nl"   ? "/help/PurlgateNl.html"
+                     : language == "de" ? "/help/PurlgateDe.html"
+                                        : "/help/PurlgateEn.html";
+  return folder + page;
 }
 
 namespace {
-int openHelp(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool dutch) {
+int openHelp(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, const std::string& language) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
   auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
-  const std::string path = helpPagePath(dutch);
+  const std::string path = helpPagePath(language);
   struct stat st {};
   if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     openPage(window, path);
   } else {
-    dlgDoMessage(window, kMbOk, "Purlgate", dutch ? "Help bestand niet gevonden" : "Help file not installed");
+    // Said in the language of the page asked for.
+    dlgDoMessage(window, kMbOk, "Purlgate",
+                 language == "nl"   ? "Help bestand niet gevonden"
+                 : language == "de" ? "Hilfedatei nicht gefunden"
+                                    : uiText("Messages", "Help file not installed").c_str());
   }
   return kDlgHandled;
 }
 }  // namespace
 
 int CB_HelpNl(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
-  return openHelp(handle, message, p1, p2, true);
+  return openHelp(handle, message, p1, p2, "nl");
 }
 
 int CB_HelpEn(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
-  return openHelp(handle, message, p1, p2, false);
+  return openHelp(handle, message, p1, p2, "en");
+}
+
+int CB_HelpDe(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  return openHelp(handle, message, p1, p2, "de");
 }
 
 void registerProgramFunctions() {
@@ -160,6 +172,7 @@ void registerProgramFunctions() {
   dlgRegisterCallback("CB_PurlgateVersion", CB_PurlgateVersion);
   dlgRegisterCallback("CB_HelpNl", CB_HelpNl);
   dlgRegisterCallback("CB_HelpEn", CB_HelpEn);
+  dlgRegisterCallback("CB_HelpDe", CB_HelpDe);
   dlgRegisterCallback("CB_CurrentPattern", CB_CurrentPattern);
   dlgRegisterCallback("CB_RightAlign", CB_RightAlign);
   dlgRegisterCallback("CB_Browse", CB_Browse);

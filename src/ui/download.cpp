@@ -219,10 +219,13 @@ int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     }
     lastEnding = e;
     const int close = dlgGetIndexFromId(handle, 2);
-    if (close >= 0) dlgSetItem(handle, close, "Close", 6);
+    if (close >= 0) {
+      const std::string closeText = uiText("Messages", "Close");
+      dlgSetItem(handle, close, closeText.c_str(), static_cast<int>(closeText.size()) + 1);
+    }
     // The label beside the hidden in-progress field says how it ended; the status line what to do now.
     const int label = dlgGetIndexFromId(handle, kInProgressLabel);
-    const std::string word = e.end.success ? std::string("Done") : e.end.text;
+    const std::string word = e.end.success ? uiText("Messages", "Done") : localMessage(e.end.text);
     if (label >= 0) dlgSetItem(handle, label, word.c_str(), static_cast<int>(word.size()) + 1);
     setItemById(handle, "_Status", endingMessage(e, backBedFollows && e.bed == 1));
   }

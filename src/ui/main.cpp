@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Purlgate");
   QApplication::setOrganizationName("Hollowpine");
+  purlgate::startProgramLanguage();
   purlgate::formdeck::routeCoreMessages();
   purlgate::registerProgramFunctions();
   return purlgate::runProgram(argc, argv);

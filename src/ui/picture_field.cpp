@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -462,20 +463,23 @@ class PictureView : public QWidget {
     }
     int row = 0, stitch = 0;
     if (stitchAt(e->position().toPoint(), row, stitch))
-      QToolTip::showText(e->globalPosition().toPoint(), QString("Row %1, stitch %2").arg(row).arg(stitch),
-                         this);
+      QToolTip::showText(
+          e->globalPosition().toPoint(),
+          QCoreApplication::translate("PictureField", "Row %1, stitch %2").arg(row).arg(stitch), this);
     else
       QToolTip::hideText();
   }
 
   void contextMenuEvent(QContextMenuEvent* e) override {
     QMenu menu(this);
-    menu.addAction("Zoom &in\tCtrl++", [this] { zoomBy(1); });
-    menu.addAction("Zoom &out\tCtrl+-", [this] { zoomBy(-1); });
-    menu.addAction("&Fit\tCtrl+0", [this] { fitToArea(); });
-    menu.addAction("One &pixel a stitch\tCtrl+1", [this] { setPixelsPerStitch(1); });
+    menu.addAction(QCoreApplication::translate("PictureField", "Zoom &in\tCtrl++"), [this] { zoomBy(1); });
+    menu.addAction(QCoreApplication::translate("PictureField", "Zoom &out\tCtrl+-"), [this] { zoomBy(-1); });
+    menu.addAction(QCoreApplication::translate("PictureField", "&Fit\tCtrl+0"), [this] { fitToArea(); });
+    menu.addAction(QCoreApplication::translate("PictureField", "One &pixel a stitch\tCtrl+1"),
+                   [this] { setPixelsPerStitch(1); });
     menu.addSeparator();
-    QAction* knitted = menu.addAction("&Knitted look\tCtrl+K", [this] { setKnittedLook(!info.knittedLook); });
+    QAction* knitted = menu.addAction(QCoreApplication::translate("PictureField", "&Knitted look\tCtrl+K"),
+                                      [this] { setKnittedLook(!info.knittedLook); });
     knitted->setCheckable(true);
     knitted->setChecked(info.knittedLook);
     menu.exec(e->globalPos());

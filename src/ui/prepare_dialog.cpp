@@ -44,11 +44,6 @@ namespace purlgate {
 
 namespace {
 
-// The dialog's texts, translated in one context (QDialog's own tr would take another).
-QString trp(const char* text) {
-  return QCoreApplication::translate("PrepareDialog", text);
-}
-
 PrepareDialogHook prepareHook;
 
 // Colours closer than this (in OKLab) are taken as the same colour by an edit.
@@ -264,12 +259,16 @@ void applyColourEdits(PreparedPattern& prepared, const ColourEdits& edits, const
 
 QString summaryInWords(const PatternSummary& s) {
   const int colours = static_cast<int>(s.colours.size());
-  return trp("%1 stitches × %2 rows, %3, at most %4 in a row, longest float %5, %6 × %7 cm")
+  return QCoreApplication::translate(
+             "PrepareDialog", "%1 stitches × %2 rows, %3, at most %4 in a row, longest float %5, %6 × %7 cm")
       .arg(s.stitches)
       .arg(s.rows)
-      .arg(colours == 1 ? trp("1 colour") : trp("%1 colours").arg(colours))
+      .arg(colours == 1 ? QCoreApplication::translate("PrepareDialog", "1 colour")
+                        : QCoreApplication::translate("PrepareDialog", "%1 colours").arg(colours))
       .arg(s.coloursPerRow)
-      .arg(s.longestFloat == 1 ? trp("1 stitch") : trp("%1 stitches").arg(s.longestFloat))
+      .arg(s.longestFloat == 1
+               ? QCoreApplication::translate("PrepareDialog", "1 stitch")
+               : QCoreApplication::translate("PrepareDialog", "%1 stitches").arg(s.longestFloat))
       .arg(centimetres(s.widthCm), centimetres(s.heightCm));
 }
 
@@ -279,14 +278,19 @@ std::string prepareQuestion(int method, int coloursInRow, int stitches) {
   if (!colours && !wide) return std::string();
   QString what;
   if (colours && wide)
-    what =
-        trp("This picture has %1 colours in a row and is %2 stitches wide").arg(coloursInRow).arg(stitches);
+    what = QCoreApplication::translate("PrepareDialog",
+                                       "This picture has %1 colours in a row and is %2 stitches wide")
+               .arg(coloursInRow)
+               .arg(stitches);
   else if (colours)
-    what = trp("This picture has %1 colours in a row").arg(coloursInRow);
+    what = QCoreApplication::translate("PrepareDialog", "This picture has %1 colours in a row")
+               .arg(coloursInRow);
   else
-    what = trp("This picture is %1 stitches wide").arg(stitches);
+    what = QCoreApplication::translate("PrepareDialog", "This picture is %1 stitches wide").arg(stitches);
   return (what +
-          trp("; the console knits at most 4 colours in a row and 383 stitches. Prepare it for knitting?"))
+          QCoreApplication::translate(
+              "PrepareDialog",
+              "; the console knits at most 4 colours in a row and 383 stitches. Prepare it for knitting?"))
       .toStdString();
 }
 
@@ -304,7 +308,7 @@ PrepareDialog::PrepareDialog(const std::string& picturePath, QWidget* parent)
     : QDialog(parent), picturePath_(picturePath), pool_(std::make_unique<QThreadPool>()) {
   // One worker: a change that is overtaken while it waits gives up at once.
   pool_->setMaxThreadCount(1);
-  setWindowTitle(trp("Prepare for knitting"));
+  setWindowTitle(QCoreApplication::translate("PrepareDialog", "Prepare for knitting"));
   buildControls();
   // The picture is decoded off the user-interface thread too: a large photo takes a moment.
   const std::string path = picturePath_;
@@ -317,7 +321,8 @@ PrepareDialog::PrepareDialog(const std::string& picturePath, QWidget* parent)
       source = std::make_shared<const SourcePicture>(std::move(r.value()));
       original = uprightPreview(*source);
     } else {
-      problem = trp("This picture cannot be read: %1").arg(QString::fromStdString(r.error().reason));
+      problem = QCoreApplication::translate("PrepareDialog", "This picture cannot be read: %1")
+                    .arg(QString::fromStdString(r.error().reason));
     }
     QMetaObject::invokeMethod(
         this, [this, source, original, problem] { decodeDone(source, original, problem); },
@@ -359,21 +364,26 @@ void PrepareDialog::buildControls() {
   c_.cropY = spin(0, 0, 0);
   c_.cropW = spin(0, 0, 0);
   c_.cropH = spin(0, 0, 0);
-  c_.cropW->setSpecialValueText(trp("whole"));
-  c_.cropH->setSpecialValueText(trp("whole"));
-  form->addRow(trp("Crop from"), row(c_.cropX, trp(","), c_.cropY));
-  form->addRow(trp("Crop size"), row(c_.cropW, trp("×"), c_.cropH));
+  c_.cropW->setSpecialValueText(QCoreApplication::translate("PrepareDialog", "whole"));
+  c_.cropH->setSpecialValueText(QCoreApplication::translate("PrepareDialog", "whole"));
+  form->addRow(QCoreApplication::translate("PrepareDialog", "Crop from"),
+               row(c_.cropX, QCoreApplication::translate("PrepareDialog", ","), c_.cropY));
+  form->addRow(QCoreApplication::translate("PrepareDialog", "Crop size"),
+               row(c_.cropW, QCoreApplication::translate("PrepareDialog", "×"), c_.cropH));
   c_.rotate = new QComboBox(this);
-  c_.rotate->addItems({trp("none"), trp("90° right"), trp("180°"), trp("90° left")});
+  c_.rotate->addItems({QCoreApplication::translate("PrepareDialog", "none"),
+                       QCoreApplication::translate("PrepareDialog", "90° right"),
+                       QCoreApplication::translate("PrepareDialog", "180°"),
+                       QCoreApplication::translate("PrepareDialog", "90° left")});
   connect(c_.rotate, &QComboBox::currentIndexChanged, this, [this] { changed(); });
-  form->addRow(trp("Rotate"), c_.rotate);
-  c_.mirror = check(trp("Mirror (left–right)"));
-  c_.flip = check(trp("Flip (top–bottom)"));
+  form->addRow(QCoreApplication::translate("PrepareDialog", "Rotate"), c_.rotate);
+  c_.mirror = check(QCoreApplication::translate("PrepareDialog", "Mirror (left–right)"));
+  c_.flip = check(QCoreApplication::translate("PrepareDialog", "Flip (top–bottom)"));
   form->addRow(QString(), c_.mirror);
   form->addRow(QString(), c_.flip);
   c_.width = spin(1, static_cast<int>(kMaxPatternStitches), 100);
-  c_.width->setSuffix(trp(" stitches"));
-  form->addRow(trp("Width"), c_.width);
+  c_.width->setSuffix(QCoreApplication::translate("PrepareDialog", " stitches"));
+  form->addRow(QCoreApplication::translate("PrepareDialog", "Width"), c_.width);
   auto gauge = [this](double value) {
     auto* g = new QDoubleSpinBox(this);
     g->setRange(1, 100);
@@ -384,38 +394,44 @@ void PrepareDialog::buildControls() {
   };
   c_.gaugeStitches = gauge(Gauge{}.stitches);
   c_.gaugeRows = gauge(Gauge{}.rows);
-  form->addRow(trp("Stitches × rows in 10 cm"), row(c_.gaugeStitches, trp("×"), c_.gaugeRows));
+  form->addRow(QCoreApplication::translate("PrepareDialog", "Stitches × rows in 10 cm"),
+               row(c_.gaugeStitches, QCoreApplication::translate("PrepareDialog", "×"), c_.gaugeRows));
   c_.colours = spin(2, kMaxColours, 2);
   c_.colours->setEnabled(true);
-  c_.colours->setToolTip(trp("Up to 4 colours; with more, each row keeps at most 4"));
-  form->addRow(trp("Colours"), c_.colours);
+  c_.colours->setToolTip(
+      QCoreApplication::translate("PrepareDialog", "Up to 4 colours; with more, each row keeps at most 4"));
+  form->addRow(QCoreApplication::translate("PrepareDialog", "Colours"), c_.colours);
   c_.dither = new QComboBox(this);
-  c_.dither->addItems({trp("none"), trp("ordered"), trp("diffusion")});
-  c_.dither->setToolTip(
-      trp("Dithering mixes colours stitch by stitch; without it there are fewer single stitches"));
+  c_.dither->addItems({QCoreApplication::translate("PrepareDialog", "none"),
+                       QCoreApplication::translate("PrepareDialog", "ordered"),
+                       QCoreApplication::translate("PrepareDialog", "diffusion")});
+  c_.dither->setToolTip(QCoreApplication::translate(
+      "PrepareDialog",
+      "Dithering mixes colours stitch by stitch; without it there are fewer single stitches"));
   connect(c_.dither, &QComboBox::currentIndexChanged, this, [this] { changed(); });
-  form->addRow(trp("Dithering"), c_.dither);
-  c_.invert = check(trp("Invert the two colours"));
+  form->addRow(QCoreApplication::translate("PrepareDialog", "Dithering"), c_.dither);
+  c_.invert = check(QCoreApplication::translate("PrepareDialog", "Invert the two colours"));
   form->addRow(QString(), c_.invert);
   c_.repeatX = spin(1, static_cast<int>(kMaxPatternStitches), 1);
   c_.repeatY = spin(1, 999, 1);
   c_.repeatX->setEnabled(true);
   c_.repeatY->setEnabled(true);
-  form->addRow(trp("Repeat across × down"), row(c_.repeatX, trp("×"), c_.repeatY));
-  c_.clean = check(trp("Remove single stray stitches"));
+  form->addRow(QCoreApplication::translate("PrepareDialog", "Repeat across × down"),
+               row(c_.repeatX, QCoreApplication::translate("PrepareDialog", "×"), c_.repeatY));
+  c_.clean = check(QCoreApplication::translate("PrepareDialog", "Remove single stray stitches"));
   form->addRow(QString(), c_.clean);
-  c_.grid = new QCheckBox(trp("Grid between the stitches"), this);
+  c_.grid = new QCheckBox(QCoreApplication::translate("PrepareDialog", "Grid between the stitches"), this);
   connect(c_.grid, &QCheckBox::toggled, this, [this] { showResult(); });
   form->addRow(QString(), c_.grid);
-  auto* settings = new QGroupBox(trp("Settings"), this);
+  auto* settings = new QGroupBox(QCoreApplication::translate("PrepareDialog", "Settings"), this);
   settings->setLayout(form);
 
   originalView_ = new PictureView(this);
-  originalView_->setText(trp("Reading the picture..."));
+  originalView_->setText(QCoreApplication::translate("PrepareDialog", "Reading the picture..."));
   resultView_ = new StitchView(this);
-  auto* originalBox = new QGroupBox(trp("Picture"), this);
+  auto* originalBox = new QGroupBox(QCoreApplication::translate("PrepareDialog", "Picture"), this);
   (new QVBoxLayout(originalBox))->addWidget(originalView_);
-  auto* resultBox = new QGroupBox(trp("Knitted"), this);
+  auto* resultBox = new QGroupBox(QCoreApplication::translate("PrepareDialog", "Knitted"), this);
   (new QVBoxLayout(resultBox))->addWidget(resultView_);
   auto* views = new QHBoxLayout;
   views->addWidget(originalBox, 1);
@@ -433,11 +449,13 @@ void PrepareDialog::buildControls() {
   problem_->hide();
 
   auto* buttons = new QDialogButtonBox(this);
-  c_.save = buttons->addButton(trp("&Save"), QDialogButtonBox::AcceptRole);
+  c_.save =
+      buttons->addButton(QCoreApplication::translate("PrepareDialog", "&Save"), QDialogButtonBox::AcceptRole);
   c_.cancel = buttons->addButton(QDialogButtonBox::Cancel);
   c_.save->setEnabled(false);
-  c_.save->setToolTip(
-      trp("Saves the pattern beside the picture as a PNG file and makes it the pattern to download"));
+  c_.save->setToolTip(QCoreApplication::translate(
+      "PrepareDialog",
+      "Saves the pattern beside the picture as a PNG file and makes it the pattern to download"));
   connect(c_.save, &QPushButton::clicked, this, [this] { save(); });
   connect(c_.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -585,19 +603,21 @@ void PrepareDialog::rebuildSwatches() {
       b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
       b->setIcon(swatchIcon(colours[i]));
       const uint32_t count = i < result_.summary.counts.size() ? result_.summary.counts[i] : 0;
-      b->setText(count == 1 ? trp("1 stitch") : trp("%1 stitches").arg(count));
+      b->setText(count == 1 ? QCoreApplication::translate("PrepareDialog", "1 stitch")
+                            : QCoreApplication::translate("PrepareDialog", "%1 stitches").arg(count));
       b->setPopupMode(QToolButton::InstantPopup);
       auto* menu = new QMenu(b);
       const int index = static_cast<int>(i);
-      menu->addAction(trp("Change colour..."), this, [this, index] {
+      menu->addAction(QCoreApplication::translate("PrepareDialog", "Change colour..."), this, [this, index] {
         const Rgb& now = result_.pattern.palette[static_cast<std::size_t>(index)];
-        const QColor chosen = QColorDialog::getColor(QColor(now[0], now[1], now[2]), this, trp("Colour"));
+        const QColor chosen = QColorDialog::getColor(QColor(now[0], now[1], now[2]), this,
+                                                     QCoreApplication::translate("PrepareDialog", "Colour"));
         if (chosen.isValid())
           recolour(index, {static_cast<uint8_t>(chosen.red()), static_cast<uint8_t>(chosen.green()),
                            static_cast<uint8_t>(chosen.blue())});
       });
       if (colours.size() > 1) {
-        QMenu* into = menu->addMenu(trp("Merge into"));
+        QMenu* into = menu->addMenu(QCoreApplication::translate("PrepareDialog", "Merge into"));
         for (std::size_t j = 0; j < colours.size(); ++j) {
           if (j == i) continue;
           const int target = static_cast<int>(j);
@@ -656,18 +676,23 @@ bool PrepareDialog::save() {
   const std::string shownName = printableName(path);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) {
-    const std::string text = shownName + trp(" already exists. Replace it?").toStdString();
-    if (dlgDoMessage(this, kMbYesNo | kMbIconQuestion | kMbDefButton2,
-                     trp("Prepare for knitting").toUtf8().constData(), text.c_str()) != kIdYes)
+    const std::string text =
+        shownName +
+        QCoreApplication::translate("PrepareDialog", " already exists. Replace it?").toStdString();
+    if (dlgDoMessage(
+            this, kMbYesNo | kMbIconQuestion | kMbDefButton2,
+            QCoreApplication::translate("PrepareDialog", "Prepare for knitting").toUtf8().constData(),
+            text.c_str()) != kIdYes)
       return false;
   }
   const Status written = writePattern(path, result_.pattern);
   if (!written) {
     const std::string text =
-        trp("Cannot write %1: %2")
+        QCoreApplication::translate("PrepareDialog", "Cannot write %1: %2")
             .arg(QString::fromStdString(shownName), QString::fromStdString(written.error().reason))
             .toStdString();
-    dlgDoMessage(this, kMbOk | kMbIconExclamation, trp("Prepare for knitting").toUtf8().constData(),
+    dlgDoMessage(this, kMbOk | kMbIconExclamation,
+                 QCoreApplication::translate("PrepareDialog", "Prepare for knitting").toUtf8().constData(),
                  text.c_str());
     return false;
   }
@@ -737,8 +762,10 @@ void offerPrepare(DlgCtl* patternField, const std::string& path, const uint8_t* 
     Bag* app = static_cast<Bag*>(dlgGetInfo(patternField, 1));
     if (!field || !app || bagGetString(app, "CurrentPattern") != path) return;
     auto* window = static_cast<DlgWindow>(dlgGetInfo(patternField, 3));
-    if (dlgDoMessage(window, kMbYesNo | kMbIconQuestion, trp("Prepare for knitting").toUtf8().constData(),
-                     question.c_str()) != kIdYes)
+    if (dlgDoMessage(
+            window, kMbYesNo | kMbIconQuestion,
+            QCoreApplication::translate("PrepareDialog", "Prepare for knitting").toUtf8().constData(),
+            question.c_str()) != kIdYes)
       return;
     const std::string saved = runPrepareDialog(window, path);
     if (field) usePattern(patternField, saved);
@@ -752,11 +779,15 @@ int CB_Prepare(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   // Photos and drawings as well as every pattern the loader reads; the current pattern is proposed.
   std::vector<DlgFileFilter> filters = patternFilterList();
   if (!filters.empty()) filters.front().patterns = "*.JPG;*.JPEG;" + filters.front().patterns;
-  filters.insert(filters.begin() + (filters.empty() ? 0 : 1),
-                 DlgFileFilter{trp("JPEG photos (*.JPG)").toStdString(), "*.JPG;*.JPEG"});
+  filters.insert(
+      filters.begin() + (filters.empty() ? 0 : 1),
+      DlgFileFilter{QCoreApplication::translate("PrepareDialog", "JPEG photos (*.JPG)").toStdString(),
+                    "*.JPG;*.JPEG"});
   int position = 1;
   std::string path = app ? bagGetString(app, "CurrentPattern") : std::string();
-  if (!dlgChooseOpenFile(window, trp("Prepare for knitting").toStdString(), filters, position, path) ||
+  if (!dlgChooseOpenFile(window,
+                         QCoreApplication::translate("PrepareDialog", "Prepare for knitting").toStdString(),
+                         filters, position, path) ||
       path.empty())
     return kDlgHandled;
   usePattern(handle, runPrepareDialog(window, path));

@@ -247,7 +247,7 @@ bool paintChart(QPrinter& printer, const uint8_t* image, const ChartInfo& info, 
 // The print preview, whose Print button opens the printer dialog.
 bool previewChart(QPrinter& printer, const std::function<void(QPrinter*)>& paintOn, QWidget* parent) {
   QPrintPreviewDialog preview(&printer, parent);
-  preview.setWindowTitle("Purlgate - Print chart");
+  preview.setWindowTitle(QCoreApplication::translate("Print", "Purlgate - Print chart"));
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, paintOn);
   return preview.exec() == QDialog::Accepted;
 }

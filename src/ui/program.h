@@ -25,6 +25,14 @@ struct DownloadStart;
 // Makes the program's callbacks and procedures known to the dialog engine by their names.
 void registerProgramFunctions();
 
+// The language of the environment: its catalogues installed and the program's messages shown in it.
+// Answers the language ("nl", "de"), or "" for English (also when its catalogue is missing).
+std::string startProgramLanguage();
+// A message or status line of the program or its core (written in English) in the user's language.
+std::string localMessage(const std::string& text);
+// A text of the program in the user's language (lupdate reads it as QCoreApplication::translate).
+std::string uiText(const char* context, const char* source);
+
 // A text of a message: an entry of the string table, or the text itself.
 struct MessageText {
   int id = 0;
@@ -46,6 +54,7 @@ int CB_Port(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_PurlgateVersion(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_HelpNl(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_HelpEn(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int CB_HelpDe(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 
 // The pattern field and the browse buttons.
 int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
@@ -190,7 +199,8 @@ void setVersionSource(std::function<VersionFacts()> facts, std::function<std::st
 void fillAboutItems(Bag* app, const VersionFacts& facts, const std::string& systemLine);
 
 // The help page of a language ("" when the data folder is unknown).
-std::string helpPagePath(bool dutch);
+// language "nl", "de", or anything else for English.
+std::string helpPagePath(const std::string& language);
 
 // --- The full view and printing -------------------------------------------------------------------
 

@@ -78,7 +78,9 @@ int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   // One remembered filter position serves every file dialog; this one has a single entry.
   int& remembered = rememberedFilterPosition();
   int filterIndex = remembered > 0 ? remembered : 1;
-  if (dlgChooseOpenFile(window, title, {{"All binary files", "*.bin"}}, filterIndex, path) && !path.empty()) {
+  if (dlgChooseOpenFile(window, title, {{uiText("Messages", "All binary files"), "*.bin"}}, filterIndex,
+                        path) &&
+      !path.empty()) {
     remembered = filterIndex;
     // Through the engine, so that the field and the OK button follow at once.
     const int field = dlgGetIndexFromTag(handle, "Bin2Load");

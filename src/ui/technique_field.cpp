@@ -2,10 +2,12 @@
 // The Technique and Method fields of the main dialog: the catalogue to choose a technique from, a typed
 // technique that the field refused (kept so that Download can say so instead of sending without one),
 // and the method in plain words beside its number.
+#include <QCoreApplication>
 #include <QLabel>
 #include <string>
 
 #include "console/technique.h"
+#include "formdeck/translation.h"
 #include "itembag/itembag.h"
 #include "platform/printable.h"
 #include "ui/program.h"
@@ -50,8 +52,12 @@ int ChooseTechnique(DlgWindow window, int, const char* const*, Bag* stage, Bag* 
   tableSetField(t, kTableFieldRow, 0, "Technique");
   tableSetField(t, kTableFieldRow, 1, kNameColumn);
   for (const NamedTechnique& n : namedPatternTechniques()) {
-    std::string name = n.name;
-    if ((n.flags & kTechBack) != 0) name += " (front and back bed pattern)";
+    // The names are those of the console's technique table, in the user's language.
+    std::string name = formdeck::definitionText("TECHNIQUETABLE", n.name).toStdString();
+    if ((n.flags & kTechBack) != 0)
+      name = QCoreApplication::translate("TechniqueChoice", "%1 (front and back bed pattern)")
+                 .arg(QString::fromStdString(name))
+                 .toStdString();
     const std::string record = std::to_string(n.technique) + '\0' + name + '\0';
     tableSetRow(t, kTableAppend, record.data(), static_cast<int>(record.size()));
   }
@@ -86,7 +92,8 @@ int CB_MethodWords(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (message == kDlgInitialised || message == kDlgChangedShown) {
     if (auto* label = qobject_cast<QLabel*>(dlgCtlWindow(handle)))
-      label->setText(QString::fromStdString(methodWords(static_cast<Bag*>(dlgGetInfo(handle, 1)))));
+      label->setText(
+          QString::fromStdString(localMessage(methodWords(static_cast<Bag*>(dlgGetInfo(handle, 1))))));
   }
   return r;
 }

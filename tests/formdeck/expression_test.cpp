@@ -71,6 +71,10 @@ TEST(RowFormat, StringConversionsOnly) {
             formatRow("%3s      %-20.20s     %s", {"1", "Tabular cast on 1:1 rib", "1"}));
   EXPECT_EQ("R_SCxDe.bin German", formatRow("%-11s %s", {"R_SCxDe.bin", "German"}));
   EXPECT_EQ("M_SCLoa.bin ", formatRow("%-12s", {"M_SCLoa.bin", "Module"}));
+  // Widths and cuts count characters of UTF-8 texts.
+  EXPECT_EQ("Übergangsreihen |", formatRow("%-16.16s|", {"Übergangsreihen"}));
+  EXPECT_EQ("Über|", formatRow("%-4.4s|", {"Übergangsreihen"}));
+  EXPECT_EQ("  Maße", formatRow("%6s", {"Maße"}));
   EXPECT_EQ("100% a ", formatRow("100%% %s %s", {"a"}));
   EXPECT_EQ("%d %n x", formatRow("%d %n %s", {"x"}));  // never handed to printf
   EXPECT_EQ(256u, formatRow("%999999s", {"x"}).size());

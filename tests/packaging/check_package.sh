@@ -41,7 +41,10 @@ for f in /usr/bin/purlgate /usr/bin/purlgate-cli \
   /usr/share/doc/purlgate/copyright \
   /usr/share/purlgate/examples/heart.pat \
   /usr/share/purlgate/pictures/question.bmp /usr/share/purlgate/pictures/full.bmp \
-  /usr/share/purlgate/pictures/knotwire1_3.bmp; do
+  /usr/share/purlgate/pictures/knotwire1_3.bmp \
+  /usr/share/purlgate/help/PurlgateEn.html /usr/share/purlgate/help/PurlgateNl.html \
+  /usr/share/purlgate/help/PurlgateDe.html \
+  /usr/share/purlgate/translations/purlgate_nl.qm /usr/share/purlgate/translations/purlgate_de.qm; do
   grep -qx "$f" "$work/files" || fail "missing $f"
 done
 # Nothing outside /usr, nothing of the build or the tests.
@@ -56,6 +59,11 @@ desktop-file-validate "$apps/com.hollowpine.Purlgate.desktop" "$apps/com.hollowp
 # becomes the default picture viewer.
 grep '^MimeType=' "$apps/com.hollowpine.Purlgate.desktop" | grep -q 'image/' && fail "the main entry claims pictures"
 grep -qx 'NoDisplay=true' "$apps/com.hollowpine.Purlgate.Pictures.desktop" || fail "the pictures entry is shown"
+for lang in nl de; do
+  grep -q "^Comment\[$lang\]=" "$apps/com.hollowpine.Purlgate.desktop" || fail "the entry has no $lang comment"
+  grep -q "<summary xml:lang=\"$lang\">" "$work/root/usr/share/metainfo/com.hollowpine.Purlgate.metainfo.xml" ||
+    fail "the metadata has no $lang summary"
+done
 appstreamcli validate --no-net --pedantic "$work/root/usr/share/metainfo/com.hollowpine.Purlgate.metainfo.xml" >"$work/as.log" ||
   { cat "$work/as.log" >&2; fail "AppStream metadata invalid"; }
 # The MIME types parse and give the pattern extensions their type.

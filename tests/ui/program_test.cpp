@@ -250,21 +250,25 @@ TEST_F(Program, HelpOpensThePageOfTheLanguageOrSaysItIsMissing) {
     driver.onDialog("Configuration", [](DialogProbe& d) {
       d.menu(1006);  // "&Contents"
       d.press(1006);
+      d.press(1006);
       d.press(2);
     });
     driver.onDialog("Help", [](DialogProbe& d) { d.press(1001); });  // Nederlands
     driver.onDialog("Help", [](DialogProbe& d) { d.press(1002); });  // English
+    driver.onDialog("Help", [](DialogProbe& d) { d.press(1003); });  // Deutsch
     run({});
   }
   setPageOpener(nullptr);
-  ASSERT_EQ(4u, opened.size());
+  ASSERT_EQ(6u, opened.size());
   EXPECT_NE(std::string::npos, opened[0].find("/help/PurlgateNl.html"));
   EXPECT_NE(std::string::npos, opened[1].find("/help/PurlgateEn.html"));
+  EXPECT_NE(std::string::npos, opened[2].find("/help/PurlgateDe.html"));
   for (const auto& page : opened) EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
-  ASSERT_EQ(4u, driver.messages().size());
+  ASSERT_EQ(6u, driver.messages().size());
   EXPECT_EQ("Help bestand niet gevonden", driver.messages()[0].text);
   EXPECT_EQ("Help file not installed", driver.messages()[1].text);
-  for (std::size_t i : {2u, 3u})
+  EXPECT_EQ("Hilfedatei nicht gefunden", driver.messages()[2].text);
+  for (std::size_t i : {3u, 4u, 5u})
     EXPECT_EQ(0u, driver.messages()[i].text.find("The web browser could not be started: "))
         << driver.messages()[i].text;
   for (const auto& m : driver.messages()) EXPECT_EQ("Purlgate", m.title);

@@ -2,6 +2,8 @@
 // Writes PNG pictures of the program's dialogs into a folder, walking them as a person would: the
 // configuration dialog, About, the main dialog, the help choice, the cable-not-found dialog and the
 // dialogs of a download, and "Prepare for knitting" on a photo. scripts/screenshots.sh runs it under Xvfb.
+// In a Dutch or German environment the dialogs show in that language and each picture's name ends in
+// "-nl" or "-de".
 #include <QApplication>
 #include <QCheckBox>
 #include <QLinearGradient>
@@ -24,10 +26,11 @@ using purlgate::formdeck::DialogProbe;
 namespace {
 
 std::string folder;
+std::string suffix;  // "-nl", "-de", or "" for English
 int failures = 0;
 
 void shoot(DialogProbe& d, const char* name) {
-  const std::string path = folder + "/" + name + ".png";
+  const std::string path = folder + "/" + name + suffix + ".png";
   if (!d.waitUntil([] { return false; }, 150) && !d.grab(path)) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     ++failures;
@@ -83,7 +86,7 @@ void shootPrepare() {
   dialog.controls().width->setValue(64);
   dialog.controls().colours->setValue(4);
   dialog.controls().grid->setChecked(true);
-  const std::string path = folder + "/prepare.png";
+  const std::string path = folder + "/prepare" + suffix + ".png";
   if (!dialog.waitForPreview() || !dialog.grab().save(QString::fromStdString(path), "PNG")) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     ++failures;
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   folder = argv[1];
+  const std::string language = purlgate::startProgramLanguage();
+  if (!language.empty()) suffix = "-" + language;
   purlgate::formdeck::routeCoreMessages();
   purlgate::registerProgramFunctions();
 
@@ -151,18 +156,21 @@ int main(int argc, char** argv) {
   driver.onDialog("XfrProgress", [](DialogProbe& d) {
     d.waitUntil([&] { return std::atoi(d.text(1014).c_str()) >= 6; }, 60000);
     shoot(d, "transfer-progress");
-    d.waitUntil([&] { return d.text(2) == "Close"; }, 120000);
+    d.waitUntil([&] { return d.text(2) == purlgate::uiText("Messages", "Close"); }, 120000);
     shoot(d, "transfer-done");
     d.press(2);
   });
   driver.onDialog("TechniqueChoice", [](DialogProbe& d) {
-    d.pick(1005, "500   Birdseye Fairisle 2 color");
+    // Technique 500, whatever the language of its name.
+    const std::vector<std::string> lines = d.lines(1005);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind("500 ", 0) == 0) d.pick(1005, static_cast<int>(i));
     shoot(d, "technique-choice");
     d.press(1);
   });
   driver.onDialog("Help", [](DialogProbe& d) {
     shoot(d, "help");
-    d.press(1003);
+    d.press(1004);  // Close
   });
   const char* args[] = {"purlgate", "--simulate"};
   purlgate::runProgram(2, args);
