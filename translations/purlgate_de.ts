@@ -870,8 +870,8 @@ Fortfahren?</translation>
         <translation>Ganz und Drucken speichern auch die Farben des Musters daneben als Palettendatei (name.pal)</translation>
     </message>
     <message>
-        <source>Print chart...</source>
-        <translation>Strickschrift...</translation>
+        <source>Print ch&amp;art...</source>
+        <translation>Stric&amp;kschrift...</translation>
     </message>
     <message>
         <source>Print the pattern as a knitting chart: one numbered cell per stitch</source>
@@ -967,6 +967,10 @@ Fortfahren?</translation>
 </context>
 <context>
     <name>PrepareDialog</name>
+    <message>
+        <source>Every row of the pattern has one colour; the console knits 2 to 4 colours in a row. Knit plain stripes by changing the yarn, or choose another crop or more colours.</source>
+        <translation>Jede Reihe des Musters hat nur eine Farbe; die Konsole strickt 2 bis 4 Farben in einer Reihe. Stricken Sie einfache Streifen durch Garnwechsel, oder wählen Sie einen anderen Ausschnitt oder mehr Farben.</translation>
+    </message>
     <message>
         <source>%1 stitches × %2 rows, %3, at most %4 in a row, longest float %5, %6 × %7 cm</source>
         <translation>%1 Maschen × %2 Reihen, %3, höchstens %4 pro Reihe, längster Spannfaden %5, %6 × %7 cm</translation>

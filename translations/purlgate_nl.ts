@@ -870,8 +870,8 @@ Doorgaan?</translation>
         <translation>Alles en Afdrukken bewaren ook de kleuren van het patroon ernaast als paletbestand (naam.pal)</translation>
     </message>
     <message>
-        <source>Print chart...</source>
-        <translation>Breigrafiek...</translation>
+        <source>Print ch&amp;art...</source>
+        <translation>Brei&amp;grafiek...</translation>
     </message>
     <message>
         <source>Print the pattern as a knitting chart: one numbered cell per stitch</source>
@@ -967,6 +967,10 @@ Doorgaan?</translation>
 </context>
 <context>
     <name>PrepareDialog</name>
+    <message>
+        <source>Every row of the pattern has one colour; the console knits 2 to 4 colours in a row. Knit plain stripes by changing the yarn, or choose another crop or more colours.</source>
+        <translation>Elke toer van het patroon heeft één kleur; de console breit 2 tot 4 kleuren per toer. Brei effen strepen door van garen te wisselen, of kies een andere uitsnede of meer kleuren.</translation>
+    </message>
     <message>
         <source>%1 stitches × %2 rows, %3, at most %4 in a row, longest float %5, %6 × %7 cm</source>
         <translation>%1 steken × %2 toeren, %3, hoogstens %4 per toer, langste flottering %5, %6 × %7 cm</translation>

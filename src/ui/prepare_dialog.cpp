@@ -552,8 +552,11 @@ void PrepareDialog::startPreview() {
       prepared = std::make_shared<PreparedPattern>(std::move(r.value()));
       applyColourEdits(*prepared, edits, o.gauge, &keys);
       // Shown, but not saved: the console would refuse it.
-      if (const Status knittable = checkKnittable(prepared->summary); !knittable)
-        problem = QString::fromStdString(knittable.error().reason);
+      if (!checkKnittable(prepared->summary))
+        problem = QCoreApplication::translate(
+            "PrepareDialog",
+            "Every row of the pattern has one colour; the console knits 2 to 4 colours in a row. Knit plain "
+            "stripes by changing the yarn, or choose another crop or more colours.");
     } else {
       problem = QString::fromStdString(r.error().reason);
     }
