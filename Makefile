@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make demo  - install what is missing, build optimised, run the demo
-# make test  - install what is missing, build with sanitizers, run every test
+# make test  - install what is missing, build with sanitizers (warnings are errors), run every test and each
+#              fuzz target once over its seeds
+# make test-clang - build the core, the command-line tool and their tests with clang (sanitizers, warnings
+#              are errors) and run those tests: the second compiler CI runs after make test
 # make bench - build and run the benchmarks, then the side-by-side comparisons with other decoders and
 #              with ImageMagick for prepare
 # make fuzz  - build the libFuzzer targets with clang
@@ -10,16 +13,25 @@ JOBS ?= $(shell nproc)
 TEST_DIR := build/test
 DEMO_DIR := build/release
 FUZZ_DIR := build/fuzz
+CLANG_DIR := build/clang
 
-.PHONY: deps test demo bench fuzz package clean
+.PHONY: deps test test-clang demo bench fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
 
 test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURLGATE_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURLGATE_SANITIZE=ON -DPURLGATE_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Without the Qt programs: the core, purlgate-cli and their tests (the fuzz replays among them).
+test-clang: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DPURLGATE_SANITIZE=ON -DPURLGATE_WERROR=ON -DPURLGATE_GUI=OFF
+	cmake --build $(CLANG_DIR) -j $(JOBS)
+	cd $(CLANG_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 demo: deps

@@ -22,8 +22,10 @@ using Values = std::map<QString, QString>;
 
 const std::string& scratchFolder() {
   static const std::string folder = [] {
-    char name[] = "/tmp/purlgate-settings-fuzz-XXXXXX";
+    static char name[] = "/tmp/purlgate-settings-fuzz-XXXXXX";
     if (!mkdtemp(name)) std::abort();
+    // Each file is removed after use; the folder goes at the end, so that runs leave nothing in /tmp.
+    std::atexit([] { ::rmdir(name); });
     return std::string(name);
   }();
   return folder;

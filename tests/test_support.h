@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,14 @@ inline CommandRun runCommand(const std::string& command) {
 }
 
 using Bytes = std::vector<uint8_t>;
+
+// Appends bytes to a file being built. Grows first, then copies: insert() at the end does the same, but
+// g++ 12 at -O2 and above takes its growing path for a copy out of bounds (a false -Warray-bounds).
+inline void appendBytes(Bytes& to, const Bytes& more) {
+  const std::size_t at = to.size();
+  to.resize(at + more.size());
+  std::copy(more.begin(), more.end(), to.begin() + static_cast<std::ptrdiff_t>(at));
+}
 using Reader = int (*)(const char*, uint8_t**, uint32_t*, const char*, uint8_t*, uint32_t);
 
 // A reader's outcome on in-memory bytes (output mode 2).

@@ -107,11 +107,12 @@ bool readDialog(const QString& name, const QJsonObject& o, DialogDef& d, std::st
     if (c.contains("anchor")) {
       def.anchor = 0;
       for (const QString& word : c["anchor"].toString().split(' ', Qt::SkipEmptyParts)) {
-        const unsigned bit = word == "left"     ? anchorLeft
-                             : word == "top"    ? anchorTop
-                             : word == "right"  ? anchorRight
-                             : word == "bottom" ? anchorBottom
-                                                : 0;
+        const Anchor none{};
+        const Anchor bit = word == "left"     ? anchorLeft
+                           : word == "top"    ? anchorTop
+                           : word == "right"  ? anchorRight
+                           : word == "bottom" ? anchorBottom
+                                              : none;
         if (!bit) {
           error = "dialog " + d.name + ": control " + std::to_string(def.id) + ": unknown anchor \"" +
                   word.toStdString() + "\"";

@@ -407,7 +407,10 @@ std::string DialogRun::fingerprint(const std::string& item) const {
     std::string joined = "\x01table";
     if (Table* t = bagGetTable(app_, item.c_str())) {
       for (int r = 0; r < tableRowCount(t); ++r)
-        for (int f = 0; f < tableFieldCount(t); ++f) joined += "\x1f" + tableGetField(t, r, f);
+        for (int f = 0; f < tableFieldCount(t); ++f) {
+          joined += '\x1f';
+          joined += tableGetField(t, r, f);
+        }
       tableDestroy(t);
     }
     return joined;

@@ -104,13 +104,14 @@ struct Canvas {
   std::size_t stride = 0, width = 0, height = 0;
 };
 
-// Draws an n x n glyph (rows top first) whose bottom-left pixel is at (row, column) of the bottom-up bitmap.
-template <typename Rows>
-void drawGlyph(Canvas& c, std::size_t row, std::size_t column, const Rows& rows, int n, uint8_t set,
+// Draws an n x n glyph (n rows of n characters, top first) whose bottom-left pixel is at (row, column) of the
+// bottom-up bitmap. The size comes from the array itself, so it cannot disagree with the glyph.
+template <std::size_t n>
+void drawGlyph(Canvas& c, std::size_t row, std::size_t column, const char* const (&rows)[n], uint8_t set,
                uint8_t clear) {
-  for (int y = 0; y < n; ++y) {
+  for (std::size_t y = 0; y < n; ++y) {
     uint8_t* line = c.pixels + (row + n - 1 - y) * c.stride + column;
-    for (int x = 0; x < n; ++x) line[x] = rows[y][x] == '#' ? set : clear;
+    for (std::size_t x = 0; x < n; ++x) line[x] = rows[y][x] == '#' ? set : clear;
   }
 }
 
@@ -218,9 +219,9 @@ void drawScaled(Canvas& c, const uint8_t* image, int scale) {
     for (std::size_t s = 0; s < width; ++s) {
       const uint8_t v = stitches[r * width + s];
       if (scale == 4)
-        drawGlyph(c, 4 * r, 4 * s, kShape4, 4, v, kInk);
+        drawGlyph(c, 4 * r, 4 * s, kShape4, v, kInk);
       else if (scale == 2)
-        drawGlyph(c, 2 * r, 2 * s, kShape2, 2, v, kInk);
+        drawGlyph(c, 2 * r, 2 * s, kShape2, v, kInk);
       else
         c.pixels[r * c.stride + s] = v;
     }

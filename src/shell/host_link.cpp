@@ -43,6 +43,16 @@ bool plainName(const std::string& name) {
 // FIFO or a device in the file's place is never opened in a way that blocks, and a link or a read-only
 // file is handled as the settings file is.
 constexpr const char* kPositions = "Positions";
+
+// " w h m": a grown window's size and whether it was maximised (m is 1 or 0).
+std::string sizeWords(int w, int h, bool maximised) {
+  std::string words = " ";
+  words += std::to_string(w);
+  words += ' ';
+  words += std::to_string(h);
+  words += maximised ? " 1" : " 0";
+  return words;
+}
 }  // namespace
 
 int stageGetDialogXY(Bag* stage) {
@@ -61,8 +71,7 @@ int stageGetDialogXY(Bag* stage) {
     lines += name + " " + std::to_string(x) + " " + std::to_string(y);
     // A window that grows also keeps its size (and whether it was maximised).
     if (read >= 4 && w > 0 && w <= 100000 && h > 0 && h <= 100000)
-      lines +=
-          " " + std::to_string(w) + " " + std::to_string(h) + (read >= 5 && maximised == 1 ? " 1" : " 0");
+      lines += sizeWords(w, h, read >= 5 && maximised == 1);
     lines += "\n";
   }
   bagSetString(stage, "DialogXY", lines.c_str());
@@ -84,9 +93,7 @@ int stageSaveDialogXY(Bag* stage) {
     const int read = std::sscanf(line.c_str(), "%64s %d %d %d %d %d", name, &x, &y, &w, &h, &maximised);
     if (read < 3 || !plainName(name)) continue;
     std::string value = std::to_string(x) + " " + std::to_string(y);
-    if (read >= 5 && w > 0 && h > 0)
-      value +=
-          " " + std::to_string(w) + " " + std::to_string(h) + (read >= 6 && maximised == 1 ? " 1" : " 0");
+    if (read >= 5 && w > 0 && h > 0) value += sizeWords(w, h, read >= 6 && maximised == 1);
     changes.push_back({name, value});
   }
   if (!changes.empty()) writeSettingsGroup(dialogPositionsFilePath(), kPositions, changes);

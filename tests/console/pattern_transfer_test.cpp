@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pattern downloads end to end against the virtual console.
+#include <algorithm>
 #include <vector>
 
 #include "console/pattern_code.h"
@@ -58,8 +59,9 @@ TEST_F(PatternTransfer, SendsTheExamplesByteForByte) {
     ASSERT_EQ(1, s.result) << c.name;
     EXPECT_EQ(0, exitCode()) << c.name;
     const sim::SimReport r = lastSession();
-    std::vector<uint8_t> wire = {static_cast<uint8_t>(c.colours)};
-    wire.insert(wire.end(), data.begin(), data.end());
+    std::vector<uint8_t> wire(1 + data.size());
+    wire[0] = static_cast<uint8_t>(c.colours);
+    std::copy(data.begin(), data.end(), wire.begin() + 1);
     EXPECT_EQ(wire, r.received) << c.name;
     EXPECT_EQ(c.blocks, r.blocks) << c.name;
     EXPECT_EQ(c.rows, r.decodedRows) << c.name;

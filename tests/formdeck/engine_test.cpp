@@ -217,7 +217,7 @@ TEST_F(Engine, ListsShowTablesAndTheirChoiceBecomesItems) {
   Table* t = tableCreate(2, 0);
   tableSetField(t, kTableFieldRow, 0, "Port1");
   tableSetField(t, kTableFieldRow, 1, "PortNote");
-  for (const std::string p : {std::string("ttyUSB1\0(no permission)", 23), std::string("SIM\0", 4)})
+  for (const std::string& p : {std::string("ttyUSB1\0(no permission)", 23), std::string("SIM\0", 4)})
     tableSetRow(t, kTableAppend, p.data(), static_cast<int>(p.size()));
   bagSetTable(app, "Ports", t);
   tableDestroy(t);

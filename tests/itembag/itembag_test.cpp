@@ -76,12 +76,13 @@ TEST(Itembag, OperationsAreIndivisibleAcrossThreads) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       const std::string mine(40, static_cast<char>('a' + t));
+      const std::string number = std::string("n").append(std::to_string(t));
       for (int i = 0; i < 2000; ++i) {
         bagSetString(bag, "Text", mine.c_str());
-        bagSetNumeric(bag, ("n" + std::to_string(t)).c_str(), i);
+        bagSetNumeric(bag, number.c_str(), i);
         const std::string seen = bagGetString(bag, "Text");
         if (seen.size() != 40 || seen.find_first_not_of(seen[0]) != std::string::npos) torn = true;
-        if (bagGetNumeric(bag, ("n" + std::to_string(t)).c_str()) != i) torn = true;
+        if (bagGetNumeric(bag, number.c_str()) != i) torn = true;
       }
     });
   }

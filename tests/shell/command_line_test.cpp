@@ -24,7 +24,7 @@ TEST(CommandLine, OptionsAndWords) {
 
 TEST(CommandLine, AtMost25WordsFromA256ByteCopy) {
   std::string line;
-  for (int i = 1; i <= 30; ++i) line += "w" + std::to_string(i) + " ";
+  for (int i = 1; i <= 30; ++i) line.append("w").append(std::to_string(i)).append(" ");
   CommandLine cl;
   splitCommandLine(line, cl);
   ASSERT_EQ(25u, cl.words.size());

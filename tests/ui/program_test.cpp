@@ -117,8 +117,8 @@ TEST_F(Program, ThePortFieldTakesAnyListedNameAndExplainsAPortWithoutPermission)
     Table* t = tableCreate(2, 0);
     tableSetField(t, kTableFieldRow, 0, "Port1");
     tableSetField(t, kTableFieldRow, 1, "PortNote");
-    for (const std::string row : {std::string("ttyUSB0\0", 8), std::string("ttyUSB10\0", 9),
-                                  std::string("ttyACM0\0(no permission)", 23)})
+    for (const std::string& row : {std::string("ttyUSB0\0", 8), std::string("ttyUSB10\0", 9),
+                                   std::string("ttyACM0\0(no permission)", 23)})
       tableSetRow(t, kTableAppend, row.data(), static_cast<int>(row.size()));
     bagSetTable(bag, "Ports", t);
     tableDestroy(t);
@@ -359,7 +359,9 @@ TEST_F(Program, ThePatternPathOnTheCommandLine) {
     for (std::size_t m = before; m < driver.messages().size(); ++m)
       shown.push_back(driver.messages()[m].text);
     EXPECT_EQ(c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message}, shown);
-    if (!shown.empty()) EXPECT_EQ("Pattern Load", driver.messages()[before].title);
+    if (!shown.empty()) {
+      EXPECT_EQ("Pattern Load", driver.messages()[before].title);
+    }
   }
   std::filesystem::remove_all(home);
 }
@@ -390,7 +392,9 @@ TEST_F(Program, HelpAndVersionArePrintedWithoutStarting) {
     const std::string printed(text, size);
     std::free(text);
     EXPECT_EQ(0u, printed.rfind(c.starts, 0)) << printed;
-    if (c.code < 0) EXPECT_TRUE(printed.empty()) << printed;
+    if (c.code < 0) {
+      EXPECT_TRUE(printed.empty()) << printed;
+    }
     if (std::string(c.args[0]) == "--version") {
       EXPECT_NE(std::string::npos, printed.find("License: GPL-3.0-or-later")) << printed;
     }

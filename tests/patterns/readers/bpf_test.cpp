@@ -259,7 +259,7 @@ std::vector<uint8_t> nibbleFile(uint8_t colourByte, const std::vector<std::strin
   const uint16_t count = static_cast<uint16_t>(rowTexts.size());
   const std::size_t width = rowTexts.empty() ? 0 : rowTexts[0].size();
   std::vector<uint8_t> f = header(128, colourByte, count, static_cast<uint16_t>(width));
-  f.resize(f.size() + count + (count + 1) / 2, 0);
+  f.resize(f.size() + count + (count + 1) / 2);
   for (const std::string& r : rowTexts) {
     std::vector<uint8_t> b((width + 1) / 2, 0);
     for (std::size_t s = 0; s < width; ++s) {

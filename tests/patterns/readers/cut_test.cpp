@@ -11,6 +11,7 @@
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
 #include "patterns/text_palette.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -39,14 +40,14 @@ Read readCutFile(const std::string& path) {
 std::vector<uint8_t> cutFile(uint16_t width, uint16_t rows, std::vector<uint8_t> coded) {
   std::vector<uint8_t> f = {
       uint8_t(width & 0xFF), uint8_t(width >> 8), uint8_t(rows & 0xFF), uint8_t(rows >> 8), 0, 0};
-  f.insert(f.end(), coded.begin(), coded.end());
+  test::appendBytes(f, coded);
   return f;
 }
 
 // One row of literal stitches.
 std::vector<uint8_t> literalRow(std::vector<uint8_t> stitches) {
   std::vector<uint8_t> r = {0, 0, uint8_t(stitches.size())};
-  r.insert(r.end(), stitches.begin(), stitches.end());
+  test::appendBytes(r, stitches);
   r.push_back(0);
   return r;
 }

@@ -61,7 +61,7 @@ TEST(Dat, RowLengthByWidth) {
     Read whole = readDat(f);
     ASSERT_EQ(0, whole.code) << c.width;
     EXPECT_EQ(c.width, stiStitches(whole.image.get()));
-    EXPECT_EQ("1" + std::string(c.width - 1, '0'), row(whole.image.get(), 0)) << c.width;
+    EXPECT_EQ(std::string("1").append(c.width - 1, '0'), row(whole.image.get(), 0)) << c.width;
     f.pop_back();
     EXPECT_EQ(kErrFormat, readDat(f).code) << "one byte short, width " << c.width;
   }

@@ -11,6 +11,7 @@
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
 #include "patterns/text_palette.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -27,7 +28,7 @@ Bytes kswFile(int width, int height, const Bytes& stored) {
   b[5] = width >> 8;
   b[6] = height & 0xFF;
   b[7] = height >> 8;
-  b.insert(b.end(), stored.begin(), stored.end());
+  test::appendBytes(b, stored);
   return b;
 }
 

@@ -36,7 +36,7 @@ std::vector<uint8_t> ktFile(uint8_t kind, uint8_t width, uint8_t height, std::ve
   f[1] = width;
   f[2] = height;
   f[10] = 0xEF;
-  f.insert(f.end(), picture.begin(), picture.end());
+  test::appendBytes(f, picture);
   return f;
 }
 
@@ -68,7 +68,7 @@ TEST_P(KtCases, Decode) {
 std::vector<uint8_t> markerInWidth() {
   // Kind 1: width at offset 1 is 0xEF itself, so the picture starts at 4; 30 bytes per row.
   std::vector<uint8_t> f = {0x01, 0xEF, 1, 0, 0, 0xC0};
-  f.resize(4 + 30, 0);
+  f.resize(4 + 30);
   return f;
 }
 

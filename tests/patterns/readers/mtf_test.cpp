@@ -22,7 +22,7 @@ Bytes mtfFile(int rows, int width, const Bytes& runs) {
   b[65] = rows >> 8;
   b[66] = width & 0xFF;
   b[67] = width >> 8;
-  b.insert(b.end(), runs.begin(), runs.end());
+  test::appendBytes(b, runs);
   return b;
 }
 

@@ -160,7 +160,7 @@ Rgb colourOf(const test::ReadResult& r, int row, int s) {
 
 Bytes paletteOf(int n) {
   Bytes p;
-  for (int i = 0; i < n; ++i) p.insert(p.end(), {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i)});
+  for (int i = 0; i < n; ++i) test::appendBytes(p, {uint8_t(i * 7), uint8_t(255 - i), uint8_t(i)});
   return p;
 }
 
