@@ -166,9 +166,10 @@ TEST(Translation, EachCatalogueHoldsEveryDefinitionTextFinishedWithItsPlaceholde
     for (const auto& [key, message] : catalogue) {
       EXPECT_TRUE(message.finished && !message.translation.empty())
           << path << ": unfinished \"" << key.second << "\" of " << key.first;
-      if (message.finished)
+      if (message.finished) {
         EXPECT_EQ(fixedParts(key.second), fixedParts(message.translation))
             << path << ": \"" << key.second << "\" -> \"" << message.translation << "\"";
+      }
     }
   }
 }
@@ -332,7 +333,9 @@ TEST_F(InLanguage, EveryDialogShowsItsTextsUncut) {
                            "KslSelect",     "ProgramMsg", "ProgramMsgBack", "ProgramBinMsg", "LoadSoftware",
                            "XfrProgress",   "Techniques", "TechniqueChoice"};
   for (const std::string language : {"en", "nl", "de"}) {
-    if (language != "en") ASSERT_TRUE(formdeck::installTranslations(language, {PURLGATE_QM_DIR}));
+    if (language != "en") {
+      ASSERT_TRUE(formdeck::installTranslations(language, {PURLGATE_QM_DIR}));
+    }
     for (const char* name : dialogs) {
       TestDriver driver;
       std::vector<std::string> cut;
