@@ -3,11 +3,8 @@
 // stitch values and colours follow the same rules as for a BMP file.
 #include "patterns/readers/png.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,110 +100,113 @@ constexpr Pass kWhole[1] = {{0, 0, 1, 1}};
 constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
-uint8_t paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
+// The Paeth predictor without branches: on photographs which of the three wins is not foreseeable.
+inline uint8_t paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  const int bOrC = pb <= pc ? b : c;
+  return static_cast<uint8_t>(pa <= std::min(pb, pc) ? a : bOrC);
 }
 
-// Undoes the filter of one row in place; prior is the unfiltered row above (all zero above the first
-// row). The first pixel, which has nothing to its left, is done apart so that the loops test nothing.
-void unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n, std::size_t bpp) {
-  const std::size_t head = bpp < n ? bpp : n;
+// Undoes the filter of one row of n bytes in place, B bytes a pixel (n a multiple of B); prior is the
+// unfiltered row above (all zero above the first row). The bytes of the pixel to the left are carried in
+// variables rather than read back from the row, so that each byte waits only for its own arithmetic; the
+// first pixel, which has nothing to its left, is done apart so that the loops test nothing.
+template <std::size_t B>
+void unfilterPixels(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n) {
+  if (n < B) return;
+  uint8_t a[B], c[B];
   switch (type) {
     case 1:
-      for (std::size_t i = bpp; i < n; ++i) row[i] += row[i - bpp];
+      for (std::size_t k = 0; k < B; ++k) a[k] = row[k];
+      for (std::size_t i = B; i < n; i += B)
+        for (std::size_t k = 0; k < B; ++k) row[i + k] = a[k] = static_cast<uint8_t>(row[i + k] + a[k]);
       break;
     case 2:
       for (std::size_t i = 0; i < n; ++i) row[i] += prior[i];
       break;
     case 3:
-      for (std::size_t i = 0; i < head; ++i) row[i] += prior[i] / 2;
-      for (std::size_t i = bpp; i < n; ++i) row[i] += static_cast<uint8_t>((row[i - bpp] + prior[i]) / 2);
+      for (std::size_t k = 0; k < B; ++k) a[k] = row[k] = static_cast<uint8_t>(row[k] + prior[k] / 2);
+      for (std::size_t i = B; i < n; i += B)
+        for (std::size_t k = 0; k < B; ++k)
+          row[i + k] = a[k] = static_cast<uint8_t>(row[i + k] + ((a[k] + prior[i + k]) >> 1));
       break;
     case 4:
-      for (std::size_t i = 0; i < head; ++i) row[i] += prior[i];  // Paeth of (0, up, 0) is up
-      for (std::size_t i = bpp; i < n; ++i) row[i] += paeth(row[i - bpp], prior[i], prior[i - bpp]);
+      for (std::size_t k = 0; k < B; ++k) {  // Paeth of (0, up, 0) is up
+        a[k] = row[k] = static_cast<uint8_t>(row[k] + prior[k]);
+        c[k] = prior[k];
+      }
+      for (std::size_t i = B; i < n; i += B)
+        for (std::size_t k = 0; k < B; ++k) {
+          const uint8_t b = prior[i + k];
+          row[i + k] = a[k] = static_cast<uint8_t>(row[i + k] + paeth(a[k], b, c[k]));
+          c[k] = b;
+        }
       break;
     default:  // 0, and types the standard does not know, leave the row as it is
       break;
   }
 }
 
-// The Adler-32 checksum that ends a zlib stream, continued over n more bytes. zlib's own loop takes one byte
-// at a time and costs as much as inflating a picture of large plain areas; this one takes 16 bytes a step.
-uint32_t adler32Update(uint32_t adler, const uint8_t* p, std::size_t n) {
-#if defined(__SSE2__)
-  constexpr uint32_t kBase = 65521;
-  constexpr std::size_t kGroup = 16, kBlockGroups = 256;  // the lane sums of a block stay within 32 bits
-  uint64_t a = adler & 0xFFFF, b = adler >> 16;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
-  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
-  while (n >= kGroup) {
-    // Over G groups of 16 bytes x[g][j], a grows by the sum of the bytes and b by 16 G a plus the sum of
-    // x[g][j] (16 (G - 1 - g) + 16 - j). `earlier` adds up, group by group, the byte sums of the groups
-    // before, which makes the part with G - 1 - g; `weighted` the part with 16 - j.
-    const std::size_t groups = std::min(n / kGroup, kBlockGroups);
-    __m128i sum = zero, earlier = zero, weighted = zero;
-    for (std::size_t g = 0; g < groups; ++g, p += kGroup) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      earlier = _mm_add_epi32(earlier, sum);
-      sum = _mm_add_epi32(sum, _mm_sad_epu8(x, zero));
-      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), weightsLow));
-      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), weightsHigh));
-    }
-    alignas(16) uint32_t s[4], e[4], w[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(s), sum);
-    _mm_store_si128(reinterpret_cast<__m128i*>(e), earlier);
-    _mm_store_si128(reinterpret_cast<__m128i*>(w), weighted);
-    const uint64_t bytes = uint64_t{s[0]} + s[2];  // the two sums of eight bytes
-    const uint64_t later = uint64_t{e[0]} + e[2];
-    b = (b + groups * kGroup * a + kGroup * later + uint64_t{w[0]} + w[1] + w[2] + w[3]) % kBase;
-    a = (a + bytes) % kBase;
-    n -= groups * kGroup;
+// Undoes the filter of one row; bpp is 1, 2, 3, 4, 6 or 8 and n a multiple of it.
+void unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n, std::size_t bpp) {
+  switch (bpp) {
+    case 1:
+      return unfilterPixels<1>(type, row, prior, n);
+    case 2:
+      return unfilterPixels<2>(type, row, prior, n);
+    case 3:
+      return unfilterPixels<3>(type, row, prior, n);
+    case 4:
+      return unfilterPixels<4>(type, row, prior, n);
+    case 6:
+      return unfilterPixels<6>(type, row, prior, n);
+    default:
+      return unfilterPixels<8>(type, row, prior, n);
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    a += p[i];
-    b += a;
-  }
-  return static_cast<uint32_t>(((b % kBase) << 16) | (a % kBase));
-#else
-  return static_cast<uint32_t>(adler32_z(adler, p, n));
-#endif
 }
 
-// Inflates the image data straight from the IDAT chunks, one row at a time, so that neither the joined
-// chunks nor the whole decompressed image are ever held.
+// Inflates the image data straight from the IDAT chunks, one batch of rows at a time, so that neither the
+// joined chunks nor the whole decompressed image are ever held. ISA-L's inflate does the work, about twice as
+// fast as zlib's on photographs; the zlib header is read here by zlib's own rules, and ISA-L checks the
+// stream's checksum against the four bytes after the deflate data.
 class RowInflater {
  public:
   RowInflater(const std::vector<const uint8_t*>& data, const std::vector<std::size_t>& lengths)
       : data_(data), lengths_(lengths) {}
-  ~RowInflater() {
-    if (started_) inflateEnd(&z_);
+  // False when the stream does not start with a zlib header that zlib would take: deflate, a window of at
+  // most 32 KiB, a header check that holds and no preset dictionary.
+  bool start() {
+    uint8_t header[2];
+    for (uint8_t& b : header) {
+      if (z_.avail_in == 0 && !feed()) return false;
+      b = *z_.next_in++;
+      --z_.avail_in;
+    }
+    const int method = header[0] & 15, window = header[0] >> 4;
+    if (method != 8 || window > 7 || (header[0] * 256 + header[1]) % 31 != 0 || (header[1] & 32))
+      return false;
+    const uint8_t* next = z_.next_in;
+    const uint32_t left = z_.avail_in;
+    isal_inflate_init(&z_);
+    z_.next_in = const_cast<uint8_t*>(next);
+    z_.avail_in = left;
+    z_.crc_flag = ISAL_ZLIB_NO_HDR_VER;
+    z_.hist_bits = static_cast<uint32_t>(window + 8);
+    return true;
   }
-  // zlib's checksum test is left off: the stream's checksum is tested here, with the faster loop above.
-  bool start() { return (started_ = inflateInit(&z_) == Z_OK) && inflateValidate(&z_, 0) == Z_OK; }
 
   enum Outcome { filled, streamEnded, failed };
   // Fills exactly n bytes; streamEnded when the stream ends before that, failed on damaged data or when
   // the data ends without the end of the stream.
   Outcome read(uint8_t* out, std::size_t n) {
-    z_.next_out = out;
-    z_.avail_out = static_cast<uInt>(n);
-    while (z_.avail_out > 0) {
+    while (n > 0) {
       if (ended_) return streamEnded;
-      if (z_.avail_in == 0 && !feed()) return failed;
-      uint8_t* const from = z_.next_out;
-      const int r = inflate(&z_, Z_NO_FLUSH);
-      check_ = adler32Update(check_, from, static_cast<std::size_t>(z_.next_out - from));
-      if (r == Z_STREAM_END) {
-        ended_ = true;
-        if (!checksumMatches()) return failed;
-      } else if (r != Z_OK && !(r == Z_BUF_ERROR && z_.avail_in == 0)) {
-        return failed;
-      }
+      // At most 2^31 bytes a call: the counter is 32 bits.
+      const uint32_t want = static_cast<uint32_t>(std::min<std::size_t>(n, std::size_t{1} << 31));
+      uint32_t got = 0;
+      if (!step(out, want, got)) return failed;
+      out += got;
+      n -= got;
     }
     return filled;
   }
@@ -216,53 +216,45 @@ class RowInflater {
     uint8_t scratch[4096];
     std::size_t extra = 0;
     while (!ended_) {
-      z_.next_out = scratch;
-      z_.avail_out = sizeof scratch;
-      if (z_.avail_in == 0 && !feed()) return kPngInflateFailed;
-      const int r = inflate(&z_, Z_NO_FLUSH);
-      check_ = adler32Update(check_, scratch, sizeof scratch - z_.avail_out);
-      if (r == Z_STREAM_END) {
-        ended_ = true;
-        if (!checksumMatches()) return kPngInflateFailed;
-      } else if (r != Z_OK && !(r == Z_BUF_ERROR && z_.avail_in == 0)) {
-        return kPngInflateFailed;
-      }
-      extra += sizeof scratch - z_.avail_out;
+      uint32_t got = 0;
+      if (!step(scratch, sizeof scratch, got)) return kPngInflateFailed;
+      extra += got;
       if (extra > slack) return kPngNoMemory;
     }
     return kPngOk;
   }
 
  private:
+  // Inflates into out, at most n bytes, until they are made or the stream ends; false on damaged data or when
+  // the data ends first.
+  bool step(uint8_t* out, uint32_t n, uint32_t& got) {
+    z_.next_out = out;
+    z_.avail_out = n;
+    for (;;) {
+      if (z_.avail_in == 0) feed();
+      const uint32_t inBefore = z_.avail_in, outBefore = z_.avail_out;
+      if (isal_inflate(&z_) != ISAL_DECOMP_OK) return false;
+      got = n - z_.avail_out;
+      if (z_.block_state == ISAL_BLOCK_FINISH) ended_ = true;
+      if (ended_ || z_.avail_out == 0) return true;
+      // A call that took nothing and made nothing would do so again: the data ends within the stream.
+      if (z_.avail_in == inBefore && z_.avail_out == outBefore) return false;
+    }
+  }
   bool feed() {
     while (next_ < data_.size() && lengths_[next_] == 0) ++next_;
     if (next_ == data_.size()) return false;
-    // A chunk holds at most 2^31 - 1 bytes, so its length fits zlib's counter.
-    z_.next_in = const_cast<Bytef*>(data_[next_]);
-    z_.avail_in = static_cast<uInt>(lengths_[next_]);
+    // A chunk holds at most 2^31 - 1 bytes, so its length fits the counter.
+    z_.next_in = const_cast<uint8_t*>(data_[next_]);
+    z_.avail_in = static_cast<uint32_t>(lengths_[next_]);
     ++next_;
     return true;
-  }
-  // At the end of the stream: the checksum of everything inflated against the stream's last four bytes, the
-  // last that inflate took. They may be spread over more than one chunk.
-  bool checksumMatches() const {
-    uint32_t stored = 0;
-    int got = 0;
-    std::size_t chunk = next_ - 1;
-    std::size_t end = static_cast<std::size_t>(z_.next_in - data_[chunk]);
-    for (;;) {
-      while (end > 0 && got < 4) stored |= uint32_t{data_[chunk][--end]} << (8 * got++);
-      if (got == 4) return stored == check_;
-      if (chunk == 0) return false;
-      end = lengths_[--chunk];
-    }
   }
   const std::vector<const uint8_t*>& data_;
   const std::vector<std::size_t>& lengths_;
   std::size_t next_ = 0;
-  z_stream z_{};
-  bool started_ = false, ended_ = false;
-  uint32_t check_ = 1;  // Adler-32 of nothing
+  inflate_state z_{};
+  bool ended_ = false;
 };
 
 // Copies pixel `column` of an unfiltered PNG row to pixel x of a bitmap row.
@@ -621,6 +613,8 @@ int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::si
 namespace {
 
 constexpr int kTooManyColours = -1;
+// The bottom rows of a picture of more than 256 colours are kept in at most this many bytes of colours.
+constexpr std::size_t kKeptBytes = 256 * 1024;
 
 // The stitch image straight from the PNG, without the bitmap: the stitch values and colours are those that
 // the BMP reader gives the bitmap PngToDib makes, byte for byte. True colour is numbered as the BMP reader
@@ -677,46 +671,96 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
   } else {
     const std::size_t s = h.depth == 16 ? 2 : 1;
     const std::size_t rowBytes = pngRowBytes(h, h.width);
+    // The colour of pixel c as the BMP reader keys it: blue, green, red and, for 32-bit pixels, alpha.
+    auto keyOf = [&](const uint8_t* row, uint32_t c) -> uint32_t {
+      if (h.colourType == 2) {
+        const uint8_t* p = row + 3 * s * c;
+        return p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16);
+      }
+      if (h.colourType == 4) {
+        const uint8_t* p = row + 2 * s * c;
+        return p[0] | (p[0] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[s]} << 24);
+      }
+      const uint8_t* p = row + 4 * s * c;
+      return p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[3 * s]} << 24);
+    };
+    // Numbers the pixels of one row into dst. With `exact`, colours that are not numbered take 0; without,
+    // false as soon as a 257th colour is met.
+    auto numberRow = [&](const uint8_t* row, uint32_t cols, uint8_t* dst, uint32_t dx, bool exact) {
+      if (h.colourType == 2 && s == 1) {  // the common kind, without the choices of keyOf
+        for (uint32_t c = 0; c < cols; ++c, dst += dx, row += 3) {
+          const int n = numbering.number(row[2] | (row[1] << 8) | (uint32_t{row[0]} << 16));
+          if (n < 0 && !exact) return false;
+          *dst = static_cast<uint8_t>(n < 0 ? 0 : n);
+        }
+        return true;
+      }
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) {
+        const int n = numbering.number(keyOf(row, c));
+        if (n < 0 && !exact) return false;
+        *dst = static_cast<uint8_t>(n < 0 ? 0 : n);
+      }
+      return true;
+    };
+    // The BMP reader numbers colours in order of first appearance from the bottom row up, the rows arrive top
+    // first: while the picture has at most 256 colours they are numbered as they come and renumbered at the
+    // end. With more, the first 256 from the bottom are found in the bottom rows, kept as colours while they
+    // pass (from the start for an interlaced picture, whose bottom rows come in pieces, else from the row
+    // that brought the 257th colour), and the picture is read a second time and numbered with them; a picture
+    // whose kept rows hold fewer than 256 colours takes the bitmap road.
+    const uint32_t keptRows =
+        static_cast<uint32_t>(std::clamp<std::size_t>(kKeptBytes / (4 * width), 1, h.height));
+    const uint32_t firstKept = h.height - keptRows;
+    uint32_t keptFrom = h.height;  // rows from here on are kept whole
+    std::vector<uint32_t> kept;
+    auto keep = [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
+      uint32_t* dst = kept.data() + std::size_t{y - firstKept} * width + pass.x0;
+      for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) *dst = keyOf(row, c);
+    };
+    if (h.interlace) {
+      kept.resize(std::size_t{keptRows} * width);
+      keptFrom = firstKept;
+    }
     decoded = decodeRows(
         f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
+          if (y >= keptFrom) keep(pass, y, row, cols);
           if (tooMany) return;
           uint8_t* dst = stitchRow(y) + pass.x0;
           if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0) {
-            // The same pixels as the row above: the colours are numbered already.
-            std::memcpy(dst, dst + width, width);
-          } else if (h.colourType == 2 && s == 1) {  // the common kind, without the choices below
-            for (uint32_t c = 0; c < cols; ++c, dst += pass.dx, row += 3) {
-              const int n = numbering.number(row[2] | (row[1] << 8) | (uint32_t{row[0]} << 16));
-              if (n < 0) {
-                tooMany = true;
-                return;
-              }
-              *dst = static_cast<uint8_t>(n);
+            // The same pixels as the row above in its pass: the colours are numbered already.
+            std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+          } else if (!numberRow(row, cols, dst, pass.dx, false)) {
+            tooMany = true;
+            if (!h.interlace) {
+              keptFrom = std::max(y, firstKept);
+              kept.resize(std::size_t{keptRows} * width);
+              if (y >= keptFrom) keep(pass, y, row, cols);
             }
-          } else {
-            for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
-              // The colour as the BMP reader keys it: blue, green, red and, for 32-bit pixels, alpha.
-              uint32_t key;
-              if (h.colourType == 2) {
-                const uint8_t* p = row + 3 * s * c;
-                key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16);
-              } else if (h.colourType == 4) {
-                const uint8_t* p = row + 2 * s * c;
-                key = p[0] | (p[0] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[s]} << 24);
-              } else {
-                const uint8_t* p = row + 4 * s * c;
-                key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[3 * s]} << 24);
-              }
-              const int n = numbering.number(key);
-              if (n < 0) {
-                tooMany = true;
-                return;
-              }
-              *dst = static_cast<uint8_t>(n);
-            }
+            return;
           }
           if (countRows) counter.addRow(stitchRow(y), h.width);
         });
+    if (decoded == kPngOk && tooMany) {
+      ColourNumbering bottomUp(256);
+      for (uint32_t y = h.height; y-- > keptFrom && bottomUp.count() < 256;) {
+        const uint32_t* keys = kept.data() + std::size_t{y - firstKept} * width;
+        for (std::size_t x = 0; x < width; ++x) bottomUp.number(keys[x]);
+      }
+      if (bottomUp.count() < 256) return kTooManyColours;
+      kept = std::vector<uint32_t>();
+      numbering = bottomUp;
+      counter = StiRowCounter();
+      decoded = decodeRows(
+          f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
+            uint8_t* dst = stitchRow(y) + pass.x0;
+            if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0)
+              std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+            else
+              numberRow(row, cols, dst, pass.dx, true);
+            if (countRows) counter.addRow(stitchRow(y), h.width);
+          });
+      tooMany = false;
+    }
   }
   if (decoded != kPngOk) return decoded;
   if (tooMany) return kTooManyColours;
