@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make demo  - install what is missing, build optimised, run the demo
 # make test  - install what is missing, build with sanitizers, run every test
-# make bench - build and run the benchmarks, then the side-by-side comparisons with other decoders and
-#              with ImageMagick for prepare
+# make bench - build and run the benchmarks, then the side-by-side comparisons with other decoders, the
+#              desktop program's start and pattern display, and ImageMagick for prepare
 # make fuzz  - build the libFuzzer targets with clang
 # make package - build optimised and make the Debian package build/release/purlgate_<version>_<arch>.deb
 
@@ -33,6 +33,7 @@ bench: deps
 	build/bench/purlgate_bench
 	bench/make_inputs.sh build/bench/inputs >/dev/null
 	build/bench/purlgate_peers build/bench/inputs 15 build/bench/purlgate-cli
+	build/bench/purlgate_desktop_bench build/bench/inputs
 	bench/prepare_vs_convert.sh build/bench/purlgate-cli build/bench/inputs
 
 package: deps
