@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -348,6 +349,54 @@ void placeRow(const Header& h, const Pass& pass, const uint8_t* row, uint32_t co
   for (uint32_t c = 0; c < cols; ++c) placePixel(h, row, c, dst, pass.x0 + c * pass.dx);
 }
 
+// Pixel values of Bits bits (1, 2 or 4), one byte each: whole bytes through a table of what each byte
+// unpacks to, then the pixels of a last part byte.
+template <int Bits>
+void unpackBytes(const uint8_t* row, uint32_t cols, uint8_t* dst) {
+  constexpr int kPerByte = 8 / Bits;
+  static const auto table = [] {
+    std::array<std::array<uint8_t, kPerByte>, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < kPerByte; ++i) t[b][i] = (b >> (8 - Bits * (i + 1))) & ((1 << Bits) - 1);
+    return t;
+  }();
+  const uint32_t whole = cols / kPerByte;
+  for (uint32_t i = 0; i < whole; ++i, dst += kPerByte) std::memcpy(dst, table[row[i]].data(), kPerByte);
+  for (uint32_t i = 0; i < cols - whole * kPerByte; ++i) dst[i] = table[row[whole]][i];
+}
+
+// Pixel values of 1, 2, 4 or 8 bits, or the high bytes of 16-bit ones, one byte each, dx apart; the depth is
+// chosen once a row, not once a pixel.
+void unpackRow(int depth, const uint8_t* row, uint32_t cols, uint8_t* dst, uint32_t dx) {
+  if (dx == 1 && depth < 8) {
+    switch (depth) {
+      case 1:
+        return unpackBytes<1>(row, cols, dst);
+      case 2:
+        return unpackBytes<2>(row, cols, dst);
+      default:
+        return unpackBytes<4>(row, cols, dst);
+    }
+  }
+  switch (depth) {
+    case 1:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = (row[c / 8] >> (7 - c % 8)) & 1;
+      break;
+    case 2:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = (row[c / 4] >> (6 - 2 * (c % 4))) & 3;
+      break;
+    case 4:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = (row[c / 2] >> (c % 2 == 0 ? 4 : 0)) & 15;
+      break;
+    case 8:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = row[c];
+      break;
+    default:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = row[2 * c];
+      break;
+  }
+}
+
 void putLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
 }
@@ -643,29 +692,10 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
     decoded =
         decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t*, uint32_t cols) {
           uint8_t* dst = stitchRow(y) + pass.x0;
-          if (pass.dx == 1 && h.depth == 8) {
+          if (pass.dx == 1 && h.depth == 8)
             std::memcpy(dst, row, cols);
-          } else {
-            for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
-              switch (h.depth) {
-                case 1:
-                  *dst = (row[c / 8] >> (7 - c % 8)) & 1;
-                  break;
-                case 2:
-                  *dst = (row[c / 4] >> (6 - 2 * (c % 4))) & 3;
-                  break;
-                case 4:
-                  *dst = c % 2 == 0 ? row[c / 2] >> 4 : row[c / 2] & 15;
-                  break;
-                case 8:
-                  *dst = row[c];
-                  break;
-                default:
-                  *dst = row[2 * c];
-                  break;
-              }
-            }
-          }
+          else
+            unpackRow(h.depth, row, cols, dst, pass.dx);
           if (countRows) counter.addRow(stitchRow(y), h.width);
         });
   } else {
