@@ -96,39 +96,63 @@ StiRowCounter::StiRowCounter() {
 
 void StiRowCounter::addRow(const uint8_t* row, uint32_t width) {
   if (last_ && width == lastWidth_ && std::memcmp(row, last_, width) == 0) {
-    if (repeats_++ == 0) {  // its counts, made once for all its repeats
+    if (repeats_++ == 0 && !lastCounted_) {  // its counts, made once for all its repeats
       for (uint32_t i = 0; i < lastDistinct_; ++i) lastCounts_[lastValues_[i]] = 0;
       for (uint32_t x = 0; x < width; ++x) ++lastCounts_[row[x]];
+      lastCounted_ = true;
     }
     last_ = row;
     return;
   }
   flushRepeats();
-  // Stitches go into four tables in turn: a run of one value (the usual case) would otherwise make every
-  // count wait for the one before it. The values met are listed as they first turn up, so that nothing
-  // here goes over all 256 values: a narrow row costs no more than its stitches.
-  const uint32_t number = ++rowNumber_;
+  // Stitches are counted into four tables in turn: a run of one value (the usual case) would otherwise make
+  // every count wait for the one before it.
   uint32_t distinct = 0;
-  auto meet = [&](uint8_t v) {
-    if (metInRow_[v] != number) {
-      metInRow_[v] = number;
-      lastValues_[distinct++] = v;
+  if (width >= kWideRow) {
+    // A wide row is counted on its own and its counts gone over once.
+    uint32_t counts[4][256] = {};
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      ++counts[0][row[x]];
+      ++counts[1][row[x + 1]];
+      ++counts[2][row[x + 2]];
+      ++counts[3][row[x + 3]];
     }
-  };
-  uint32_t x = 0;
-  for (; x + 4 <= width; x += 4) {
-    ++stitches_[0][row[x]];
-    ++stitches_[1][row[x + 1]];
-    ++stitches_[2][row[x + 2]];
-    ++stitches_[3][row[x + 3]];
-    meet(row[x]);
-    meet(row[x + 1]);
-    meet(row[x + 2]);
-    meet(row[x + 3]);
-  }
-  for (; x < width; ++x) {
-    ++stitches_[0][row[x]];
-    meet(row[x]);
+    for (; x < width; ++x) ++counts[0][row[x]];
+    for (int v = 0; v < 256; ++v) {
+      const uint32_t n = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+      lastCounts_[v] = n;
+      if (n == 0) continue;
+      lastValues_[distinct++] = static_cast<uint8_t>(v);
+      stitches_[0][v] += n;
+    }
+    lastCounted_ = true;
+  } else {
+    // A narrow row costs no more than its stitches: the values met are listed as they first turn up,
+    // and nothing goes over all 256 values.
+    const uint32_t number = ++rowNumber_;
+    auto meet = [&](uint8_t v) {
+      if (metInRow_[v] != number) {
+        metInRow_[v] = number;
+        lastValues_[distinct++] = v;
+      }
+    };
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      ++stitches_[0][row[x]];
+      ++stitches_[1][row[x + 1]];
+      ++stitches_[2][row[x + 2]];
+      ++stitches_[3][row[x + 3]];
+      meet(row[x]);
+      meet(row[x + 1]);
+      meet(row[x + 2]);
+      meet(row[x + 3]);
+    }
+    for (; x < width; ++x) {
+      ++stitches_[0][row[x]];
+      meet(row[x]);
+    }
+    lastCounted_ = false;
   }
   for (uint32_t i = 0; i < distinct; ++i) ++totals_.rowsWith[lastValues_[i]];
   lastDistinct_ = distinct;
@@ -161,6 +185,7 @@ void StiRowCounter::renumber(const uint8_t map[256]) {
   std::memcpy(stitches_[0], stitches, sizeof stitches);
   last_ = nullptr;  // the stitches of the last row change too
   lastDistinct_ = 0;
+  lastCounted_ = false;
 }
 
 void StiRowCounter::finish(uint8_t* image, FinishVariant variant, StiStats* stats) {
