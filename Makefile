@@ -4,8 +4,8 @@
 #              fuzz target once over its seeds
 # make test-clang - build the core, the command-line tool and their tests with clang (sanitizers, warnings
 #              are errors) and run those tests: the second compiler CI runs after make test
-# make bench - build and run the benchmarks, then the side-by-side comparisons with other decoders and
-#              with ImageMagick for prepare
+# make bench - build and run the benchmarks, then the side-by-side comparisons with other decoders, the
+#              desktop program's start and pattern display, and ImageMagick for prepare
 # make fuzz  - build the libFuzzer targets with clang
 # make package - build optimised and make the Debian package build/release/purlgate_<version>_<arch>.deb
 
@@ -45,6 +45,7 @@ bench: deps
 	build/bench/purlgate_bench
 	bench/make_inputs.sh build/bench/inputs >/dev/null
 	build/bench/purlgate_peers build/bench/inputs 15 build/bench/purlgate-cli
+	build/bench/purlgate_desktop_bench build/bench/inputs
 	bench/prepare_vs_convert.sh build/bench/purlgate-cli build/bench/inputs
 
 package: deps

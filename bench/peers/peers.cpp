@@ -172,8 +172,19 @@ Bytes joinedIdat(const Bytes& file) {
   return out;
 }
 
+// Bytes of the filtered image data of a PNG, from its header, with room for interlacing.
+std::size_t rawPngBytes(const Bytes& file) {
+  if (file.size() < 33) return 0;
+  auto u32 = [&](std::size_t p) {
+    return (uint32_t{file[p]} << 24) | (file[p + 1] << 16) | (file[p + 2] << 8) | file[p + 3];
+  };
+  const std::size_t width = u32(16), height = u32(20), depth = file[24], type = file[25];
+  const std::size_t samples = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
+  return height * (1 + (width * samples * depth + 7) / 8) * 9 / 8 + 1024;
+}
+
 bool inflateFloor(const Bytes& idat, std::size_t rawSize) {
-  Bytes raw(rawSize + 1024);
+  Bytes raw(rawSize);
   uLongf n = raw.size();
   return uncompress(raw.data(), &n, idat.data(), static_cast<uLong>(idat.size())) == Z_OK;
 }
@@ -232,7 +243,7 @@ Bytes load(const std::string& path) {
 void row(const char* name, double ourMs, const char* peerName, double peerMs, const char* floorName,
          double floorMs, double goal) {
   const double ratio = ourMs / peerMs;
-  std::printf("| %-28s | %8.1f | %8.1f (%-9s) | %6.2f | %5.2f %-4s | %s %6.2f |\n", name, ourMs, peerMs,
+  std::printf("| %-30s | %8.1f | %8.1f (%-9s) | %6.2f | %5.2f %-4s | %-7s %6.1f |\n", name, ourMs, peerMs,
               peerName, ratio, goal, ratio <= goal ? "met" : "NOT", floorName, floorMs);
 }
 
@@ -259,64 +270,77 @@ int main(int argc, char** argv) {
   std::printf(
       "Medians of %d rounds, milliseconds of CPU time (time waiting for a core is not counted), pictures\n"
       "in memory. The machine may be shared: compare the ratios, measured in the same run, not the "
-      "times.\n\n",
+      "times.\n",
       gRounds);
-  std::printf("| %-28s | %8s | %-20s | %6s | %-10s | %-12s |\n", "Input (4000 x 4000 unless said)", "ours",
-              "best peer", "ratio", "goal", "floor");
-  std::printf(
-      "|------------------------------|----------|----------------------|--------|------------|--------------"
-      "|\n");
 
-  // PNG of each kind against the better of libpng and libspng.
-  struct PngInput {
+  // Each table: PNG against the better of libpng and libspng, bitmaps against stb_image, Netpbm against our
+  // own bitmap of the same picture (stb numbers no colours and keeps no statistics).
+  enum class Peer { png, stb, ourBmp };
+  struct Input {
     const char* name;
     const char* file;
-    std::size_t rawBytes;
-  } pngs[] = {
-      {"RGB PNG", "rgb-4000.png", 4001u * 12000u},
-      {"palette PNG (256 entries)", "palette-4000.png", 4001u * 4000u},
-      {"grey PNG", "grey-4000.png", 4001u * 4000u},
-      {"Adam7 RGB PNG 2000 x 2000", "adam7-2000.png", 2000u * 6000u + 8000u},
+    Peer peer;
+    double goal;
+    const char* bmp;  // for Peer::ourBmp
   };
-  for (const auto& p : pngs) {
-    Bytes file = load(dir + p.file);
-    const std::vector<double> m = mediansInTurn(
-        {[&] { return ours(ReadPng, file); }, [&] { return libpng(file); }, [&] { return libspng(file); }});
-    const double us = m[0], a = m[1], b = m[2];
-    const Bytes idat = joinedIdat(file);
-    const double floor = medianMs([&] { return inflateFloor(idat, p.rawBytes); });
-    row(p.name, us, a <= b ? "libpng" : "libspng", std::min(a, b), "inflate", floor, 1.0);
-  }
+  auto table = [&](const char* title, const std::vector<Input>& inputs) {
+    std::printf("\n%s\n\n", title);
+    std::printf("| %-30s | %8s | %-20s | %6s | %-10s | %-14s |\n", "Input", "ours", "best peer", "ratio",
+                "goal", "floor");
+    std::printf(
+        "|--------------------------------|----------|----------------------|--------|------------|------"
+        "----------|\n");
+    for (const Input& in : inputs) {
+      Bytes file = load(dir + in.file);
+      const std::string name = in.file;
+      const PatternReaderFn reader = findPatternReader(name.substr(name.rfind('.') + 1));
+      if (in.peer == Peer::png) {
+        const std::vector<double> m =
+            mediansInTurn({[&] { return ours(reader, file); }, [&] { return libpng(file); },
+                           [&] { return libspng(file); }});
+        const Bytes idat = joinedIdat(file);
+        const std::size_t raw = rawPngBytes(file);
+        const double floor = medianMs([&] { return inflateFloor(idat, raw); });
+        row(in.name, m[0], m[1] <= m[2] ? "libpng" : "libspng", std::min(m[1], m[2]), "inflate", floor,
+            in.goal);
+      } else if (in.peer == Peer::stb) {
+        const std::vector<double> m =
+            mediansInTurn({[&] { return ours(reader, file); }, [&] { return stb(file); }});
+        row(in.name, m[0], "stb_image", m[1], "memcpy", medianMs([&] { return memcpyFloor(file); }), in.goal);
+      } else {
+        Bytes bmp = load(dir + in.bmp);
+        const std::vector<double> m =
+            mediansInTurn({[&] { return ours(reader, file); }, [&] { return ours(ReadBmp, bmp); }});
+        row(in.name, m[0], "our BMP", m[1], "stb", medianMs([&] { return stb(file); }), in.goal);
+      }
+    }
+  };
+  table("Photo-like pictures (plasma over a gradient with noise; 4000 x 4000 unless said):",
+        {{"RGB PNG", "photo-4000.png", Peer::png, 1.0, nullptr},
+         {"palette PNG (216 colours)", "photo-palette-4000.png", Peer::png, 1.0, nullptr},
+         {"grey PNG", "photo-grey-4000.png", Peer::png, 1.0, nullptr},
+         {"Adam7 RGB PNG 2000 x 2000", "adam7-photo-2000.png", Peer::png, 1.0, nullptr},
+         {"24-bit BMP", "photo-4000.bmp", Peer::stb, 1.5, nullptr},
+         {"8-bit BMP (216 colours)", "photo-palette-4000.bmp", Peer::stb, 1.0, nullptr},
+         {"P6 PPM (peer: our 24-bit BMP)", "photo-4000.ppm", Peer::ourBmp, 1.1, "photo-4000.bmp"},
+         {"P5 PGM (peer: our 8-bit BMP)", "photo-4000.pgm", Peer::ourBmp, 1.1, "photo-grey-4000.bmp"}});
+  table("Charts (256 colours in cells of 7 x 5 pixels; 4000 x 4000 unless said):",
+        {{"RGB PNG", "rgb-4000.png", Peer::png, 1.0, nullptr},
+         {"palette PNG (256 entries)", "palette-4000.png", Peer::png, 1.0, nullptr},
+         {"grey PNG", "grey-4000.png", Peer::png, 1.0, nullptr},
+         {"Adam7 RGB PNG 2000 x 2000", "adam7-2000.png", Peer::png, 1.0, nullptr},
+         {"24-bit BMP", "rgb-4000.bmp", Peer::stb, 1.5, nullptr},
+         {"8-bit BMP", "palette-4000.bmp", Peer::stb, 1.0, nullptr},
+         {"P6 PPM (peer: our 24-bit BMP)", "rgb-4000.ppm", Peer::ourBmp, 1.1, "rgb-4000.bmp"},
+         {"P5 PGM (peer: our 8-bit BMP)", "grey-4000.pgm", Peer::ourBmp, 1.1, "grey-4000.bmp"}});
+  table("Knitting patterns (383 stitches x 2000 rows, 5 colours in motifs):",
+        {{"palette PNG", "knit-383.png", Peer::png, 1.0, nullptr},
+         {"RGB PNG", "knit-383-rgb.png", Peer::png, 1.0, nullptr},
+         {"4-bit BMP", "knit-383.bmp", Peer::stb, 1.0, nullptr},
+         {"24-bit BMP", "knit-383-24.bmp", Peer::stb, 1.5, nullptr},
+         {"P6 PPM (peer: our 24-bit BMP)", "knit-383.ppm", Peer::ourBmp, 1.1, "knit-383-24.bmp"}});
 
-  // Bitmaps against stb_image.
-  Bytes bmp24 = load(dir + "rgb-4000.bmp"), bmp8 = load(dir + "palette-4000.bmp");
-  {
-    const std::vector<double> m =
-        mediansInTurn({[&] { return ours(ReadBmp, bmp24); }, [&] { return stb(bmp24); }});
-    row("24-bit BMP", m[0], "stb_image", m[1], "memcpy", medianMs([&] { return memcpyFloor(bmp24); }), 1.5);
-  }
-  {
-    const std::vector<double> m =
-        mediansInTurn({[&] { return ours(ReadBmp, bmp8); }, [&] { return stb(bmp8); }});
-    row("8-bit BMP", m[0], "stb_image", m[1], "memcpy", medianMs([&] { return memcpyFloor(bmp8); }), 1.0);
-  }
-
-  // Netpbm against our own bitmaps of the same picture (stb numbers no colours and keeps no statistics).
-  Bytes ppm = load(dir + "rgb-4000.ppm"), pgm = load(dir + "grey-4000.pgm"),
-        greyBmp = load(dir + "grey-4000.bmp");
-  {
-    const std::vector<double> m =
-        mediansInTurn({[&] { return ours(ReadPnm, ppm); }, [&] { return ours(ReadBmp, bmp24); }});
-    row("P6 PPM (peer: our 24-bit BMP)", m[0], "our BMP", m[1], "stb", medianMs([&] { return stb(ppm); }),
-        1.1);
-  }
-  {
-    const std::vector<double> m =
-        mediansInTurn({[&] { return ours(ReadPnm, pgm); }, [&] { return ours(ReadBmp, greyBmp); }});
-    row("P5 PGM (peer: our 8-bit BMP)", m[0], "our BMP", m[1], "stb", medianMs([&] { return stb(pgm); }),
-        1.1);
-  }
-
+  std::printf("\nOther:\n\n");
   // The pattern picture of a large lace pattern against filling its bytes.
   {
     const uint32_t rows = 800, stitches = 500;
@@ -343,7 +367,7 @@ int main(int argc, char** argv) {
   }
 
   // Linear in pixels: milliseconds per million pixels should stay level.
-  std::printf("\nTime per million pixels as the picture grows (RGB PNG, 24-bit BMP):\n");
+  std::printf("\nTime per million pixels as the picture grows (chart RGB PNG, 24-bit BMP):\n");
   for (int n : {500, 1000, 2000, 4000}) {
     Bytes png = load(dir + "rgb-" + std::to_string(n) + ".png");
     Bytes bmp = load(dir + "rgb-" + std::to_string(n) + ".bmp");
@@ -359,18 +383,30 @@ int main(int argc, char** argv) {
     if (fd >= 0) close(fd);
     const long idle = peakKbOf(cli, "", out);
     std::printf(
-        "\nPeak memory of `purlgate-cli sti` (max RSS of the whole process) against file + stitch image + 10 "
-        "%%;\n"
-        "the tool doing nothing (--version) takes %ld KB:\n",
+        "\nPeak memory of `purlgate-cli sti` (max RSS of the whole process) less that of the tool doing "
+        "nothing\n(--version, measured beside each; %ld KB at first) against file + stitch image + 10 %%:\n",
         idle);
-    for (const char* f :
-         {"rgb-4000.png", "palette-4000.png", "rgb-4000.bmp", "rgb-4000.ppm", "grey-4000.pgm"}) {
+    for (const char* f : {"photo-4000.png", "adam7-photo-2000.png", "photo-palette-4000.png",
+                          "photo-grey-4000.png", "photo-4000.bmp", "photo-4000.ppm", "photo-4000.pgm",
+                          "rgb-4000.png", "palette-4000.png", "knit-383-rgb.png"}) {
       const std::string in = dir + f;
       Bytes b = load(in);
-      const double limit = (b.size() + stiImageSize(4000, 4000)) * 1.1 / 1024;
+      // The stitch image's size from a reading in this process.
+      const std::string name = f;
+      uint8_t* image = nullptr;
+      uint32_t imageSize = 0;
+      findPatternReader(name.substr(name.rfind('.') + 1))(nullptr, &image, &imageSize, "bench", b.data(),
+                                                          static_cast<uint32_t>(b.size()));
+      freeStiImage(image);
+      const double limit = (b.size() + imageSize) * 1.1 / 1024;
       const long kb = peakKbOf(cli, in, out);
-      std::printf("  %-18s %8ld KB peak, limit %8.0f KB  %s\n", f, kb, limit,
-                  kb >= 0 && kb <= limit ? "met" : "NOT");
+      const long idleNow = peakKbOf(cli, "", out);
+      const long used = kb - idleNow;
+      std::printf(
+          "  %-24s %8ld KB peak - %6ld KB idle = %8ld KB, limit %8.0f KB (file %7zu KB + image %6u KB + 10 "
+          "%%)  %s\n",
+          f, kb, idleNow, used, limit, b.size() / 1024, imageSize / 1024,
+          kb >= 0 && used <= limit ? "met" : "NOT");
     }
     unlink(out);
   }

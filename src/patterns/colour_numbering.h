@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers colours in the order they are first met, for the readers of true-colour pictures. A picture
 // usually repeats the colour it just had, so that answer is kept at hand; the rest is a small open
-// hash table that is never more than a quarter full.
+// hash table that is never more than a quarter full. Once every number is given, most colours of a
+// photograph are none of the numbered ones: a bit per hash value answers those without a search.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,15 @@ class ColourNumbering {
   // The colour's number, or -1 when `limit` colours are numbered already and this one is new.
   int number(uint32_t colour) {
     if (colour == lastColour_ && count_) return lastIndex_;
-    uint32_t slot = (colour * 2654435761u) >> (32 - kBits);
+    const uint32_t hash = colour * 2654435761u;
+    const uint32_t bit = hash >> (32 - kFilterBits);
+    const bool full = count_ == limit_;
+    if (full && !(filter_[bit / 64] >> (bit % 64) & 1)) return remember(colour, -1);
+    uint32_t slot = hash >> (32 - kBits);
     for (;;) {
       if (!used_[slot]) {
-        if (count_ == limit_) return remember(colour, -1);
+        if (full) return remember(colour, -1);
+        filter_[bit / 64] |= uint64_t{1} << (bit % 64);
         used_[slot] = true;
         keys_[slot] = colour;
         values_[slot] = static_cast<uint8_t>(count_);
@@ -36,6 +42,7 @@ class ColourNumbering {
  private:
   static constexpr int kBits = 10;
   static constexpr uint32_t kSlots = 1u << kBits;
+  static constexpr int kFilterBits = 16;
   int remember(uint32_t colour, int index) {
     lastColour_ = colour;
     lastIndex_ = index;
@@ -46,6 +53,7 @@ class ColourNumbering {
   uint32_t keys_[kSlots] = {};
   uint8_t values_[kSlots] = {};
   uint32_t colours_[256] = {};
+  uint64_t filter_[(1u << kFilterBits) / 64] = {};  // the hash values of the numbered colours
   int count_ = 0;
   uint32_t lastColour_ = 0;
   int lastIndex_ = 0;

@@ -89,42 +89,83 @@ void finishStiImage(uint8_t* image, FinishVariant variant) {
 
 StiRowCounter::StiRowCounter() {
   std::memset(&totals_, 0, sizeof totals_);
-  std::memset(lastRow_, 0, sizeof lastRow_);
+  std::memset(stitches_, 0, sizeof stitches_);
+  std::memset(metInRow_, 0, sizeof metInRow_);
+  std::memset(lastCounts_, 0, sizeof lastCounts_);
 }
 
 void StiRowCounter::addRow(const uint8_t* row, uint32_t width) {
   if (last_ && width == lastWidth_ && std::memcmp(row, last_, width) == 0) {
-    ++repeats_;
+    if (repeats_++ == 0 && !lastCounted_) {  // its counts, made once for all its repeats
+      for (uint32_t i = 0; i < lastDistinct_; ++i) lastCounts_[lastValues_[i]] = 0;
+      for (uint32_t x = 0; x < width; ++x) ++lastCounts_[row[x]];
+      lastCounted_ = true;
+    }
     last_ = row;
     return;
   }
   flushRepeats();
-  // The row is counted into four tables in turn: a run of one value (the usual case) would otherwise make
+  // Stitches are counted into four tables in turn: a run of one value (the usual case) would otherwise make
   // every count wait for the one before it.
-  uint32_t counts[4][256] = {};
-  uint32_t x = 0;
-  for (; x + 4 <= width; x += 4) {
-    ++counts[0][row[x]];
-    ++counts[1][row[x + 1]];
-    ++counts[2][row[x + 2]];
-    ++counts[3][row[x + 3]];
+  uint32_t distinct = 0;
+  if (width >= kWideRow) {
+    // A wide row is counted on its own and its counts gone over once.
+    uint32_t counts[4][256] = {};
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      ++counts[0][row[x]];
+      ++counts[1][row[x + 1]];
+      ++counts[2][row[x + 2]];
+      ++counts[3][row[x + 3]];
+    }
+    for (; x < width; ++x) ++counts[0][row[x]];
+    for (int v = 0; v < 256; ++v) {
+      const uint32_t n = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+      lastCounts_[v] = n;
+      if (n == 0) continue;
+      lastValues_[distinct++] = static_cast<uint8_t>(v);
+      stitches_[0][v] += n;
+    }
+    lastCounted_ = true;
+  } else {
+    // A narrow row costs no more than its stitches: the values met are listed as they first turn up,
+    // and nothing goes over all 256 values.
+    const uint32_t number = ++rowNumber_;
+    auto meet = [&](uint8_t v) {
+      if (metInRow_[v] != number) {
+        metInRow_[v] = number;
+        lastValues_[distinct++] = v;
+      }
+    };
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      ++stitches_[0][row[x]];
+      ++stitches_[1][row[x + 1]];
+      ++stitches_[2][row[x + 2]];
+      ++stitches_[3][row[x + 3]];
+      meet(row[x]);
+      meet(row[x + 1]);
+      meet(row[x + 2]);
+      meet(row[x + 3]);
+    }
+    for (; x < width; ++x) {
+      ++stitches_[0][row[x]];
+      meet(row[x]);
+    }
+    lastCounted_ = false;
   }
-  for (; x < width; ++x) ++counts[0][row[x]];
-  uint32_t inRow = 0;
-  for (int v = 0; v < 256; ++v) {
-    lastRow_[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
-    inRow += lastRow_[v] != 0;
-  }
-  if (inRow > colourCount_) colourCount_ = inRow;
-  repeats_ = 1;
+  for (uint32_t i = 0; i < distinct; ++i) ++totals_.rowsWith[lastValues_[i]];
+  lastDistinct_ = distinct;
+  if (distinct > colourCount_) colourCount_ = distinct;
   last_ = row;
   lastWidth_ = width;
 }
 
 void StiRowCounter::flushRepeats() {
-  for (int v = 0; v < 256; ++v) {
-    totals_.stitchesWith[v] += repeats_ * lastRow_[v];
-    totals_.rowsWith[v] += lastRow_[v] != 0 ? repeats_ : 0;
+  for (uint32_t i = 0; i < lastDistinct_ && repeats_; ++i) {
+    const uint8_t v = lastValues_[i];
+    stitches_[0][v] += repeats_ * lastCounts_[v];
+    totals_.rowsWith[v] += repeats_;
   }
   repeats_ = 0;
 }
@@ -133,17 +174,24 @@ void StiRowCounter::renumber(const uint8_t map[256]) {
   flushRepeats();
   StiStats renumbered;
   std::memset(&renumbered, 0, sizeof renumbered);
+  uint32_t stitches[256] = {};
   for (int v = 0; v < 256; ++v) {
     if (totals_.rowsWith[v] == 0) continue;
     renumbered.rowsWith[map[v]] = totals_.rowsWith[v];
-    renumbered.stitchesWith[map[v]] = totals_.stitchesWith[v];
+    stitches[map[v]] = stitches_[0][v] + stitches_[1][v] + stitches_[2][v] + stitches_[3][v];
   }
   totals_ = renumbered;
+  std::memset(stitches_, 0, sizeof stitches_);
+  std::memcpy(stitches_[0], stitches, sizeof stitches);
   last_ = nullptr;  // the stitches of the last row change too
+  lastDistinct_ = 0;
+  lastCounted_ = false;
 }
 
 void StiRowCounter::finish(uint8_t* image, FinishVariant variant, StiStats* stats) {
   flushRepeats();
+  for (int v = 0; v < 256; ++v)
+    totals_.stitchesWith[v] = stitches_[0][v] + stitches_[1][v] + stitches_[2][v] + stitches_[3][v];
   const StiStats& s = totals_;
   image[kStiColourCount] = static_cast<uint8_t>(colourCount_ > 255 ? 255 : colourCount_);
   for (int v = 0; v < 256; ++v)

@@ -124,9 +124,16 @@ class StiRowCounter {
 
  private:
   void flushRepeats();
-  StiStats totals_;
-  uint32_t lastRow_[256];  // stitches of each value in the row counted last
-  uint32_t repeats_ = 0;   // rows that lastRow_ still has to be added for
+  static constexpr uint32_t kWideRow = 1024;  // rows this wide are counted in tables of their own
+  StiStats totals_;            // rowsWith so far; stitchesWith is kept in stitches_ until finish
+  uint32_t stitches_[4][256];  // stitches of each value, counted into four tables in turn
+  uint32_t metInRow_[256];     // the number of the row each value was last met in
+  uint32_t rowNumber_ = 0;     // of the row counted last, from 1
+  uint8_t lastValues_[256];    // the values of the row counted last
+  uint32_t lastDistinct_ = 0;  // how many
+  uint32_t lastCounts_[256];   // its stitches of each value
+  bool lastCounted_ = false;   // lastCounts_ holds them (a narrow row\'s are made when it repeats)
+  uint32_t repeats_ = 0;       // rows equal to it that are still to be added
   uint32_t colourCount_ = 1;
   const uint8_t* last_ = nullptr;
   uint32_t lastWidth_ = 0;

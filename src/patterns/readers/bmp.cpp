@@ -125,7 +125,11 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
         for (uint32_t x = 0; x < width; ++x) dst[x] = (src[x / 8] >> (7 - x % 8)) & 1;
         break;
       case 4:
-        for (uint32_t x = 0; x < width; ++x) dst[x] = (x % 2 == 0) ? src[x / 2] >> 4 : src[x / 2] & 0x0F;
+        for (uint32_t i = 0; i < width / 2; ++i) {
+          dst[2 * i] = src[i] >> 4;
+          dst[2 * i + 1] = src[i] & 0x0F;
+        }
+        if (width % 2) dst[width - 1] = src[width / 2] >> 4;
         break;
       case 8:
         std::memcpy(dst, src, width);

@@ -3,6 +3,7 @@
 // stitch values and colours follow the same rules as for a BMP file.
 #include "patterns/readers/png.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #if defined(__SSE2__)
@@ -10,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -103,34 +105,68 @@ constexpr Pass kWhole[1] = {{0, 0, 1, 1}};
 constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
-uint8_t paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
+// The Paeth predictor without branches: on photographs which of the three wins is not foreseeable.
+inline uint8_t paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  const int bOrC = pb <= pc ? b : c;
+  return static_cast<uint8_t>(pa <= std::min(pb, pc) ? a : bOrC);
 }
 
-// Undoes the filter of one row in place; prior is the unfiltered row above (all zero above the first
-// row). The first pixel, which has nothing to its left, is done apart so that the loops test nothing.
-void unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n, std::size_t bpp) {
-  const std::size_t head = bpp < n ? bpp : n;
+// Undoes the filter of one row of n bytes in place, B bytes a pixel (n a multiple of B); prior is the
+// unfiltered row above (all zero above the first row). The bytes of the pixel to the left are carried in
+// variables rather than read back from the row, so that each byte waits only for its own arithmetic; the
+// first pixel, which has nothing to its left, is done apart so that the loops test nothing.
+template <std::size_t B>
+void unfilterPixels(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n) {
+  if (n < B) return;
+  uint8_t a[B], c[B];
   switch (type) {
     case 1:
-      for (std::size_t i = bpp; i < n; ++i) row[i] += row[i - bpp];
+      for (std::size_t k = 0; k < B; ++k) a[k] = row[k];
+      for (std::size_t i = B; i < n; i += B)
+        for (std::size_t k = 0; k < B; ++k) row[i + k] = a[k] = static_cast<uint8_t>(row[i + k] + a[k]);
       break;
     case 2:
       for (std::size_t i = 0; i < n; ++i) row[i] += prior[i];
       break;
     case 3:
-      for (std::size_t i = 0; i < head; ++i) row[i] += prior[i] / 2;
-      for (std::size_t i = bpp; i < n; ++i) row[i] += static_cast<uint8_t>((row[i - bpp] + prior[i]) / 2);
+      for (std::size_t k = 0; k < B; ++k) a[k] = row[k] = static_cast<uint8_t>(row[k] + prior[k] / 2);
+      for (std::size_t i = B; i < n; i += B)
+        for (std::size_t k = 0; k < B; ++k)
+          row[i + k] = a[k] = static_cast<uint8_t>(row[i + k] + ((a[k] + prior[i + k]) >> 1));
       break;
     case 4:
-      for (std::size_t i = 0; i < head; ++i) row[i] += prior[i];  // Paeth of (0, up, 0) is up
-      for (std::size_t i = bpp; i < n; ++i) row[i] += paeth(row[i - bpp], prior[i], prior[i - bpp]);
+      for (std::size_t k = 0; k < B; ++k) {  // Paeth of (0, up, 0) is up
+        a[k] = row[k] = static_cast<uint8_t>(row[k] + prior[k]);
+        c[k] = prior[k];
+      }
+      for (std::size_t i = B; i < n; i += B)
+        for (std::size_t k = 0; k < B; ++k) {
+          const uint8_t b = prior[i + k];
+          row[i + k] = a[k] = static_cast<uint8_t>(row[i + k] + paeth(a[k], b, c[k]));
+          c[k] = b;
+        }
       break;
     default:  // 0, and types the standard does not know, leave the row as it is
       break;
+  }
+}
+
+// Undoes the filter of one row; bpp is 1, 2, 3, 4, 6 or 8 and n a multiple of it.
+void unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n, std::size_t bpp) {
+  switch (bpp) {
+    case 1:
+      return unfilterPixels<1>(type, row, prior, n);
+    case 2:
+      return unfilterPixels<2>(type, row, prior, n);
+    case 3:
+      return unfilterPixels<3>(type, row, prior, n);
+    case 4:
+      return unfilterPixels<4>(type, row, prior, n);
+    case 6:
+      return unfilterPixels<6>(type, row, prior, n);
+    default:
+      return unfilterPixels<8>(type, row, prior, n);
   }
 }
 
@@ -177,13 +213,15 @@ uint32_t adler32Update(uint32_t adler, const uint8_t* p, std::size_t n) {
 #endif
 }
 
-// Inflates the image data straight from the IDAT chunks, one row at a time, so that neither the joined
-// chunks nor the whole decompressed image are ever held.
-class RowInflater {
+// Inflates the image data straight from the IDAT chunks with zlib, as FastInflater below does with ISA-L.
+// zlib decides whether a stream is whole: ISA-L takes some damaged ones that zlib refuses (a set of distance
+// codes that does not add up, in a block that never uses them), so a picture is always made from a stream
+// that zlib has read, and ISA-L only reads a stream a second time.
+class ZlibInflater {
  public:
-  RowInflater(const std::vector<const uint8_t*>& data, const std::vector<std::size_t>& lengths)
+  ZlibInflater(const std::vector<const uint8_t*>& data, const std::vector<std::size_t>& lengths)
       : data_(data), lengths_(lengths) {}
-  ~RowInflater() {
+  ~ZlibInflater() {
     if (started_) inflateEnd(&z_);
   }
   // zlib's checksum test is left off: the stream's checksum is tested here, with the faster loop above.
@@ -263,6 +301,98 @@ class RowInflater {
   z_stream z_{};
   bool started_ = false, ended_ = false;
   uint32_t check_ = 1;  // Adler-32 of nothing
+};
+
+// Inflates the image data straight from the IDAT chunks, one batch of rows at a time, so that neither the
+// joined chunks nor the whole decompressed image are ever held. ISA-L's inflate does the work, about twice as
+// fast as zlib's on photographs; the zlib header is read here by zlib's own rules, and ISA-L checks the
+// stream's checksum against the four bytes after the deflate data.
+class FastInflater {
+ public:
+  FastInflater(const std::vector<const uint8_t*>& data, const std::vector<std::size_t>& lengths)
+      : data_(data), lengths_(lengths) {}
+  // False when the stream does not start with a zlib header that zlib would take: deflate, a window of at
+  // most 32 KiB, a header check that holds and no preset dictionary.
+  bool start() {
+    uint8_t header[2];
+    for (uint8_t& b : header) {
+      if (z_.avail_in == 0 && !feed()) return false;
+      b = *z_.next_in++;
+      --z_.avail_in;
+    }
+    const int method = header[0] & 15, window = header[0] >> 4;
+    if (method != 8 || window > 7 || (header[0] * 256 + header[1]) % 31 != 0 || (header[1] & 32))
+      return false;
+    const uint8_t* next = z_.next_in;
+    const uint32_t left = z_.avail_in;
+    isal_inflate_init(&z_);
+    z_.next_in = const_cast<uint8_t*>(next);
+    z_.avail_in = left;
+    z_.crc_flag = ISAL_ZLIB_NO_HDR_VER;
+    z_.hist_bits = static_cast<uint32_t>(window + 8);
+    return true;
+  }
+
+  enum Outcome { filled, streamEnded, failed };
+  // Fills exactly n bytes; streamEnded when the stream ends before that, failed on damaged data or when
+  // the data ends without the end of the stream.
+  Outcome read(uint8_t* out, std::size_t n) {
+    while (n > 0) {
+      if (ended_) return streamEnded;
+      // At most 2^31 bytes a call: the counter is 32 bits.
+      const uint32_t want = static_cast<uint32_t>(std::min<std::size_t>(n, std::size_t{1} << 31));
+      uint32_t got = 0;
+      if (!step(out, want, got)) return failed;
+      out += got;
+      n -= got;
+    }
+    return filled;
+  }
+  // Inflates what follows the rows to check the stream to its end. More than `slack` bytes beyond the
+  // rows count as running out of memory, as a stream that inflates far beyond its image would.
+  int finish(std::size_t slack) {
+    uint8_t scratch[4096];
+    std::size_t extra = 0;
+    while (!ended_) {
+      uint32_t got = 0;
+      if (!step(scratch, sizeof scratch, got)) return kPngInflateFailed;
+      extra += got;
+      if (extra > slack) return kPngNoMemory;
+    }
+    return kPngOk;
+  }
+
+ private:
+  // Inflates into out, at most n bytes, until they are made or the stream ends; false on damaged data or when
+  // the data ends first.
+  bool step(uint8_t* out, uint32_t n, uint32_t& got) {
+    z_.next_out = out;
+    z_.avail_out = n;
+    for (;;) {
+      if (z_.avail_in == 0) feed();
+      const uint32_t inBefore = z_.avail_in, outBefore = z_.avail_out;
+      if (isal_inflate(&z_) != ISAL_DECOMP_OK) return false;
+      got = n - z_.avail_out;
+      if (z_.block_state == ISAL_BLOCK_FINISH) ended_ = true;
+      if (ended_ || z_.avail_out == 0) return true;
+      // A call that took nothing and made nothing would do so again: the data ends within the stream.
+      if (z_.avail_in == inBefore && z_.avail_out == outBefore) return false;
+    }
+  }
+  bool feed() {
+    while (next_ < data_.size() && lengths_[next_] == 0) ++next_;
+    if (next_ == data_.size()) return false;
+    // A chunk holds at most 2^31 - 1 bytes, so its length fits the counter.
+    z_.next_in = const_cast<uint8_t*>(data_[next_]);
+    z_.avail_in = static_cast<uint32_t>(lengths_[next_]);
+    ++next_;
+    return true;
+  }
+  const std::vector<const uint8_t*>& data_;
+  const std::vector<std::size_t>& lengths_;
+  std::size_t next_ = 0;
+  inflate_state z_{};
+  bool ended_ = false;
 };
 
 // Copies pixel `column` of an unfiltered PNG row to pixel x of a bitmap row.
@@ -354,6 +484,54 @@ void placeRow(const Header& h, const Pass& pass, const uint8_t* row, uint32_t co
     }
   }
   for (uint32_t c = 0; c < cols; ++c) placePixel(h, row, c, dst, pass.x0 + c * pass.dx);
+}
+
+// Pixel values of Bits bits (1, 2 or 4), one byte each: whole bytes through a table of what each byte
+// unpacks to, then the pixels of a last part byte.
+template <int Bits>
+void unpackBytes(const uint8_t* row, uint32_t cols, uint8_t* dst) {
+  constexpr int kPerByte = 8 / Bits;
+  static const auto table = [] {
+    std::array<std::array<uint8_t, kPerByte>, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      for (int i = 0; i < kPerByte; ++i) t[b][i] = (b >> (8 - Bits * (i + 1))) & ((1 << Bits) - 1);
+    return t;
+  }();
+  const uint32_t whole = cols / kPerByte;
+  for (uint32_t i = 0; i < whole; ++i, dst += kPerByte) std::memcpy(dst, table[row[i]].data(), kPerByte);
+  for (uint32_t i = 0; i < cols - whole * kPerByte; ++i) dst[i] = table[row[whole]][i];
+}
+
+// Pixel values of 1, 2, 4 or 8 bits, or the high bytes of 16-bit ones, one byte each, dx apart; the depth is
+// chosen once a row, not once a pixel.
+void unpackRow(int depth, const uint8_t* row, uint32_t cols, uint8_t* dst, uint32_t dx) {
+  if (dx == 1 && depth < 8) {
+    switch (depth) {
+      case 1:
+        return unpackBytes<1>(row, cols, dst);
+      case 2:
+        return unpackBytes<2>(row, cols, dst);
+      default:
+        return unpackBytes<4>(row, cols, dst);
+    }
+  }
+  switch (depth) {
+    case 1:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = (row[c / 8] >> (7 - c % 8)) & 1;
+      break;
+    case 2:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = (row[c / 4] >> (6 - 2 * (c % 4))) & 3;
+      break;
+    case 4:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = (row[c / 2] >> (c % 2 == 0 ? 4 : 0)) & 15;
+      break;
+    case 8:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = row[c];
+      break;
+    default:
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) *dst = row[2 * c];
+      break;
+  }
 }
 
 void putLe32(uint8_t* p, uint32_t v) {
@@ -498,10 +676,10 @@ constexpr std::size_t kBatchBytes = 65536;
 
 // Inflates and unfilters the rows pass by pass and hands each to place(pass, y, row, above, columns), where
 // above is the unfiltered row before it in its pass, or null for the first row of a pass.
-template <typename Place>
+template <typename Inflater = ZlibInflater, typename Place>
 int decodeRows(const PngFile& f, Place&& place) {
   const Header& h = f.h;
-  RowInflater z(f.idatData, f.idatLengths);
+  Inflater z(f.idatData, f.idatLengths);
   if (!z.start()) return kPngInflateFailed;
   std::size_t widest = 0;
   for (int p = 0; p < f.passCount; ++p) {
@@ -523,9 +701,9 @@ int decodeRows(const PngFile& f, Place&& place) {
     std::memset(aboveBatch, 0, line);  // the row above the first row of a pass counts as 0
     for (uint32_t r = 0; r < rows && complete;) {
       const std::size_t k = std::min<std::size_t>(batchRows, rows - r);
-      const RowInflater::Outcome got = z.read(batch, k * line);
-      if (got == RowInflater::failed) return kPngInflateFailed;
-      if (got == RowInflater::streamEnded) {
+      const typename Inflater::Outcome got = z.read(batch, k * line);
+      if (got == Inflater::failed) return kPngInflateFailed;
+      if (got == Inflater::streamEnded) {
         complete = false;
         break;
       }
@@ -621,6 +799,8 @@ int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::si
 namespace {
 
 constexpr int kTooManyColours = -1;
+// The bottom rows of a picture of more than 256 colours are kept in at most this many bytes of colours.
+constexpr std::size_t kKeptBytes = 256 * 1024;
 
 // The stitch image straight from the PNG, without the bitmap: the stitch values and colours are those that
 // the BMP reader gives the bitmap PngToDib makes, byte for byte. True colour is numbered as the BMP reader
@@ -649,74 +829,110 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
     decoded =
         decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t*, uint32_t cols) {
           uint8_t* dst = stitchRow(y) + pass.x0;
-          if (pass.dx == 1 && h.depth == 8) {
+          if (pass.dx == 1 && h.depth == 8)
             std::memcpy(dst, row, cols);
-          } else {
-            for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
-              switch (h.depth) {
-                case 1:
-                  *dst = (row[c / 8] >> (7 - c % 8)) & 1;
-                  break;
-                case 2:
-                  *dst = (row[c / 4] >> (6 - 2 * (c % 4))) & 3;
-                  break;
-                case 4:
-                  *dst = c % 2 == 0 ? row[c / 2] >> 4 : row[c / 2] & 15;
-                  break;
-                case 8:
-                  *dst = row[c];
-                  break;
-                default:
-                  *dst = row[2 * c];
-                  break;
-              }
-            }
-          }
+          else
+            unpackRow(h.depth, row, cols, dst, pass.dx);
           if (countRows) counter.addRow(stitchRow(y), h.width);
         });
   } else {
     const std::size_t s = h.depth == 16 ? 2 : 1;
     const std::size_t rowBytes = pngRowBytes(h, h.width);
+    // The colour of pixel c as the BMP reader keys it: blue, green, red and, for 32-bit pixels, alpha.
+    auto keyOf = [&](const uint8_t* row, uint32_t c) -> uint32_t {
+      if (h.colourType == 2) {
+        const uint8_t* p = row + 3 * s * c;
+        return p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16);
+      }
+      if (h.colourType == 4) {
+        const uint8_t* p = row + 2 * s * c;
+        return p[0] | (p[0] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[s]} << 24);
+      }
+      const uint8_t* p = row + 4 * s * c;
+      return p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[3 * s]} << 24);
+    };
+    // Numbers the pixels of one row into dst. With `exact`, colours that are not numbered take 0; without,
+    // false as soon as a 257th colour is met.
+    auto numberRow = [&](const uint8_t* row, uint32_t cols, uint8_t* dst, uint32_t dx, bool exact) {
+      if (h.colourType == 2 && s == 1) {  // the common kind, without the choices of keyOf
+        for (uint32_t c = 0; c < cols; ++c, dst += dx, row += 3) {
+          const int n = numbering.number(row[2] | (row[1] << 8) | (uint32_t{row[0]} << 16));
+          if (n < 0 && !exact) return false;
+          *dst = static_cast<uint8_t>(n < 0 ? 0 : n);
+        }
+        return true;
+      }
+      for (uint32_t c = 0; c < cols; ++c, dst += dx) {
+        const int n = numbering.number(keyOf(row, c));
+        if (n < 0 && !exact) return false;
+        *dst = static_cast<uint8_t>(n < 0 ? 0 : n);
+      }
+      return true;
+    };
+    // The BMP reader numbers colours in order of first appearance from the bottom row up, the rows arrive top
+    // first: while the picture has at most 256 colours they are numbered as they come and renumbered at the
+    // end. With more, the first 256 from the bottom are found in the bottom rows, kept as colours while they
+    // pass (from the start for an interlaced picture, whose bottom rows come in pieces, else from the row
+    // that brought the 257th colour), and the picture is read a second time and numbered with them; a picture
+    // whose kept rows hold fewer than 256 colours takes the bitmap road.
+    const uint32_t keptRows =
+        static_cast<uint32_t>(std::clamp<std::size_t>(kKeptBytes / (4 * width), 1, h.height));
+    const uint32_t firstKept = h.height - keptRows;
+    uint32_t keptFrom = h.height;  // rows from here on are kept whole
+    std::vector<uint32_t> kept;
+    auto keep = [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
+      uint32_t* dst = kept.data() + std::size_t{y - firstKept} * width + pass.x0;
+      for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) *dst = keyOf(row, c);
+    };
+    if (h.interlace) {
+      kept.resize(std::size_t{keptRows} * width);
+      keptFrom = firstKept;
+    }
     decoded = decodeRows(
         f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
+          if (y >= keptFrom) keep(pass, y, row, cols);
           if (tooMany) return;
           uint8_t* dst = stitchRow(y) + pass.x0;
           if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0) {
-            // The same pixels as the row above: the colours are numbered already.
-            std::memcpy(dst, dst + width, width);
-          } else if (h.colourType == 2 && s == 1) {  // the common kind, without the choices below
-            for (uint32_t c = 0; c < cols; ++c, dst += pass.dx, row += 3) {
-              const int n = numbering.number(row[2] | (row[1] << 8) | (uint32_t{row[0]} << 16));
-              if (n < 0) {
-                tooMany = true;
-                return;
-              }
-              *dst = static_cast<uint8_t>(n);
+            // The same pixels as the row above in its pass: the colours are numbered already.
+            std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+          } else if (!numberRow(row, cols, dst, pass.dx, false)) {
+            tooMany = true;
+            if (!h.interlace) {
+              keptFrom = std::max(y, firstKept);
+              kept.resize(std::size_t{keptRows} * width);
+              if (y >= keptFrom) keep(pass, y, row, cols);
             }
-          } else {
-            for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) {
-              // The colour as the BMP reader keys it: blue, green, red and, for 32-bit pixels, alpha.
-              uint32_t key;
-              if (h.colourType == 2) {
-                const uint8_t* p = row + 3 * s * c;
-                key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16);
-              } else if (h.colourType == 4) {
-                const uint8_t* p = row + 2 * s * c;
-                key = p[0] | (p[0] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[s]} << 24);
-              } else {
-                const uint8_t* p = row + 4 * s * c;
-                key = p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[3 * s]} << 24);
-              }
-              const int n = numbering.number(key);
-              if (n < 0) {
-                tooMany = true;
-                return;
-              }
-              *dst = static_cast<uint8_t>(n);
-            }
+            return;
           }
           if (countRows) counter.addRow(stitchRow(y), h.width);
         });
+    if (decoded == kPngOk && tooMany) {
+      ColourNumbering bottomUp(256);
+      for (uint32_t y = h.height; y-- > keptFrom && bottomUp.count() < 256;) {
+        const uint32_t* keys = kept.data() + std::size_t{y - firstKept} * width;
+        for (std::size_t x = 0; x < width; ++x) bottomUp.number(keys[x]);
+      }
+      if (bottomUp.count() < 256) return kTooManyColours;
+      kept = std::vector<uint32_t>();
+      numbering = bottomUp;
+      auto numberAll = [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
+        uint8_t* dst = stitchRow(y) + pass.x0;
+        if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0)
+          std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+        else
+          numberRow(row, cols, dst, pass.dx, true);
+        if (countRows) counter.addRow(stitchRow(y), h.width);
+      };
+      // zlib has read the whole stream: ISA-L reads it again, faster, and gives the same bytes.
+      counter = StiRowCounter();
+      decoded = decodeRows<FastInflater>(f, numberAll);
+      if (decoded != kPngOk) {
+        counter = StiRowCounter();
+        decoded = decodeRows(f, numberAll);
+      }
+      tooMany = false;
+    }
   }
   if (decoded != kPngOk) return decoded;
   if (tooMany) return kTooManyColours;

@@ -340,7 +340,11 @@ TEST(PngReader, FiltersAndInterlacingGiveTheSameImage) {
     Picture repeating = pattern(13, 11, c.depth, c.colourType);
     for (uint32_t y = 1; y < repeating.height; ++y)
       if (y % 3 != 0) repeating.rows[y] = repeating.rows[y - 1];
-    for (const Picture& p : {pattern(13, 11, c.depth, c.colourType), repeating}) {
+    // Rows like the one two above and unlike the one between: the last pass of the interlaced picture
+    // holds the odd rows, one after the other.
+    Picture alternating = pattern(13, 11, c.depth, c.colourType);
+    for (uint32_t y = 2; y < alternating.height; ++y) alternating.rows[y] = alternating.rows[y % 2];
+    for (const Picture& p : {pattern(13, 11, c.depth, c.colourType), repeating, alternating}) {
       const Bytes plte = c.colourType == 3 ? paletteOf(1 << c.depth) : Bytes{};
       auto plain = readBytes(ReadPng, encode(p, plte, false, 0));
       ASSERT_TRUE(plain.image) << c.depth << "/" << c.colourType;
@@ -355,6 +359,82 @@ TEST(PngReader, FiltersAndInterlacingGiveTheSameImage) {
         }
     }
   }
+}
+
+// The stitch image as the BMP reader makes it from the bitmap of the picture.
+Bytes throughBitmap(const Bytes& file) {
+  uint8_t* dib = nullptr;
+  std::size_t dibSize = 0, pixelOffset = 0;
+  if (PngToDib(file.data(), file.size(), &dib, &dibSize, &pixelOffset) != kPngOk) return {};
+  Bytes bmp(14);
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  const uint32_t fileSize = static_cast<uint32_t>(14 + dibSize),
+                 offset = static_cast<uint32_t>(14 + pixelOffset);
+  for (int i = 0; i < 4; ++i) {
+    bmp[2 + i] = static_cast<uint8_t>(fileSize >> (8 * i));
+    bmp[10 + i] = static_cast<uint8_t>(offset >> (8 * i));
+  }
+  bmp.insert(bmp.end(), dib, dib + dibSize);
+  std::free(dib);
+  auto r = readBytes(ReadBmp, bmp);
+  return r.image ? Bytes(r.p(), r.p() + r.size) : Bytes{};
+}
+
+TEST(PngReader, PicturesOfMoreThan256ColoursAreNumberedAsTheirBitmapIs) {
+  // Samples of a photograph: every byte its own, from a fixed seed.
+  uint32_t seed = 21;
+  auto noise = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<uint8_t>(seed >> 16);
+  };
+  auto picture = [&](uint32_t width, uint32_t height, int depth, int colourType) {
+    Picture p{width, height, depth, colourType, {}};
+    for (uint32_t y = 0; y < height; ++y) {
+      Bytes row(width * samples(colourType) * depth / 8);
+      for (uint8_t& b : row) b = noise();
+      p.rows.push_back(row);
+    }
+    return p;
+  };
+  // 256 colours in the upper rows; the bottom row brings the others.
+  Picture lateColours{40, 30, 8, 2, {}};
+  for (uint32_t y = 0; y < 30; ++y) {
+    Bytes row;
+    for (uint32_t x = 0; x < 40; ++x) {
+      const uint32_t c = y + 1 < 30 ? (y * 40 + x) % 256 : 1000 + x;
+      row.insert(row.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), 7});
+    }
+    lateColours.rows.push_back(row);
+  }
+  // One colour a row over rows so wide that the rows kept of the bottom do not hold 256 of them.
+  Picture colourARow{1100, 300, 8, 2, {}};
+  for (uint32_t y = 0; y < 300; ++y) {
+    Bytes row;
+    for (uint32_t x = 0; x < 1100; ++x)
+      row.insert(row.end(), {static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8), 99});
+    colourARow.rows.push_back(row);
+  }
+  struct Case {
+    const char* name;
+    Picture picture;
+  };
+  const Case cases[] = {{"RGB noise", picture(64, 40, 8, 2)},
+                        {"RGB noise, 16 bits", picture(23, 17, 16, 2)},
+                        {"grey and alpha noise", picture(37, 21, 8, 4)},
+                        {"RGBA noise", picture(29, 19, 8, 6)},
+                        {"RGBA noise, 16 bits", picture(20, 20, 16, 6)},
+                        {"the 257th colour in the bottom row", lateColours},
+                        {"one colour a row", colourARow}};
+  for (const Case& c : cases)
+    for (bool interlace : {false, true}) {
+      const Bytes file = encode(c.picture, {}, interlace, 1);
+      const Bytes want = throughBitmap(file);
+      ASSERT_FALSE(want.empty()) << c.name;
+      auto r = readBytes(ReadPng, file);
+      ASSERT_TRUE(r.image) << c.name << " adam7 " << interlace;
+      EXPECT_EQ(want, Bytes(r.p(), r.p() + r.size)) << c.name << " adam7 " << interlace;
+    }
 }
 
 TEST(PngReader, SixteenBitsGiveTheImageOfTheirHighBytes) {
