@@ -364,9 +364,7 @@ void addConsoleVerbs(CLI::App& app) {
                    shown(pattern).c_str());
       return;
     }
-    Bag* bag = bagOpen("appmain:Perm");
-    bagSetString(bag, "CurrentPattern", pattern.c_str());
-    if (SplitRom(bag) != 1) {
+    if (splitRomFile(pattern) != 1) {
       std::fprintf(stderr, "%s: cannot write the output files\n", shown(pattern).c_str());
       return;
     }

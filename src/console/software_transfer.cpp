@@ -220,11 +220,10 @@ int softwareTransferThread(Bag* bag) {
   return code;
 }
 
-int SplitRom(Bag* bag) {
+int splitRomFile(const std::string& path) {
   constexpr std::size_t kTecPatSize = 192 * 1024;
   constexpr std::size_t kCodeOffset = 0x60000;
   constexpr std::size_t kCodeSize = 128 * 1024;
-  const std::string path = bagGetString(bag, "CurrentPattern");
   std::vector<uint8_t> rom;
   if (path.empty() || !readWholeFile(path, rom) || rom.size() < kCodeOffset + kCodeSize) return -1;
   const std::string base = stem(path);
@@ -235,6 +234,10 @@ int SplitRom(Bag* bag) {
   std::memcpy(code.data() + kItemHeader, rom.data() + kCodeOffset, kCodeSize);
   if (!writeWholeFile(base + "-code.bin", code.data(), code.size())) return -1;
   return 1;
+}
+
+int SplitRom(Bag* bag) {
+  return splitRomFile(bagGetString(bag, "CurrentPattern"));
 }
 
 }  // namespace purlgate

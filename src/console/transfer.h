@@ -55,8 +55,10 @@ int patternDownloadChecks(Bag* bag);
 // message's caption and text.
 bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text);
 
-// Cuts the ROM image named by CurrentPattern into "-tecpat.e8v" and "-code.bin". 1, or -1 when the
-// image is not a whole ROM or the outputs cannot be written.
+// Cuts the ROM image at path into "-tecpat.e8v" and "-code.bin" beside it. 1, or -1 when the image is not
+// a whole ROM or the outputs cannot be written.
+int splitRomFile(const std::string& path);
+// The same for the ROM image named by the item CurrentPattern.
 int SplitRom(Bag* bag);
 
 }  // namespace purlgate
