@@ -102,7 +102,14 @@ int catalogueLookup(Bag* bag) {
 }
 
 int techniqueCheck(Bag* bag) {
-  if (bagGetType(bag, "Technique") == 0) return 1;
+  std::string caption, text;
+  if (techniqueCheck(bag, caption, text)) return 1;
+  showMessage(caption, text);
+  return -1;
+}
+
+bool techniqueCheck(Bag* bag, std::string& caption, std::string& refusal) {
+  if (bagGetType(bag, "Technique") == 0) return true;
   const int technique = bagGetNumeric(bag, "Technique");
   char name[32];
   std::snprintf(name, sizeof name, "T%04d.e8k", technique);
@@ -118,18 +125,20 @@ int techniqueCheck(Bag* bag) {
   } else if (catalogueLookup(bag) == 0) {
     char text[128];
     std::snprintf(text, sizeof text, "Technique %d does not exist.", technique);
-    showMessage("Technique warning", text);
-    return -1;
+    caption = "Technique warning";
+    refusal = text;
+    return false;
   }
   uint8_t h[kTechHdrSize] = {};
   bagGetItem(bag, "TechHdr", h, kTechHdrSize);
   if ((h[4] & (kTechFront | kTechBack)) == 0) {
     char text[128];
     std::snprintf(text, sizeof text, "Technique %d cannot be knitted with a pattern drawing.", technique);
-    showMessage("Technique warning", text);
-    return -1;
+    caption = "Technique warning";
+    refusal = text;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 int backBedQuery(Bag* bag) {

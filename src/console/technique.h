@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "itembag/itembag.h"
@@ -36,6 +37,9 @@ int catalogueLookup(Bag* bag);
 // 1 to go on, -1 to stop (the reason has been shown with showMessage, caption "Technique warning").
 // A file T%04d.e8k beside CurrentPattern wins over the catalogues.
 int techniqueCheck(Bag* bag);
+// The same check, answering the refusal instead of showing it: true to go on; false with the message's
+// caption and text.
+bool techniqueCheck(Bag* bag, std::string& caption, std::string& text);
 
 // 1 when the chosen technique takes a back-bed drawing.
 int backBedQuery(Bag* bag);

@@ -207,20 +207,7 @@ bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text) {
     text = "Pattern has more than 383 stitches";
     return false;
   }
-  // The technique check shows its reason; catch it on this thread to answer it instead.
-  std::string shownCaption, shownText;
-  MessageHook previous =
-      setThreadMessageHook([&](const std::string& c, const std::string& t, MessageButtons) {
-        shownCaption = c;
-        shownText = t;
-        return kAnswerOk;
-      });
-  const int check = techniqueCheck(bag);
-  setThreadMessageHook(std::move(previous));
-  if (check == 1) return true;
-  caption = shownCaption;
-  text = shownText;
-  return false;
+  return techniqueCheck(bag, caption, text);
 }
 
 int patternDownloadChecks(Bag* bag) {
