@@ -71,8 +71,30 @@ void writeToConsole(const uint8_t* data, std::size_t size);
 // Outcome of a wait on an event.
 enum class LinkWait { ok, timedOut, cancelled, lost };
 
-// Exit code of both transfer threads when the port failed for good (the cable pulled, the device gone).
-constexpr int kLinkLostCode = 14;
+// How a transfer thread ended: its exit code (the item XfrExitCode), with the numbers the console's users
+// and the command line's exit statuses know. The names follow the texts shown for them.
+enum class TransferExit : int {
+  done = 0,
+  noCts = 1,            // "No CTS, check error on console"
+  timeout1 = 2,         // "Timeout #1 occurred, ..."
+  timeout2 = 3,         // "Timeout #2 occurred, ..."
+  noFile = 4,           // "No file selected"
+  readError = 5,        // "Read error"
+  noSuchExtension = 6,  // "No such extension"
+  formatError = 7,      // "File format error"
+  cancelled = 8,        // "Cancelled"
+  cancelled2 = 9,       // "Cancelled (2)"
+  cancelled3 = 10,      // "Cancelled (3)"
+  timeout3 = 12,        // "Timeout #3 occurred, no Xon between blocks"
+  cancelled4 = 13,      // "Cancelled (4)"
+  linkLost = 14,        // the port failed for good (the cable pulled, the device gone)
+};
+constexpr int exitNumber(TransferExit e) {
+  return static_cast<int>(e);
+}
+
+// Exit code of both transfer threads when the port failed for good.
+constexpr int kLinkLostCode = exitNumber(TransferExit::linkLost);
 
 // A wait's outcome as a transfer thread's exit code: 0 to go on; the cancel or timeout code after logging
 // its line; kLinkLostCode for a lost port.

@@ -13,8 +13,8 @@
 #include "patterns/sti_image.h"
 #include "platform/debug_log.h"
 #include "platform/file_io.h"
-#include "platform/printable.h"
 #include "platform/paths.h"
+#include "platform/printable.h"
 #include "platform/serial_port.h"
 
 namespace purlgate {
@@ -36,14 +36,14 @@ Prepared prepare(Bag* bag) {
   const std::string path = bagGetString(bag, "Pattern2Load");
   if (path.size() < 2) {
     log("no file selected\n");
-    p.code = 4;
+    p.code = exitNumber(TransferExit::noFile);
     return p;
   }
   std::vector<uint8_t> file;
   const int error = readRegularFile(path, file);
   if (error != 0 || file.empty()) {
     log("read failure %d reading %s\n", error, printableName(path).c_str());
-    p.code = 5;
+    p.code = exitNumber(TransferExit::readError);
     return p;
   }
   // Only the file name decides whether there is an extension: a dot in a folder name does not count.
@@ -53,7 +53,7 @@ Prepared prepare(Bag* bag) {
   } else {
     if (!findPatternReader(patternExtension(name))) {
       log("unexpected extension\n");
-      p.code = 6;
+      p.code = exitNumber(TransferExit::noSuchExtension);
       return p;
     }
     file.clear();
@@ -64,14 +64,14 @@ Prepared prepare(Bag* bag) {
     StiPtr image(raw);
     if (!image || !adaptStitchValues(image.get(), size)) {
       log("file format problem\n");
-      p.code = 7;
+      p.code = exitNumber(TransferExit::formatError);
       return p;
     }
     p.encoded = encodeStiImage(image.get(), size);
   }
   if (!checkEncodedPattern(p.encoded.data(), p.encoded.size(), p.layout)) {
     log("file format problem\n");
-    p.code = 7;
+    p.code = exitNumber(TransferExit::formatError);
   }
   return p;
 }
@@ -106,7 +106,8 @@ int send(Bag* bag, const Prepared& p) {
 
   if (modemStatusQuery(kMsCtsOn) == 0) {
     const int code =
-        waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), 8, "Aborted (1)\n", 8, "");
+        waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), exitNumber(TransferExit::cancelled),
+                 "Aborted (1)\n", exitNumber(TransferExit::cancelled), "");
     if (code) return code;
   }
   bagSetItem(bag, "_Status", nullptr, 0);
@@ -119,7 +120,7 @@ int send(Bag* bag, const Prepared& p) {
       break;
     case LinkWait::cancelled:
       log("Aborted (1)\n");
-      return 8;
+      return exitNumber(TransferExit::cancelled);
     case LinkWait::lost:
       return waitCode(LinkWait::lost, 0, "", 0, "");
     case LinkWait::timedOut:
@@ -136,9 +137,12 @@ int send(Bag* bag, const Prepared& p) {
   for (int r = 1; r <= rows; ++r) {
     bagSetNumeric(bag, "piRow", r);
     bagSetNumeric(bag, "Progress", r);
-    int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), 9, "Aborted (2)\n", 9, "");
+    int code =
+        waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), exitNumber(TransferExit::cancelled2),
+                 "Aborted (2)\n", exitNumber(TransferExit::cancelled2), "");
     if (code) return code;
-    code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true), 9, "Aborted (2)\n", 2,
+    code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true),
+                    exitNumber(TransferExit::cancelled2), "Aborted (2)\n", exitNumber(TransferExit::timeout1),
                     "TIMEOUT #1\n");
     if (code) return code;
     log("hXon signaled\n");
@@ -148,11 +152,13 @@ int send(Bag* bag, const Prepared& p) {
     log("Writing row #%d, length %d\n", r, length);
     writeToConsole(record, 2);
     for (int offset = 2; offset < length + 2; offset += 64) {
-      code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true), 10, "Aborted (3)\n", 1,
+      code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true),
+                      exitNumber(TransferExit::cancelled3), "Aborted (3)\n", exitNumber(TransferExit::noCts),
                       "No CTS #2\n");
       if (code) return code;
-      code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true), 10, "Aborted (3)\n", 3,
-                      "TIMEOUT #2\n");
+      code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true),
+                      exitNumber(TransferExit::cancelled3), "Aborted (3)\n",
+                      exitNumber(TransferExit::timeout2), "TIMEOUT #2\n");
       if (code) return code;
       log("hXon signaled\n");
       const int chunk = offset + 64 >= length + 2 ? length + 2 - offset : 64;
@@ -163,7 +169,8 @@ int send(Bag* bag, const Prepared& p) {
   if (comLinkLost) return waitCode(LinkWait::lost, 0, "", 0, "");
   // The console drops CTS once it has taken the last block; do not wait for it for ever.
   setLinkPhase(kPhaseEnding);
-  return waitCode(waitCtsGone(bag), 13, "Aborted (end)\n", 1, "Timeout on CTS drop at the end\n");
+  return waitCode(waitCtsGone(bag), exitNumber(TransferExit::cancelled4), "Aborted (end)\n",
+                  exitNumber(TransferExit::noCts), "Timeout on CTS drop at the end\n");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "patterns/reader_io.h"
 #include "platform/debug_log.h"
 #include "platform/file_io.h"
-#include "platform/printable.h"
 #include "platform/paths.h"
+#include "platform/printable.h"
 #include "platform/serial_port.h"
 
 namespace purlgate {
@@ -95,7 +95,8 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
   }
 
   if (!ctsOn()) {
-    if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), 8, "Aborted (1)\n", 0, ""))
+    if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true),
+                            exitNumber(TransferExit::cancelled), "Aborted (1)\n", 0, ""))
       return code;
   }
   bagSetItem(bag, "_Status", nullptr, 0);
@@ -105,7 +106,7 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
   // The first XON may not come; only a cancel or a lost port ends the wait.
   const LinkWait firstXon = waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, true);
   if (firstXon == LinkWait::ok) log("hXon signaled\n");
-  if (int code = waitCode(firstXon, 8, "Aborted (1)\n", 0, "")) return code;
+  if (int code = waitCode(firstXon, exitNumber(TransferExit::cancelled), "Aborted (1)\n", 0, "")) return code;
 
   log("Writing header\n");
   writeToConsole(header, kItemHeader);
@@ -114,7 +115,7 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
   if (!ctsOn()) {
     bagSetString(bag, "_Status", "CTS dropped; check console display");
     log("CTS dropped after header\n");
-    return 1;
+    return exitNumber(TransferExit::noCts);
   }
 
   for (int b = 1; b <= blocks; ++b) {
@@ -122,11 +123,12 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
     bagSetNumeric(bag, "Progress", b);
     const std::size_t length = b < blocks ? kBlock : item.size - kBlock * (blocks - 1);
     if (!ctsOn()) {
-      if (int code =
-              waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), 9, "Aborted (2)\n", 0, ""))
+      if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true),
+                              exitNumber(TransferExit::cancelled2), "Aborted (2)\n", 0, ""))
         return code;
-      if (int code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true), 9, "Aborted (2)\n",
-                              2, "TIMEOUT #1\n"))
+      if (int code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true),
+                              exitNumber(TransferExit::cancelled2), "Aborted (2)\n",
+                              exitNumber(TransferExit::timeout1), "TIMEOUT #1\n"))
         return code;
       log("hXon signaled\n");
     }
@@ -134,11 +136,12 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
     // A console that keeps up never makes the thread wait: look for a cancel before every block.
     if (takeCancelRequest(bag)) {
       log("Aborted (3)\n");
-      return 10;
+      return exitNumber(TransferExit::cancelled3);
     }
     if (!ctsOn()) {
-      if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true), 10,
-                              "Aborted (3)\n", 1, "No CTS #2\n"))
+      if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true),
+                              exitNumber(TransferExit::cancelled3), "Aborted (3)\n",
+                              exitNumber(TransferExit::noCts), "No CTS #2\n"))
         return code;
     }
     log("Writing block #%d, byte %d for %d\n", b, 0, static_cast<int>(length));
@@ -146,21 +149,26 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
 
     if (b % kBlocksPerStretch == 0 && b != blocks) {
       log("Procesing after 1024 bytes\n");
-      if (int code = waitCode(ctsDrops(bag), 13, "Aborted (4)\n", 1, "Timeout on CTS drop\n")) return code;
+      if (int code = waitCode(ctsDrops(bag), exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
+                              exitNumber(TransferExit::noCts), "Timeout on CTS drop\n"))
+        return code;
       log("CTS dropped\n");
       if (!ctsOn()) {
-        if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true), 13,
-                                "Aborted (4)\n", 1, "No CTS #3\n"))
+        if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true),
+                                exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
+                                exitNumber(TransferExit::noCts), "No CTS #3\n"))
           return code;
       }
       log("CTS aserted\n");
-      if (int code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true), 13,
-                              "Aborted (4)\n", 12, "TIMEOUT #3\n"))
+      if (int code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true),
+                              exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
+                              exitNumber(TransferExit::timeout3), "TIMEOUT #3\n"))
         return code;
       log("hXon signaled\n");
     }
   }
-  if (int code = waitCode(ctsDrops(bag), 13, "Aborted (4)\n", 1, "Timeout on CTS drop after item\n"))
+  if (int code = waitCode(ctsDrops(bag), exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
+                          exitNumber(TransferExit::noCts), "Timeout on CTS drop after item\n"))
     return code;
   log("CTS dropped after item\n");
   return 0;
@@ -170,19 +178,19 @@ int runSoftware(Bag* bag) {
   const std::string path = bagGetString(bag, "Bin2Load");  // whole, however long
   if (path.size() < 2) {
     log("no file selected\n");
-    return 4;
+    return exitNumber(TransferExit::noFile);
   }
   std::vector<uint8_t> file;
   const int error = readRegularFile(path, file);
   if (error != 0 || file.empty()) {
     log("read failure %d reading %s\n", error, printableName(path).c_str());
-    return 5;
+    return exitNumber(TransferExit::readError);
   }
   // Every item is checked before anything goes out, so that a damaged file sends nothing.
   std::vector<Item> items;
   if (!findItems(file, items)) {
     log("file format problem\n");
-    return 7;
+    return exitNumber(TransferExit::formatError);
   }
   long long bytes = 0;
   int writes = 0;
@@ -198,7 +206,8 @@ int runSoftware(Bag* bag) {
     if (code) return code;
   }
   setLinkPhase(kPhaseEnding);
-  return waitCode(waitCtsGone(bag), 13, "Aborted (end)\n", 1, "Timeout on CTS drop at the end\n");
+  return waitCode(waitCtsGone(bag), exitNumber(TransferExit::cancelled4), "Aborted (end)\n",
+                  exitNumber(TransferExit::noCts), "Timeout on CTS drop at the end\n");
 }
 
 // The text before the file name's last "." (the whole path when the name has none).

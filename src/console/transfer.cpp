@@ -84,34 +84,34 @@ std::vector<QueuedMessage> takeTransferMessages() {
 }
 
 std::string transferExitText(int code) {
-  switch (code) {
-    case 0:
+  switch (static_cast<TransferExit>(code)) {
+    case TransferExit::done:
       return "";
-    case 1:
+    case TransferExit::noCts:
       return "No CTS, check error on console";
-    case 2:
+    case TransferExit::timeout1:
       return "Timeout #1 occurred, check error on console";
-    case 3:
+    case TransferExit::timeout2:
       return "Timeout #2 occurred, check error on console";
-    case 4:
+    case TransferExit::noFile:
       return "No file selected";
-    case 5:
+    case TransferExit::readError:
       return "Read error";
-    case 6:
+    case TransferExit::noSuchExtension:
       return "No such extension";
-    case 7:
+    case TransferExit::formatError:
       return "File format error";
-    case 8:
+    case TransferExit::cancelled:
       return "Cancelled";
-    case 9:
+    case TransferExit::cancelled2:
       return "Cancelled (2)";
-    case 10:
+    case TransferExit::cancelled3:
       return "Cancelled (3)";
-    case 12:
+    case TransferExit::timeout3:
       return "Timeout #3 occurred, no Xon between blocks";
-    case 13:
+    case TransferExit::cancelled4:
       return "Cancelled (4)";
-    case kLinkLostCode:
+    case TransferExit::linkLost:
       return "Connection to the console lost: the cable was pulled or the port's device is gone";
     default: {
       char text[48];
@@ -122,31 +122,31 @@ std::string transferExitText(int code) {
 }
 
 std::string transferExitAdvice(int code) {
-  switch (code) {
-    case 0:
+  switch (static_cast<TransferExit>(code)) {
+    case TransferExit::done:
       return "";
-    case 1:
-    case 2:
-    case 3:
-    case 12:
+    case TransferExit::noCts:
+    case TransferExit::timeout1:
+    case TransferExit::timeout2:
+    case TransferExit::timeout3:
       return "The console stopped answering. Clear the message on the console, check the cable, set the "
              "console "
              "to receive again (ON THE PC, KNIT A PATTERN) and press Download again.";
-    case 4:
+    case TransferExit::noFile:
       return "Choose a pattern file and press Download again.";
-    case 5:
+    case TransferExit::readError:
       return "The file could not be read: check that it is still there and that you may read it.";
-    case 6:
+    case TransferExit::noSuchExtension:
       return "Save the pattern as one of the file kinds in the pattern file list.";
-    case 7:
+    case TransferExit::formatError:
       return "The file is damaged or not a pattern of its kind: save it again in the program that made it.";
-    case 8:
-    case 9:
-    case 10:
+    case TransferExit::cancelled:
+    case TransferExit::cancelled2:
+    case TransferExit::cancelled3:
       return "Nothing was changed on the console.";
-    case 13:
+    case TransferExit::cancelled4:
       return "Every row was sent: look on the console whether it took the pattern before you knit.";
-    case kLinkLostCode:
+    case TransferExit::linkLost:
       return "Plug the cable in again, set the console to receive again and press Download again.";
     default:
       return "Clear the message on the console and try again.";
