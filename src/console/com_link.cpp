@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "itembag/item_names.h"
 #include "platform/debug_log.h"
 #include "platform/serial_port.h"
 
@@ -185,7 +186,7 @@ NamedEvent* xonEvent() {
 
 int comThread(Bag* bag) {
   // The whole name, however long: a cut name could open another port.
-  const std::string name = bagGetString(bag, "Port1");
+  const std::string name = bagGetString(bag, items::kPort1);
   std::unique_ptr<SerialPort> opened;
   const int error = openSerialPort(name, opened);
   if (error != 0 || !opened) {
@@ -261,9 +262,9 @@ int comThread(Bag* bag) {
         }
         break;
       }
-      if (bagGetNumeric(bag, "Cancelling") != 0) {
+      if (bagGetNumeric(bag, items::kCancelling) != 0) {
         log("Transfer cancelled by user\n");
-        bagSetNumeric(bag, "InProgress", 0);
+        bagSetNumeric(bag, items::kInProgress, 0);
         comRunFlag = 0;
         break;
       }
@@ -308,8 +309,8 @@ void writeToConsole(const uint8_t* data, std::size_t size) {
 }
 
 bool takeCancelRequest(Bag* bag) {
-  if (bagGetNumeric(bag, "Cancelling") == 0) return false;
-  bagSetItem(bag, "Cancelling", nullptr, 0);
+  if (bagGetNumeric(bag, items::kCancelling) == 0) return false;
+  bagSetItem(bag, items::kCancelling, nullptr, 0);
   return true;
 }
 

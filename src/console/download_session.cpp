@@ -8,6 +8,7 @@
 
 #include "console/com_link.h"
 #include "console/technique.h"
+#include "itembag/item_names.h"
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
@@ -165,9 +166,9 @@ DownloadCheck checkPatternDownload(DownloadSession& session) {
 
   const std::string reason = describePattern(r.pattern, c);
   if (!reason.empty()) return refuse(c, "Pattern Download", fileMessage(r.pattern, reason));
-  bagSetNumeric(bag, "Method", c.method);
-  bagSetNumeric(bag, "nStitches", c.stitches);
-  bagSetNumeric(bag, "nRows", c.rows);
+  bagSetNumeric(bag, items::kMethod, c.method);
+  bagSetNumeric(bag, items::kNStitches, c.stitches);
+  bagSetNumeric(bag, items::kNRows, c.rows);
   std::string caption, text;
   if (!patternDownloadChecks(bag, caption, text)) return refuse(c, caption, text);
   if (!r.backPattern.empty()) {

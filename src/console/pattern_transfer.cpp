@@ -8,6 +8,7 @@
 #include "console/com_link.h"
 #include "console/pattern_code.h"
 #include "console/transfer.h"
+#include "itembag/item_names.h"
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
@@ -33,7 +34,7 @@ struct Prepared {
 Prepared prepare(Bag* bag) {
   Prepared p;
   // The whole path, however long: the file sent is the file that was checked.
-  const std::string path = bagGetString(bag, "Pattern2Load");
+  const std::string path = bagGetString(bag, items::kPattern2Load);
   if (path.size() < 2) {
     log("no file selected\n");
     p.code = exitNumber(TransferExit::noFile);
@@ -95,12 +96,12 @@ int send(Bag* bag, const Prepared& p) {
   LinkProgress& progress = linkProgress();
   progress.bytesTotal = bytes;
   progress.writesTotal = writes;
-  bagSetNumeric(bag, "pnRows", rows);
-  bagSetNumeric(bag, "pnStitches", p.layout.stitches);
-  bagSetNumeric(bag, "ProgressRange", rows);
-  bagSetItem(bag, "piRow", nullptr, 0);
-  bagSetItem(bag, "Progress", nullptr, 0);
-  bagSetString(bag, "_Status", kPressEnt);
+  bagSetNumeric(bag, items::kPnRows, rows);
+  bagSetNumeric(bag, items::kPnStitches, p.layout.stitches);
+  bagSetNumeric(bag, items::kProgressRange, rows);
+  bagSetItem(bag, items::kPiRow, nullptr, 0);
+  bagSetItem(bag, items::kProgress, nullptr, 0);
+  bagSetString(bag, items::kStatus, kPressEnt);
   log("User must: Press the large ENT button on the console\n");
   setLinkPhase(kPhaseWaiting);
 
@@ -110,7 +111,7 @@ int send(Bag* bag, const Prepared& p) {
                  "Aborted (1)\n", exitNumber(TransferExit::cancelled), "");
     if (code) return code;
   }
-  bagSetItem(bag, "_Status", nullptr, 0);
+  bagSetItem(bag, items::kStatus, nullptr, 0);
   log("CTS now asserted\n");
   eventReset(ctsEvent());
   setLinkPhase(kPhaseSending);
@@ -135,8 +136,8 @@ int send(Bag* bag, const Prepared& p) {
 
   const int xonSteps = std::max(1, t.xonMs / t.ctsStepMs);
   for (int r = 1; r <= rows; ++r) {
-    bagSetNumeric(bag, "piRow", r);
-    bagSetNumeric(bag, "Progress", r);
+    bagSetNumeric(bag, items::kPiRow, r);
+    bagSetNumeric(bag, items::kProgress, r);
     int code =
         waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), exitNumber(TransferExit::cancelled2),
                  "Aborted (2)\n", exitNumber(TransferExit::cancelled2), "");
@@ -182,8 +183,8 @@ int patternTransferThread(Bag* bag) {
     code = p.code != 0 ? p.code : send(bag, p);
   }
   comRunFlag = 0;
-  bagSetNumeric(bag, "XfrExitCode", code);
-  bagSetNumeric(bag, "InProgress", 0);
+  bagSetNumeric(bag, items::kXfrExitCode, code);
+  bagSetNumeric(bag, items::kInProgress, 0);
   flushLog();
   return code;
 }

@@ -9,6 +9,7 @@
 
 #include "console/com_link.h"
 #include "console/transfer.h"
+#include "itembag/item_names.h"
 #include "patterns/reader_io.h"
 #include "platform/debug_log.h"
 #include "platform/file_io.h"
@@ -83,14 +84,14 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
   char name[15];
   std::memcpy(name, header, 14);
   name[14] = 0;
-  bagSetString(bag, "Pattern2Load", name);
-  bagSetNumeric(bag, "pnRows", blocks);
-  bagSetNumeric(bag, "ProgressRange", blocks);
-  bagSetNumeric(bag, "pnStitches", 16);
-  bagSetItem(bag, "piRow", nullptr, 0);
-  bagSetItem(bag, "Progress", nullptr, 0);
+  bagSetString(bag, items::kPattern2Load, name);
+  bagSetNumeric(bag, items::kPnRows, blocks);
+  bagSetNumeric(bag, items::kProgressRange, blocks);
+  bagSetNumeric(bag, items::kPnStitches, 16);
+  bagSetItem(bag, items::kPiRow, nullptr, 0);
+  bagSetItem(bag, items::kProgress, nullptr, 0);
   if (k == 1) {
-    bagSetString(bag, "_Status", kPressEnt);
+    bagSetString(bag, items::kStatus, kPressEnt);
     log("User must: Press the large ENT button on the console\n");
   }
 
@@ -99,7 +100,7 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
                             exitNumber(TransferExit::cancelled), "Aborted (1)\n", 0, ""))
       return code;
   }
-  bagSetItem(bag, "_Status", nullptr, 0);
+  bagSetItem(bag, items::kStatus, nullptr, 0);
   log("CTS now asserted\n");
   eventReset(ctsEvent());
   setLinkPhase(kPhaseSending);
@@ -113,14 +114,14 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
   sleepMs(t.headerSettleMs);
   if (comLinkLost) return waitCode(LinkWait::lost, 0, "", 0, "");
   if (!ctsOn()) {
-    bagSetString(bag, "_Status", "CTS dropped; check console display");
+    bagSetString(bag, items::kStatus, "CTS dropped; check console display");
     log("CTS dropped after header\n");
     return exitNumber(TransferExit::noCts);
   }
 
   for (int b = 1; b <= blocks; ++b) {
-    bagSetNumeric(bag, "piRow", b);
-    bagSetNumeric(bag, "Progress", b);
+    bagSetNumeric(bag, items::kPiRow, b);
+    bagSetNumeric(bag, items::kProgress, b);
     const std::size_t length = b < blocks ? kBlock : item.size - kBlock * (blocks - 1);
     if (!ctsOn()) {
       if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true),
@@ -175,7 +176,7 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
 }
 
 int runSoftware(Bag* bag) {
-  const std::string path = bagGetString(bag, "Bin2Load");  // whole, however long
+  const std::string path = bagGetString(bag, items::kBin2Load);  // whole, however long
   if (path.size() < 2) {
     log("no file selected\n");
     return exitNumber(TransferExit::noFile);
@@ -223,8 +224,8 @@ std::string stem(const std::string& path) {
 int softwareTransferThread(Bag* bag) {
   const int code = runSoftware(bag);
   comRunFlag = 0;
-  bagSetNumeric(bag, "XfrExitCode", code);
-  bagSetNumeric(bag, "InProgress", 0);
+  bagSetNumeric(bag, items::kXfrExitCode, code);
+  bagSetNumeric(bag, items::kInProgress, 0);
   flushLog();
   return code;
 }
@@ -246,7 +247,7 @@ int splitRomFile(const std::string& path) {
 }
 
 int SplitRom(Bag* bag) {
-  return splitRomFile(bagGetString(bag, "CurrentPattern"));
+  return splitRomFile(bagGetString(bag, items::kCurrentPattern));
 }
 
 }  // namespace purlgate

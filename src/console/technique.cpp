@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "itembag/item_names.h"
 #include "patterns/reader_io.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -93,11 +94,11 @@ std::vector<NamedTechnique> namedPatternTechniques() {
 }
 
 int catalogueLookup(Bag* bag) {
-  const int technique = bagGetNumeric(bag, "Technique");
+  const int technique = bagGetNumeric(bag, items::kTechnique);
   const int flags = catalogueTechniqueFlags(technique);
   if (flags < 0) return 0;
   const std::vector<uint8_t> h = headerFor(technique, static_cast<uint8_t>(flags));
-  bagSetItem(bag, "TechHdr", h.data(), kTechHdrSize);
+  bagSetItem(bag, items::kTechHdr, h.data(), kTechHdrSize);
   return 1;
 }
 
@@ -109,11 +110,11 @@ int techniqueCheck(Bag* bag) {
 }
 
 bool techniqueCheck(Bag* bag, std::string& caption, std::string& refusal) {
-  if (bagGetType(bag, "Technique") == 0) return true;
-  const int technique = bagGetNumeric(bag, "Technique");
+  if (bagGetType(bag, items::kTechnique) == 0) return true;
+  const int technique = bagGetNumeric(bag, items::kTechnique);
   char name[32];
   std::snprintf(name, sizeof name, "T%04d.e8k", technique);
-  const std::string folder = folderOf(bagGetString(bag, "CurrentPattern"));
+  const std::string folder = folderOf(bagGetString(bag, items::kCurrentPattern));
   const std::string path = folder.empty() ? std::string(name) : folder + "/" + name;
 
   std::vector<uint8_t> file;
@@ -121,7 +122,7 @@ bool techniqueCheck(Bag* bag, std::string& caption, std::string& refusal) {
     // A short technique file: the missing header bytes count as 0.
     std::vector<uint8_t> h(kTechHdrSize, 0);
     std::memcpy(h.data(), file.data(), std::min<std::size_t>(file.size(), kTechHdrSize));
-    bagSetItem(bag, "TechHdr", h.data(), kTechHdrSize);
+    bagSetItem(bag, items::kTechHdr, h.data(), kTechHdrSize);
   } else if (catalogueLookup(bag) == 0) {
     char text[128];
     std::snprintf(text, sizeof text, "Technique %d does not exist.", technique);
@@ -130,7 +131,7 @@ bool techniqueCheck(Bag* bag, std::string& caption, std::string& refusal) {
     return false;
   }
   uint8_t h[kTechHdrSize] = {};
-  bagGetItem(bag, "TechHdr", h, kTechHdrSize);
+  bagGetItem(bag, items::kTechHdr, h, kTechHdrSize);
   if ((h[4] & (kTechFront | kTechBack)) == 0) {
     char text[128];
     std::snprintf(text, sizeof text, "Technique %d cannot be knitted with a pattern drawing.", technique);
@@ -142,12 +143,12 @@ bool techniqueCheck(Bag* bag, std::string& caption, std::string& refusal) {
 }
 
 int backBedQuery(Bag* bag) {
-  if (bagGetType(bag, "Technique") == 0) return 0;
+  if (bagGetType(bag, items::kTechnique) == 0) return 0;
   uint8_t h[kTechHdrSize] = {};
-  if (bagGetItem(bag, "TechHdr", h, kTechHdrSize) != kTechHdrSize) {
+  if (bagGetItem(bag, items::kTechHdr, h, kTechHdrSize) != kTechHdrSize) {
     catalogueLookup(bag);
     std::memset(h, 0, sizeof h);
-    bagGetItem(bag, "TechHdr", h, kTechHdrSize);
+    bagGetItem(bag, items::kTechHdr, h, kTechHdrSize);
   }
   return (h[4] & kTechBack) ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 
 #include "console/com_link.h"
 #include "console/technique.h"
+#include "itembag/item_names.h"
 #include "platform/debug_log.h"
 #include "platform/messages.h"
 #include "platform/worker_thread.h"
@@ -67,10 +68,10 @@ TransferStart startTransferThread(Bag* bag, int (*body)(Bag*), TransferStart sta
     std::lock_guard<std::mutex> lock(runningMutex);
     runningXfr = xfr;
   }
-  bagSetString(bag, "_Status", kPressEnt);
-  bagSetNumeric(bag, "InProgress", 1);
-  bagSetNumeric(bag, "XfrComplete", 0);
-  bagSetNumeric(bag, "hXfrThread", static_cast<int32_t>(workerThreadId(xfr)));
+  bagSetString(bag, items::kStatus, kPressEnt);
+  bagSetNumeric(bag, items::kInProgress, 1);
+  bagSetNumeric(bag, items::kXfrComplete, 0);
+  bagSetNumeric(bag, items::kHXfrThread, static_cast<int32_t>(workerThreadId(xfr)));
   return start;
 }
 
@@ -160,17 +161,17 @@ TransferStart startPatternDownload(Bag* bag, const std::string& file, int bed) {
                                : "Com thread terminated with exit code %d\n",
                       start))
     return start;
-  bagSetNumeric(bag, "Bed", bed);
-  bagSetString(bag, "Pattern2Load", file.c_str());  // whole: the file sent is the file checked
+  bagSetNumeric(bag, items::kBed, bed);
+  bagSetString(bag, items::kPattern2Load, file.c_str());  // whole: the file sent is the file checked
   return startTransferThread(bag, patternTransferThread, start);
 }
 
 TransferStart startSoftwareDownload(Bag* bag) {
   TransferStart start;
   if (!startComThread(bag, "Com thread terminated with exit code %d\n", start)) return start;
-  bagSetNumeric(bag, "Bed", 1);
-  if (bagGetType(bag, "Bin2Load") == 0)
-    bagSetString(bag, "Bin2Load", bagGetString(bag, "CurrentPattern").c_str());
+  bagSetNumeric(bag, items::kBed, 1);
+  if (bagGetType(bag, items::kBin2Load) == 0)
+    bagSetString(bag, items::kBin2Load, bagGetString(bag, items::kCurrentPattern).c_str());
   return startTransferThread(bag, softwareTransferThread, start);
 }
 
@@ -194,7 +195,7 @@ bool finishTransfer(int timeoutMs) {
 }
 
 bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text) {
-  const int method = bagGetNumeric(bag, "Method");
+  const int method = bagGetNumeric(bag, items::kMethod);
   if (method != 0 && method != 2 && method != 3 && method != 4) {
     char line[96];
     std::snprintf(line, sizeof line, "Method %d not supported by E8000 console", method);
@@ -202,7 +203,7 @@ bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text) {
     text = line;
     return false;
   }
-  if (bagGetNumeric(bag, "nStitches") > 383) {
+  if (bagGetNumeric(bag, items::kNStitches) > 383) {
     caption = "Pattern Download";
     text = "Pattern has more than 383 stitches";
     return false;

@@ -30,6 +30,7 @@
 #include "formdeck/definition_texts.h"
 #include "formdeck/dialog_run.h"
 #include "formdeck/translation.h"
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/messages.h"
 
@@ -799,7 +800,7 @@ void DialogRun::fillListMenu(QMenu* menu, const MenuEntry& entry) {
 
 void DialogRun::restorePosition() {
   if (!stage_) return;
-  const std::string all = bagGetString(stage_, "DialogXY");
+  const std::string all = bagGetString(stage_, items::kDialogXY);
   const std::string key = def_->name + " ";
   std::size_t at = 0;
   while (at < all.size()) {
@@ -827,7 +828,7 @@ void DialogRun::restorePosition() {
 
 void DialogRun::savePosition() {
   if (!stage_ || !isVisible()) return;
-  std::string all = bagGetString(stage_, "DialogXY");
+  std::string all = bagGetString(stage_, items::kDialogXY);
   std::string kept;
   const std::string key = def_->name + " ";
   std::size_t at = 0;
@@ -848,7 +849,7 @@ void DialogRun::savePosition() {
   } else {
     kept += key + std::to_string(pos().x()) + " " + std::to_string(pos().y()) + "\n";
   }
-  bagSetString(stage_, "DialogXY", kept.c_str());
+  bagSetString(stage_, items::kDialogXY, kept.c_str());
 }
 
 int DialogRun::run() {

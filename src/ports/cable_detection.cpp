@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/port_open_message.h"
 #include "platform/termios_port.h"
@@ -203,7 +204,7 @@ int detectCables(Bag* bag, const CableScan& scan) {
     tableSetRow(table, kTableAppend, record.data(), static_cast<int>(record.size()));
   }
   const int found = tableRowCount(table);
-  if (found > 0 && bag) bagSetTable(bag, "Ports", table);
+  if (found > 0 && bag) bagSetTable(bag, items::kPorts, table);
   tableDestroy(table);
   return found > 0 ? 1 : -1;
 }
@@ -217,7 +218,7 @@ std::string listedPortNote(Bag* bag, const std::string& port) {
   if (!bag || port.empty()) return {};
   const int row = bagTableFindField(bag, "Ports", port.data(), static_cast<int>(port.size()), 0, 0);
   if (row < 0) return {};
-  Table* table = bagGetTable(bag, "Ports");
+  Table* table = bagGetTable(bag, items::kPorts);
   std::string note;
   for (int f = 0; table && f < tableFieldCount(table); ++f)
     if (tableFieldName(table, f) == kPortNoteField) note = tableGetField(table, row, f);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -74,13 +75,13 @@ int stageGetDialogXY(Bag* stage) {
       lines += sizeWords(w, h, read >= 5 && maximised == 1);
     lines += "\n";
   }
-  bagSetString(stage, "DialogXY", lines.c_str());
+  bagSetString(stage, items::kDialogXY, lines.c_str());
   return 1;
 }
 
 int stageSaveDialogXY(Bag* stage) {
   if (!stage) return 0;
-  const std::string all = bagGetString(stage, "DialogXY");
+  const std::string all = bagGetString(stage, items::kDialogXY);
   std::vector<SettingChange> changes;
   std::size_t at = 0;
   while (at < all.size()) {

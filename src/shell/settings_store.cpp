@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings_store.h"
 
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/settings.h"
 
@@ -50,7 +51,7 @@ void readStoredSettings(Bag* app) {
     auto it = values.find("Recent" + std::to_string(i));
     if (it != values.end() && !it->second.empty()) recent += it->second + "\n";
   }
-  if (!recent.empty()) bagSetString(app, "RecentFiles", recent.c_str());
+  if (!recent.empty()) bagSetString(app, items::kRecentFiles, recent.c_str());
 }
 
 void storeSettings(Bag* app) {
@@ -63,10 +64,11 @@ void storeSettings(Bag* app) {
       changes.push_back({b.value, std::nullopt});
   }
   // A pattern that failed to load is not offered again at the next start.
-  const std::string failed = bagGetString(app, "FailedPattern");
-  if (!failed.empty() && failed == bagGetString(app, "CurrentPattern")) changes[1].value = std::string();
-  if (bagGetType(app, "RecentFiles") != 0) {
-    const std::string all = bagGetString(app, "RecentFiles");
+  const std::string failed = bagGetString(app, items::kFailedPattern);
+  if (!failed.empty() && failed == bagGetString(app, items::kCurrentPattern))
+    changes[1].value = std::string();
+  if (bagGetType(app, items::kRecentFiles) != 0) {
+    const std::string all = bagGetString(app, items::kRecentFiles);
     std::size_t at = 0;
     for (int i = 1; i <= kRecentValues; ++i) {
       std::size_t end = at < all.size() ? all.find('\n', at) : std::string::npos;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "formdeck/definition.h"
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/data_folder.h"
 #include "platform/port_open_message.h"
@@ -55,7 +56,7 @@ std::string explainedPort;
 // A listed cable that this user may not open: say what to do about it.
 void explainPortPermission(DlgCtl* handle) {
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
-  const std::string port = app ? bagGetString(app, "Port1") : std::string();
+  const std::string port = app ? bagGetString(app, items::kPort1) : std::string();
   if (listedPortNote(app, port) != kNoPermissionNote) {
     explainedPort.clear();
     return;
@@ -115,7 +116,7 @@ void fillAboutItems(Bag* app, const VersionFacts& facts, const std::string& line
     put("PurlgateVersion", facts.productVersion);
     put("PurlgateCopyright", facts.legalCopyright);
   }
-  bagSetString(app, "WinVer", line.c_str());
+  bagSetString(app, items::kWinVer, line.c_str());
 }
 
 int CB_PurlgateVersion(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {

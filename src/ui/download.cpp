@@ -10,6 +10,7 @@
 #include "console/download_session.h"
 #include "console/transfer.h"
 #include "formdeck/expression.h"
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "ui/program.h"
 
@@ -65,9 +66,9 @@ bool followTransfer(DlgWindow window, DownloadSession& session, const DownloadSt
     dlgDoMessage(window, kMbIconExclamation, caption, start.message.c_str());
     return false;
   }
-  bagSetString(app, "_Status", "Press the large ENT key on the console");
-  bagSetNumeric(app, "InProgress", 1);
-  bagSetNumeric(app, "XfrComplete", 0);
+  bagSetString(app, items::kStatus, "Press the large ENT key on the console");
+  bagSetNumeric(app, items::kInProgress, 1);
+  bagSetNumeric(app, items::kXfrComplete, 0);
   activeSession = &session;
   dlgDoDialog(window, "XfrProgress", stage, app);
   // The dialog closes only after the end; a dialog closed otherwise still stops the transfer.
@@ -104,11 +105,11 @@ bool cableForDownload(DlgWindow window, Bag* app) {
     if (answer != kIdRetry) return false;
     if (findCables(app) != 1) continue;
     ctx.withoutCable = false;
-    const std::string port = bagGetString(app, "Port1");
+    const std::string port = bagGetString(app, items::kPort1);
     if (port.empty() ||
         bagTableFindField(app, "Ports", port.data(), static_cast<int>(port.size()), 0, 0) < 0) {
-      Table* t = bagGetTable(app, "Ports");
-      if (t && tableRowCount(t) > 0) bagSetString(app, "Port1", tableGetField(t, 0, 0).c_str());
+      Table* t = bagGetTable(app, items::kPorts);
+      if (t && tableRowCount(t) > 0) bagSetString(app, items::kPort1, tableGetField(t, 0, 0).c_str());
       tableDestroy(t);
     }
   }
@@ -119,21 +120,21 @@ bool cableForDownload(DlgWindow window, Bag* app) {
 
 int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
   int result = 1;
-  const std::string technique = bagGetString(app, "Technique");
+  const std::string technique = bagGetString(app, items::kTechnique);
   lastEnding = Ending{};
   if (refuseTypedTechnique(window, app)) return 1;
-  if (bagGetNumeric(app, "debug") != 0) {
+  if (bagGetNumeric(app, items::kDebug) != 0) {
     const long long number = techniqueNumber(technique);
     if (number == 5757) return dlgDoProcedure(window, "Bin2E8k", stage, app);
     if (number == 7070) return dlgDoProcedure(window, "SplitRom", stage, app);
   }
-  bagSetNumeric(app, "Cancelling", 0);
+  bagSetNumeric(app, items::kCancelling, 0);
   DownloadSession session;
   session.bag = app;
-  session.request.pattern = bagGetString(app, "CurrentPattern");
-  session.request.backPattern = bagGetString(app, "BackPattern");
+  session.request.pattern = bagGetString(app, items::kCurrentPattern);
+  session.request.backPattern = bagGetString(app, items::kBackPattern);
   session.request.technique = technique;
-  session.request.port = bagGetString(app, "Port1");
+  session.request.port = bagGetString(app, items::kPort1);
   const DownloadCheck check = checkPatternDownload(session);
   if (!check.ok) {
     dlgDoMessage(window, 0, check.caption.c_str(), check.message.c_str());
@@ -157,9 +158,9 @@ int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app)
   }
   // The main window keeps saying how the download ended (the back bed may have been left out after all).
   if (lastEnding.seen)
-    bagSetString(app, "_Status", endingMessage(lastEnding, false).c_str());
+    bagSetString(app, items::kStatus, endingMessage(lastEnding, false).c_str());
   else
-    bagSetItem(app, "_Status", nullptr, 0);
+    bagSetItem(app, items::kStatus, nullptr, 0);
   return result;
 }
 
@@ -179,10 +180,11 @@ int CB_Progress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     // The status line follows the session: the waiting hint, then the time left.
     auto* timer = new QTimer(bar);
     QObject::connect(timer, &QTimer::timeout, bar, [handle, app] {
-      if (!activeSession || !app || activeSession->cancelAsked || bagGetNumeric(app, "InProgress") == 0)
+      if (!activeSession || !app || activeSession->cancelAsked || bagGetNumeric(app, items::kInProgress) == 0)
         return;
       const std::string status = runningStatus(downloadProgress(*activeSession));
-      if (!status.empty() && status != bagGetString(app, "_Status")) setItemById(handle, "_Status", status);
+      if (!status.empty() && status != bagGetString(app, items::kStatus))
+        setItemById(handle, "_Status", status);
     });
     timer->start(200);
   }
@@ -201,21 +203,21 @@ int CB_Progress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
   if ((message == kDlgInitialised || message == kDlgChanged) && app &&
-      bagGetNumeric(app, "InProgress") == 0) {
+      bagGetNumeric(app, items::kInProgress) == 0) {
     // The threads have ended: collect them so that the exit code is the one they left.
     Ending e;
     e.seen = true;
-    e.rows = bagGetNumeric(app, "pnRows");
+    e.rows = bagGetNumeric(app, items::kPnRows);
     if (activeSession) {
       waitDownloadEnd(*activeSession, 1000);
       e.end = downloadEnd(*activeSession);
       e.bed = activeSession->bed;
       e.software = activeSession->software;
     } else {
-      e.end.exitCode = bagGetNumeric(app, "XfrExitCode");
+      e.end.exitCode = bagGetNumeric(app, items::kXfrExitCode);
       e.end.text = transferExitText(e.end.exitCode);
       e.end.success = e.end.exitCode == 0;
-      e.bed = bagGetNumeric(app, "Bed");
+      e.bed = bagGetNumeric(app, items::kBed);
     }
     lastEnding = e;
     const int close = dlgGetIndexFromId(handle, 2);
@@ -234,7 +236,7 @@ int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 
 int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
-  if (message == kDlgBeforeAct && app && bagGetNumeric(app, "XfrComplete") == 0) return kDlgHoldBack;
+  if (message == kDlgBeforeAct && app && bagGetNumeric(app, items::kXfrComplete) == 0) return kDlgHoldBack;
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (message == kDlgActivated && app)
     for (const char* item : {"pnRows", "pnStitches", "piRow", "Progress", "XfrComplete"})
@@ -245,11 +247,11 @@ int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 int CB_Cancel(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
   // While the transfer runs the press cancels it and the dialog stays (its action is held back).
-  if (message == kDlgBeforeAct && app && bagGetNumeric(app, "InProgress") != 0) {
+  if (message == kDlgBeforeAct && app && bagGetNumeric(app, items::kInProgress) != 0) {
     if (activeSession)
       cancelDownload(*activeSession);
     else
-      bagSetNumeric(app, "Cancelling", 1);
+      bagSetNumeric(app, items::kCancelling, 1);
     setItemById(handle, "_Status", "Aborting...");
     return kDlgHoldBack;
   }

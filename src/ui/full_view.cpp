@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
 #include "patterns/palette_file.h"
@@ -355,7 +356,7 @@ bool openPage(DlgWindow window, const std::string& page) {
 // --- The palette beside the pattern -------------------------------------------------------------------
 
 void savePaletteWhenAsked(DlgWindow window, Bag* app, const std::string& patternPath, const uint8_t* image) {
-  if (!app || bagGetNumeric(app, "fSavePalette") != 1 || patternPath.empty()) return;
+  if (!app || bagGetNumeric(app, items::kFSavePalette) != 1 || patternPath.empty()) return;
   StiPtr loaded;
   if (!image) {
     uint8_t* raw = nullptr;
@@ -376,8 +377,8 @@ void savePaletteWhenAsked(DlgWindow window, Bag* app, const std::string& pattern
 // --- The Full button ------------------------------------------------------------------------------
 
 int DP_ShowFull(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
-  if (!app || bagGetType(app, "CurrentPattern") == 0) return -1;
-  const std::string path = bagGetString(app, "CurrentPattern");
+  if (!app || bagGetType(app, items::kCurrentPattern) == 0) return -1;
+  const std::string path = bagGetString(app, items::kCurrentPattern);
   if (path.find('.') == std::string::npos) return -1;
   uint8_t* raw = nullptr;
   uint32_t size = 0;

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "formdeck/definition.h"
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
 #include "patterns/readers/ksl.h"
@@ -143,7 +144,7 @@ void rememberRecent(Bag* app, const std::string& path) {
   if (list.size() > kRecentFiles) list.resize(kRecentFiles);
   std::string joined;
   for (const std::string& p : list) joined += p + "\n";
-  bagSetString(app, "RecentFiles", joined.c_str());
+  bagSetString(app, items::kRecentFiles, joined.c_str());
 }
 
 int kslChooserTrampoline(Bag* bag, void*) {
@@ -153,7 +154,7 @@ int kslChooserTrampoline(Bag* bag, void*) {
 // The library dialog lists "KslTable"; OK leaves the chosen row's fields in the bag.
 int chooseFromLibrary(Bag* bag) {
   // OK needs a row picked in this dialog, not one left from an earlier choice.
-  bagSetItem(bag, "Name", nullptr, 0);
+  bagSetItem(bag, items::kName, nullptr, 0);
   const int code = dlgDoDialog(nullptr, "KslSelect", nullptr, bag);
   return code == kIdOk ? 1 : 2;
 }
@@ -167,7 +168,7 @@ int browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool front) {
   std::string path;
   if (app) {
     path = folderOf(bagGetString(app, front ? "CurrentPattern" : "BackPattern"));
-    if (path.empty() && !front) path = folderOf(bagGetString(app, "CurrentPattern"));
+    if (path.empty() && !front) path = folderOf(bagGetString(app, items::kCurrentPattern));
   }
   if (!ChoosePatternFile(path, window)) {
     dlgDoMessageEx(window, 0, 3004, 3005);
@@ -280,18 +281,18 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   }
   if (message != kDlgChangedShown) return dlgCtlDefProc(handle, message, p1, p2);
   const int r = dlgCtlDefProc(handle, message, p1, p2);
-  if (!app || bagGetType(app, "CurrentPattern") == 0) {
+  if (!app || bagGetType(app, items::kCurrentPattern) == 0) {
     selectWholeText(handle);
     return r;
   }
   auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
   // The path is used whole: a shortened one would name another file.
-  const std::string path = bagGetString(app, "CurrentPattern");
+  const std::string path = bagGetString(app, items::kCurrentPattern);
   const auto clearPicture = [app] { clearItems(app, {"CurrentPatternBmp", "nRows", "nStitches", "Method"}); };
   // A pattern that does not load is never kept: the field goes back to the last one that did (and
   // without one, the path is marked so that it is not stored for the next start).
   const auto failed = [&] {
-    bagSetString(app, "FailedPattern", path.c_str());
+    bagSetString(app, items::kFailedPattern, path.c_str());
     QWidget* field = dlgCtlWindow(handle);
     const std::string good = field ? field->property("purlgateLastGood").toString().toStdString() : "";
     if (good.empty() || good == path) {
@@ -318,16 +319,16 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   }
   if (QWidget* field = dlgCtlWindow(handle))
     field->setProperty("purlgateLastGood", QString::fromStdString(path));
-  bagSetItem(app, "FailedPattern", nullptr, 0);
+  bagSetItem(app, items::kFailedPattern, nullptr, 0);
   rememberRecent(app, path);
   uint8_t* sti = image.get();
   if (sti[kStiFlags] & kStiLace)
-    bagSetNumeric(app, "Lace", 1);
+    bagSetNumeric(app, items::kLace, 1);
   else
-    bagSetItem(app, "Lace", nullptr, 0);
-  bagSetNumeric(app, "nRows", stiRows(sti));
-  bagSetNumeric(app, "nStitches", stiStitches(sti));
-  bagSetNumeric(app, "Method", sti[kStiColourCount]);
+    bagSetItem(app, items::kLace, nullptr, 0);
+  bagSetNumeric(app, items::kNRows, stiRows(sti));
+  bagSetNumeric(app, items::kNStitches, stiStitches(sti));
+  bagSetNumeric(app, items::kMethod, sti[kStiColourCount]);
   // The picture as loaded, without the frame of the full view.
   sti[kStiFlags] = static_cast<uint8_t>(sti[kStiFlags] & ~kStiFramed);
   const std::string bmpPath = currentPatternBmpPath();
@@ -342,7 +343,7 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (picture >= 0)
     dlgSetItem(handle, picture, bmpPath.c_str(), 0);
   else
-    bagSetString(app, "CurrentPatternBmp", bmpPath.c_str());
+    bagSetString(app, items::kCurrentPatternBmp, bmpPath.c_str());
   selectWholeText(handle);
   offerPrepare(handle, path, sti);
   return r;
@@ -368,7 +369,7 @@ namespace purlgate {
 
 std::vector<std::string> recentFiles(Bag* app) {
   std::vector<std::string> list;
-  const std::string all = app ? bagGetString(app, "RecentFiles") : std::string();
+  const std::string all = app ? bagGetString(app, items::kRecentFiles) : std::string();
   std::size_t at = 0;
   while (at < all.size() && list.size() < kRecentFiles) {
     std::size_t end = all.find('\n', at);
@@ -383,7 +384,7 @@ int CB_ClearBack(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
   const int back = dlgGetIndexFromTag(handle, "BackPattern");
   if (back >= 0) dlgSetItem(handle, back, "", 0);
-  if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) bagSetItem(app, "BackPattern", nullptr, 0);
+  if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) bagSetItem(app, items::kBackPattern, nullptr, 0);
   return kDlgHandled;
 }
 

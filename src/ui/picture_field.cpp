@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/file_io.h"
 #include "prepare/prepare.h"
@@ -623,10 +624,12 @@ class PictureView : public QWidget {
       // A line as thin as the scale allows: one pixel, or more for a large stitch cell.
       QRect line;
       if (e.vertical) {
-        const int length = static_cast<int>(e.length * sy), w = std::max(1, static_cast<int>(e.unit * sx) / 8);
+        const int length = static_cast<int>(e.length * sy),
+                  w = std::max(1, static_cast<int>(e.unit * sx) / 8);
         line = QRect(x - w / 2, y, w, length);
       } else {
-        const int length = static_cast<int>(e.length * sx), w = std::max(1, static_cast<int>(e.unit * sy) / 8);
+        const int length = static_cast<int>(e.length * sx),
+                  w = std::max(1, static_cast<int>(e.unit * sy) / 8);
         line = QRect(x, y - w / 2, length, w);
       }
       if (!line.intersects(visible)) continue;
@@ -779,9 +782,9 @@ int PictureFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     const char* text = reinterpret_cast<const char*>(p2);
     if (PictureView* v = viewOf(frame)) {
       if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) {
-        v->setGrid(bagGetNumeric(app, "nStitches"), bagGetNumeric(app, "nRows"));
+        v->setGrid(bagGetNumeric(app, items::kNStitches), bagGetNumeric(app, items::kNRows));
         // The gauge of the prepare step, when one was set; else the usual 30 x 40 per 10 cm.
-        v->setGauge(bagGetNumeric(app, "GaugeStitches"), bagGetNumeric(app, "GaugeRows"));
+        v->setGauge(bagGetNumeric(app, items::kGaugeStitches), bagGetNumeric(app, items::kGaugeRows));
       }
       v->load(text ? text : "");
     }

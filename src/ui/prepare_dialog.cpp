@@ -32,6 +32,7 @@
 #include <cmath>
 
 #include "formdeck/definition.h"
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
 #include "patterns/sti_image.h"
@@ -735,7 +736,7 @@ void usePattern(DlgCtl* handle, const std::string& saved) {
   if (field >= 0)
     dlgSetItem(handle, field, saved.c_str(), 0);
   else if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1)))
-    bagSetString(app, "CurrentPattern", saved.c_str());
+    bagSetString(app, items::kCurrentPattern, saved.c_str());
 }
 }  // namespace
 
@@ -763,7 +764,7 @@ void offerPrepare(DlgCtl* patternField, const std::string& path, const uint8_t* 
   // Asked once the field has shown the load, not in the middle of it.
   QTimer::singleShot(0, field, [patternField, field, path, question] {
     Bag* app = static_cast<Bag*>(dlgGetInfo(patternField, 1));
-    if (!field || !app || bagGetString(app, "CurrentPattern") != path) return;
+    if (!field || !app || bagGetString(app, items::kCurrentPattern) != path) return;
     auto* window = static_cast<DlgWindow>(dlgGetInfo(patternField, 3));
     if (dlgDoMessage(
             window, kMbYesNo | kMbIconQuestion,
@@ -787,7 +788,7 @@ int CB_Prepare(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
       DlgFileFilter{QCoreApplication::translate("PrepareDialog", "JPEG photos (*.JPG)").toStdString(),
                     "*.JPG;*.JPEG"});
   int position = 1;
-  std::string path = app ? bagGetString(app, "CurrentPattern") : std::string();
+  std::string path = app ? bagGetString(app, items::kCurrentPattern) : std::string();
   if (!dlgChooseOpenFile(window,
                          QCoreApplication::translate("PrepareDialog", "Prepare for knitting").toStdString(),
                          filters, position, path) ||

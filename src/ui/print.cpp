@@ -29,6 +29,7 @@
 #include "chart/pdf_file.h"
 #include "console/technique.h"
 #include "formdeck/definition.h"
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
 #include "patterns/sti_image.h"
@@ -181,12 +182,12 @@ PrintOutcome PrintWindowImage(QWidget* dialog, Bag* app) {
     return out;
   }
   const QPixmap picture = dialog->grab();
-  const std::string pattern = app ? bagGetString(app, "CurrentPattern") : std::string();
+  const std::string pattern = app ? bagGetString(app, items::kCurrentPattern) : std::string();
   const bool printer = setup.hasPrinter ? setup.hasPrinter() : systemHasPrinter();
   if (!printer)
     return printToPdf([&](QPrinter& p, std::string& reason) { return paint(p, picture, reason); }, pattern);
   QPrinter target(QPrinter::HighResolution);
-  const bool ask = app && bagGetNumeric(app, "ShowPrintDialog") == 1;
+  const bool ask = app && bagGetNumeric(app, items::kShowPrintDialog) == 1;
   if (!(setup.choosePrinter ? setup.choosePrinter(target, ask, dialog)
                             : askForPrinter(target, ask, dialog))) {
     out.result = 0;
@@ -224,8 +225,8 @@ int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     const std::string why = "The dialog could not be printed: " + printableName(outcome.reason);
     dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());
   }
-  if (app && bagGetType(app, "CurrentPattern") != 0)
-    savePaletteWhenAsked(window, app, bagGetString(app, "CurrentPattern"));
+  if (app && bagGetType(app, items::kCurrentPattern) != 0)
+    savePaletteWhenAsked(window, app, bagGetString(app, items::kCurrentPattern));
   return dlgCtlDefProc(handle, message, p1, p2);
 }
 
@@ -257,7 +258,7 @@ bool previewChart(QPrinter& printer, const std::function<void(QPrinter*)>& paint
 PrintOutcome PrintPatternChart(QWidget* parent, Bag* app) {
   PrintOutcome out;
   const std::string path =
-      app && bagGetType(app, "CurrentPattern") != 0 ? bagGetString(app, "CurrentPattern") : "";
+      app && bagGetType(app, items::kCurrentPattern) != 0 ? bagGetString(app, items::kCurrentPattern) : "";
   uint8_t* raw = nullptr;
   uint32_t size = 0;
   if (!path.empty()) loadPatternFile(path.c_str(), &raw, &size, true);
@@ -270,7 +271,7 @@ PrintOutcome PrintPatternChart(QWidget* parent, Bag* app) {
   ChartInfo info;
   info.name = printableName(fileNameOf(path));
   // The technique of the field, when it is one of the catalogue's.
-  const std::string typed = app ? bagGetString(app, "Technique") : std::string();
+  const std::string typed = app ? bagGetString(app, items::kTechnique) : std::string();
   char* end = nullptr;
   const long technique = typed.empty() ? -1 : std::strtol(typed.c_str(), &end, 10);
   if (end && *end == '\0' && technique >= 0 && technique <= 9999 &&

@@ -7,6 +7,7 @@
 #include "console/download_session.h"
 #include "console/transfer.h"
 #include "formdeck/definition.h"
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/data_folder.h"
 #include "platform/debug_log.h"
@@ -36,22 +37,22 @@ std::string softwareFolder() {
 }
 
 int Bin2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
-  bagSetItem(app, "Bin2Load", nullptr, 0);
+  bagSetItem(app, items::kBin2Load, nullptr, 0);
   int result = dlgDoDialog(window, "LoadSoftware", stage, app);
   if (result == kIdOk) {
-    bagSetNumeric(app, "Cancelling", 0);
+    bagSetNumeric(app, items::kCancelling, 0);
     result = dlgDoDialog(window, "ProgramBinMsg", stage, app);
     if (result != kIdCancel && result != 5) {
-      std::string file = bagGetString(app, "Bin2Load");
-      if (bagGetType(app, "Bin2Load") == 0) file = bagGetString(app, "CurrentPattern");
+      std::string file = bagGetString(app, items::kBin2Load);
+      if (bagGetType(app, items::kBin2Load) == 0) file = bagGetString(app, items::kCurrentPattern);
       DownloadSession session;
       session.bag = app;
-      session.request.port = bagGetString(app, "Port1");
+      session.request.port = bagGetString(app, items::kPort1);
       if (!followTransfer(window, session, startSoftwareTransfer(session, file), "Load Software", stage, app))
         result = -1;
     }
   }
-  bagSetItem(app, "_Status", nullptr, 0);
+  bagSetItem(app, items::kStatus, nullptr, 0);
   return result;
 }
 
@@ -64,13 +65,13 @@ int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   // The program files (PRG) and loaders (LD) lie in the Code folder, the technique data (T&P) in TecPat.
   const int id = dlgGetItemInfo(handle, dlgGetIndexFromHandle(handle), 2);
   const char* sub = nullptr;
-  if ((id == kPrgButton && bagGetType(app, "PrgTable") != 0) ||
-      (id == kLdButton && bagGetType(app, "LdTable") != 0))
+  if ((id == kPrgButton && bagGetType(app, items::kPrgTable) != 0) ||
+      (id == kLdButton && bagGetType(app, items::kLdTable) != 0))
     sub = "Upgrade_Disk/Code/";
-  else if (id == kTpButton && bagGetType(app, "TPTable") != 0)
+  else if (id == kTpButton && bagGetType(app, items::kTPTable) != 0)
     sub = "Upgrade_Disk/TecPat/";
   if (!sub) return r;
-  std::string path = softwareFolder() + sub + bagGetString(app, "Name");
+  std::string path = softwareFolder() + sub + bagGetString(app, items::kName);
   std::string title;
   formdeck::findString(3071, title);
   if (title.size() > 63) title.resize(63);
@@ -87,7 +88,7 @@ int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     if (field >= 0)
       dlgSetItem(handle, field, path.c_str(), 0);
     else
-      bagSetString(app, "Bin2Load", path.c_str());
+      bagSetString(app, items::kBin2Load, path.c_str());
   } else
     dlgDoMessageEx(window, 0, 3004, 3005);
   for (const char* table : {"PrgTable", "LdTable", "TPTable"}) bagSetItem(app, table, nullptr, 0);
@@ -95,7 +96,7 @@ int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 }
 
 int SplitRom(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
-  const std::string path = bagGetString(app, "CurrentPattern");
+  const std::string path = bagGetString(app, items::kCurrentPattern);
   if (SplitRom(app) == 1) return 1;
   // Nothing was written; say why rather than leave the knitter looking for files that never came.
   std::size_t size = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/printable.h"
 #include "ports/cable_detection.h"
@@ -29,7 +30,7 @@ namespace {
 
 // The virtual console joins the cables found as the port "SIM".
 void addSimulatedPort(Bag* app) {
-  Table* t = bagGetTable(app, "Ports");
+  Table* t = bagGetTable(app, items::kPorts);
   if (!t) {
     t = tableCreate(1, 0);
     tableSetField(t, kTableFieldRow, 0, "Port1");
@@ -40,7 +41,7 @@ void addSimulatedPort(Bag* app) {
     const char record[] = "SIM";
     tableSetRow(t, kTableAppend, record, sizeof record);
   }
-  bagSetTable(app, "Ports", t);
+  bagSetTable(app, items::kPorts, t);
   tableDestroy(t);
 }
 
@@ -61,7 +62,7 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
   dlgSetIcon(window, 0, "E8K_ICON");
   readStoredSettings(app);
   // The service codes are opened by hand in the settings file ("debug=1"); the program never writes it.
-  if (std::string debug; readSetting("debug", debug) && debug == "1") bagSetNumeric(app, "debug", 1);
+  if (std::string debug; readSetting("debug", debug) && debug == "1") bagSetNumeric(app, items::kDebug, 1);
   std::string folder = ctx.workingFolder;
   if (folder.empty()) {
     std::error_code error;
@@ -74,9 +75,9 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
     const std::string text = "Cannot load file " + printableName(path) + "; it does not exist";
     dlgDoMessageEx(window, kMbIconExclamation, 3006, text.c_str());
   } else if (!path.empty()) {
-    bagSetString(app, "CurrentPattern", path.c_str());
+    bagSetString(app, items::kCurrentPattern, path.c_str());
   }
-  bagSetNumeric(app, "Idle", 1);
+  bagSetNumeric(app, items::kIdle, 1);
   if (!ctx.systemSupported) {
     dlgDoMessage(window, 0, "Purlgate", "Not supported on this operating system");
     return 1;
@@ -85,9 +86,9 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
   if (ctx.simulate) {
     addSimulatedPort(app);
     // Trying the program without a cable: the virtual console is the port unless a listed one is set.
-    const std::string port = bagGetString(app, "Port1");
+    const std::string port = bagGetString(app, items::kPort1);
     if (port.empty() || bagTableFindField(app, "Ports", port.data(), static_cast<int>(port.size()), 0, 0) < 0)
-      bagSetString(app, "Port1", "SIM");
+      bagSetString(app, items::kPort1, "SIM");
     found = 1;
   }
   if (found == 1) {
@@ -107,13 +108,13 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
     // Without the machine the pattern can still be looked at and printed. The stored port stays as it
     // was: a port found later for one download is not taken for the knitter's port.
     ctx.withoutCable = true;
-    const bool hadPort = bagGetType(app, "Port1") != 0;
-    const std::string port = bagGetString(app, "Port1");
+    const bool hadPort = bagGetType(app, items::kPort1) != 0;
+    const std::string port = bagGetString(app, items::kPort1);
     const int code = dlgDoDialog(window, "Purlgate", stage, app);
     if (hadPort)
-      bagSetString(app, "Port1", port.c_str());
+      bagSetString(app, items::kPort1, port.c_str());
     else
-      bagSetItem(app, "Port1", nullptr, 0);
+      bagSetItem(app, items::kPort1, nullptr, 0);
     storeSettings(app);
     if (!hadPort) deleteSetting("Port1");
     ctx.withoutCable = false;

@@ -8,6 +8,7 @@
 
 #include "console/technique.h"
 #include "formdeck/translation.h"
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/printable.h"
 #include "ui/program.h"
@@ -64,15 +65,15 @@ int ChooseTechnique(DlgWindow window, int, const char* const*, Bag* stage, Bag* 
   bagSetTable(app, kChoices, t);
   tableDestroy(t);
   // A pick sets Technique at once; Cancel puts back what was there.
-  const bool had = bagGetType(app, "Technique") != 0;
-  const std::string before = bagGetString(app, "Technique");
+  const bool had = bagGetType(app, items::kTechnique) != 0;
+  const std::string before = bagGetString(app, items::kTechnique);
   const int code = dlgDoDialog(window, "TechniqueChoice", stage, app);
-  if (code == kIdOk && bagGetType(app, "Technique") != 0) {
+  if (code == kIdOk && bagGetType(app, items::kTechnique) != 0) {
     bagSetItem(app, kRefusedTechnique, nullptr, 0);
   } else if (had) {
-    bagSetString(app, "Technique", before.c_str());
+    bagSetString(app, items::kTechnique, before.c_str());
   } else {
-    bagSetItem(app, "Technique", nullptr, 0);
+    bagSetItem(app, items::kTechnique, nullptr, 0);
   }
   bagSetItem(app, kChoices, nullptr, 0);
   bagSetItem(app, kNameColumn, nullptr, 0);
@@ -80,8 +81,8 @@ int ChooseTechnique(DlgWindow window, int, const char* const*, Bag* stage, Bag* 
 }
 
 std::string methodWords(Bag* app) {
-  if (!app || bagGetType(app, "Method") == 0) return std::string();
-  const int method = bagGetNumeric(app, "Method");
+  if (!app || bagGetType(app, items::kMethod) == 0) return std::string();
+  const int method = bagGetNumeric(app, items::kMethod);
   if (method == 0) return "stitch symbols, no colour count";
   std::string words = std::to_string(method) + (method == 1 ? " colour in a row" : " colours in a row");
   if (method == 1 || method > 4) words += " (not for the console)";

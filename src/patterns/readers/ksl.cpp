@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "patterns/byte_cursor.h"
 #include "patterns/reader_io.h"
@@ -210,17 +211,17 @@ int SelectKslPattern(std::string& path, KslChooser chooser, void* context) {
   if (const int r = readKslLibrary(path, lib); r < 0) return r;
 
   Table* table = makeKslTable(lib);
-  bagSetTable(bag, "KslTable", table);
+  bagSetTable(bag, items::kKslTable, table);
   tableDestroy(table);
   // A choice left from an earlier selection must not be taken for this one.
   for (const char* column : kColumns) bagSetItem(bag, column, nullptr, 0);
 
   const int code = chooser ? chooser(bag, context) : 2;
   if (code == 2) return kKslErrCancelled;
-  if (bagGetType(bag, "Name") == 0) return 0;
-  const int index = bagGetNumeric(bag, "pDir");
+  if (bagGetType(bag, items::kName) == 0) return 0;
+  const int index = bagGetNumeric(bag, items::kPDir);
   char name[128];
-  bagGetString(bag, "Name", name, sizeof name);
+  bagGetString(bag, items::kName, name, sizeof name);
 
   const KslEntry* entry = findKslEntry(lib, index);
   if (!entry) return kKslErrEntry;
