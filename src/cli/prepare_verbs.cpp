@@ -71,7 +71,7 @@ void addPrepareVerbs(CLI::App& app) {
           },
           "PATH"));
   prepare->add_option("--width", width, "stitches across (1 to 383); default: the picture's, at most 383")
-      ->check(CLI::Range(1, 383));
+      ->check(CLI::Range(1, static_cast<int>(kMaxPatternStitches)));
   prepare->add_option("--colours", colours, "colours in the pattern (2 to 8; more than 4 keeps 4 per row)")
       ->check(CLI::Range(2, 8));
   prepare->add_option("--gauge", gauge, "stitches/rows per 10 cm, e.g. 28/36 (default 30/40)")

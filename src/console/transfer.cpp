@@ -203,7 +203,7 @@ bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text) {
     text = line;
     return false;
   }
-  if (bagGetNumeric(bag, items::kNStitches) > 383) {
+  if (bagGetNumeric(bag, items::kNStitches) > kConsoleMaxStitches) {
     caption = "Pattern Download";
     text = "Pattern has more than 383 stitches";
     return false;

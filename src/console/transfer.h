@@ -10,6 +10,9 @@
 
 namespace purlgate {
 
+// The console knits at most this many stitches in a row.
+constexpr int kConsoleMaxStitches = 383;
+
 // The transfer threads' bodies. Each answers its exit code, also stored in XfrExitCode, and ends with
 // the run flag and InProgress at 0.
 int patternTransferThread(Bag* bag);
