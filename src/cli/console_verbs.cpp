@@ -205,12 +205,9 @@ int sendBed(DownloadSession& session, int bed) {
                    "Pattern sent (" + std::to_string(bagGetNumeric(session.bag, "pnRows")) + " rows).");
 }
 
-}  // namespace
-
-void addConsoleVerbs(CLI::App& app) {
-  static std::string pattern, out, back;
-  static int technique = 0;
-  static LinkOptions link;
+// encode PATTERN OUT: the console's form of a pattern, as send takes it.
+void addEncodeVerb(CLI::App& app) {
+  static std::string pattern, out;
 
   auto* encode = app.add_subcommand(
       "encode", "Write a pattern in the console's form, as a file without extension that send accepts");
@@ -254,6 +251,13 @@ void addConsoleVerbs(CLI::App& app) {
                    shown(out).c_str());
     exitStatus = 0;
   });
+}
+
+// send [PATTERN] [--technique N] [--back FILE] and the link options: a pattern to the console.
+void addSendVerb(CLI::App& app) {
+  static std::string pattern, back;
+  static int technique = 0;
+  static LinkOptions link;
 
   auto* send = app.add_subcommand("send", "Download a pattern to the console");
   send->add_option(
@@ -312,6 +316,12 @@ void addConsoleVerbs(CLI::App& app) {
     if (simulated)
       for (const sim::SimReport& r : sim::virtualConsoleReports()) printPatternReport(r);
   });
+}
+
+// send-software FILE and the link options: console software to the console.
+void addSoftwareVerb(CLI::App& app) {
+  static std::string pattern;
+  static LinkOptions link;
 
   auto* software = app.add_subcommand("send-software", "Download console software (a .bin file of items)");
   software->add_option("FILE", pattern, "console software file")->required();
@@ -343,6 +353,11 @@ void addConsoleVerbs(CLI::App& app) {
       }
     }
   });
+}
+
+// split-rom ROM: a console ROM image cut into its two files.
+void addSplitRomVerb(CLI::App& app) {
+  static std::string pattern;
 
   auto* split =
       app.add_subcommand("split-rom", "Cut a 512 KB console ROM image into -tecpat.e8v and -code.bin");
@@ -372,7 +387,10 @@ void addConsoleVerbs(CLI::App& app) {
     std::printf("%s-tecpat.e8v\n%s-code.bin\n", shown(base).c_str(), shown(base).c_str());
     exitStatus = 0;
   });
+}
 
+// techniques [--json]: the console's catalogue.
+void addTechniquesVerb(CLI::App& app) {
   auto* techniques = app.add_subcommand(
       "techniques",
       "List the console's techniques: number, knitted from a pattern drawing, with a back bed, name");
@@ -400,6 +418,16 @@ void addConsoleVerbs(CLI::App& app) {
     if (json) std::printf("%s\n", list.dump().c_str());
     exitStatus = 0;
   });
+}
+
+}  // namespace
+
+void addConsoleVerbs(CLI::App& app) {
+  addEncodeVerb(app);
+  addSendVerb(app);
+  addSoftwareVerb(app);
+  addSplitRomVerb(app);
+  addTechniquesVerb(app);
 }
 
 }  // namespace purlgate::cli
