@@ -308,8 +308,7 @@ class PictureView : public QWidget {
     info.hasPicture = !picture_.isNull();
     info.width = picture_.width();
     info.height = picture_.height();
-    outline_ = outlineCloseColours(picture_, cellSize());
-    info.outlinedEdges = static_cast<int>(outline_.edges.size());
+    outlineFor(cellSize());
     fit_ = true;
     centreNext_ = true;
     arrange();
@@ -323,8 +322,7 @@ class PictureView : public QWidget {
     // The picture's cells are known only with the pattern's size.
     if (picture_.isNull()) return;
     stitchImage_ = QImage();
-    outline_ = outlineCloseColours(picture_, cellSize());
-    info.outlinedEdges = static_cast<int>(outline_.edges.size());
+    if (cellSize() != outlineCell_) outlineFor(cellSize());
     centreNext_ = fit_;
     arrange();
   }
@@ -488,6 +486,13 @@ class PictureView : public QWidget {
 
  private:
   // A small pattern's picture draws each stitch as a cell of several pixels.
+  // The outline goes over every pixel: it is made again only when the picture or its cell changes.
+  void outlineFor(int cell) {
+    outline_ = outlineCloseColours(picture_, cell);
+    outlineCell_ = cell;
+    info.outlinedEdges = static_cast<int>(outline_.edges.size());
+  }
+
   int cellSize() const {
     return stitches_ > 0 && rows_ > 0 && picture_.width() % stitches_ == 0 &&
                    picture_.height() == rows_ * (picture_.width() / stitches_)
@@ -699,6 +704,7 @@ class PictureView : public QWidget {
 
   QImage picture_, stitchImage_;
   CloseColourOutline outline_;
+  int outlineCell_ = 0;  // the cell the outline was made for
   int stitches_ = 0, rows_ = 0;
   std::pair<double, double> gauge_{Gauge{}.stitches, Gauge{}.rows};
   QPoint offset_, dragFrom_;
