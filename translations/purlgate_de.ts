@@ -271,6 +271,14 @@
 <context>
     <name>Messages</name>
     <message>
+        <source>the pattern would have %1 rows; at most 65535 are possible</source>
+        <translation>das Muster hätte %1 Reihen; höchstens 65535 sind möglich</translation>
+    </message>
+    <message>
+        <source>the pattern would be %1 stitches wide; the console knits at most 383 stitches</source>
+        <translation>das Muster wäre %1 Maschen breit; die Konsole strickt höchstens 383 Maschen</translation>
+    </message>
+    <message>
         <source>Serial Port</source>
         <translation>Serielle Schnittstelle</translation>
     </message>

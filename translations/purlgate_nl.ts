@@ -271,6 +271,14 @@
 <context>
     <name>Messages</name>
     <message>
+        <source>the pattern would have %1 rows; at most 65535 are possible</source>
+        <translation>het patroon zou %1 toeren hebben; hoogstens 65535 zijn mogelijk</translation>
+    </message>
+    <message>
+        <source>the pattern would be %1 stitches wide; the console knits at most 383 stitches</source>
+        <translation>het patroon zou %1 steken breed zijn; de console breit hoogstens 383 steken</translation>
+    </message>
+    <message>
         <source>Serial Port</source>
         <translation>Seriële poort</translation>
     </message>

@@ -20,6 +20,10 @@ constexpr char kContext[] = "Messages";
 // Texts with varying parts. Whole texts need no entry here: they are found in the catalogue as they are
 // (each is marked where it is written, or listed in kWholeTexts for the core's).
 const char* const kPatterns[] = {
+    // preparing a picture: what the dialog's settings can ask for that no pattern can be
+    QT_TRANSLATE_NOOP("Messages", "the pattern would have %1 rows; at most 65535 are possible"),
+    QT_TRANSLATE_NOOP("Messages",
+                      "the pattern would be %1 stitches wide; the console knits at most 383 stitches"),
     // download session and transfer
     QT_TRANSLATE_NOOP("Messages", "Sending: about %1 s left"),
     QT_TRANSLATE_NOOP("Messages",

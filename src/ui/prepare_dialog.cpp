@@ -323,7 +323,7 @@ PrepareDialog::PrepareDialog(const std::string& picturePath, QWidget* parent)
       original = uprightPreview(*source);
     } else {
       problem = QCoreApplication::translate("PrepareDialog", "This picture cannot be read: %1")
-                    .arg(QString::fromStdString(r.error().reason));
+                    .arg(QString::fromStdString(localMessage(r.error().reason)));
     }
     QMetaObject::invokeMethod(
         this, [this, source, original, problem] { decodeDone(source, original, problem); },
@@ -559,7 +559,7 @@ void PrepareDialog::startPreview() {
             "Every row of the pattern has one colour; the console knits 2 to 4 colours in a row. Knit plain "
             "stripes by changing the yarn, or choose another crop or more colours.");
     } else {
-      problem = QString::fromStdString(r.error().reason);
+      problem = QString::fromStdString(localMessage(r.error().reason));
     }
     if (!problem.isEmpty()) problem[0] = problem[0].toUpper();
     QMetaObject::invokeMethod(

@@ -299,6 +299,9 @@ TEST_F(InLanguage, MessagesJoinedFromSeveralTextsAreTranslatedPartByPart) {
       // A file name is kept as it is, even one that reads like a placeholder.
       {"Cannot load file /tmp/%2 rows.pat; it does not exist",
        "Kan bestand /tmp/%2 rows.pat niet laden; het bestaat niet"},
+      // What the prepare dialog shows when its settings ask for more than a pattern can be.
+      {"the pattern would be 400 stitches wide; the console knits at most 383 stitches",
+       "het patroon zou 400 steken breed zijn; de console breit hoogstens 383 steken"},
       // Texts the catalogue does not know stay as they are.
       {"Something new. Something else.", "Something new. Something else."},
       {"", ""},
