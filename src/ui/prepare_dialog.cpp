@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -61,7 +62,7 @@ QRgb qrgbOf(const Rgb& c) {
 QString centimetres(double cm) {
   const double tenths = std::round(cm * 10) / 10;
   if (std::fabs(tenths - std::round(tenths)) < 1e-9) return QString::number(static_cast<long long>(tenths));
-  return QString::number(tenths, 'f', 1);
+  return QLocale().toString(tenths, 'f', 1);  // a decimal comma where the knitter writes one
 }
 
 // The held pixels turned upright as the file's orientation asks, reduced to fit kOriginalSide.
