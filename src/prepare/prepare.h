@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "prepare/png_writer.h"
-#include "prepare/result.h"
+#include "platform/result.h"
 
 namespace purlgate {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The error vocabulary of the newer core code: a code for callers to act on, the system's errno when one
+// The error vocabulary of the core: a code for callers to act on, the system's errno when one
 // caused it, and a reason in words for the person at the screen. Result<T> is a value or an Error.
 #pragma once
 
