@@ -97,7 +97,7 @@ int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 
 int SplitRom(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
   const std::string path = bagGetString(app, items::kCurrentPattern);
-  if (SplitRom(app) == 1) return 1;
+  if (splitRomFile(path) == 1) return 1;
   // Nothing was written; say why rather than leave the knitter looking for files that never came.
   std::size_t size = 0;
   const int error = checkRegularFile(path, kMaxInputFileSize, &size);
