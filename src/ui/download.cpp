@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Downloading from the main dialog: the checks, the dialogs that get the console ready, and the progress
 // dialog that follows the transfer of the download session without holding up the user interface.
+#include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -57,6 +60,61 @@ std::string runningStatus(const DownloadProgress& p) {
   return std::string();
 }
 
+// The progress dialog's items, filled from the transfer's state on the UI thread: what changed since
+// the last look, in the order the transfer made it (the range before the row, the exit code before
+// InProgress drops).
+class ProgressItems {
+ public:
+  ProgressItems(Bag* app, const DownloadSession& session) : app_(app), session_(session) {}
+
+  void publish() {
+    const TransferState& st = session_.transfer->state;
+    if (const std::string item = st.item(); item != item_) {
+      item_ = item;
+      bagSetString(app_, items::kPattern2Load, item.c_str());
+    }
+    if (const int range = st.rangeCount; range != rangeCount_) {
+      rangeCount_ = range;
+      row_ = 0;
+      bagSetNumeric(app_, items::kPnRows, st.rows);
+      bagSetNumeric(app_, items::kPnStitches, st.stitches);
+      bagSetNumeric(app_, items::kProgressRange, st.rows);
+      bagSetItem(app_, items::kPiRow, nullptr, 0);
+      bagSetItem(app_, items::kProgress, nullptr, 0);
+    }
+    if (const int row = st.row; row != row_) {
+      row_ = row;
+      bagSetNumeric(app_, items::kPiRow, row);
+      bagSetNumeric(app_, items::kProgress, row);
+    }
+    if (const int count = st.statusCount(); count != statusCount_) {
+      statusCount_ = count;
+      const std::string status = st.status();
+      if (status.empty())
+        bagSetItem(app_, items::kStatus, nullptr, 0);
+      else
+        bagSetString(app_, items::kStatus, status.c_str());
+    }
+    if (const uint32_t id = st.threadId; id != threadId_) {
+      threadId_ = id;
+      bagSetNumeric(app_, items::kHXfrThread, static_cast<int32_t>(id));
+    }
+    if (inProgress_ && !st.inProgress) {
+      inProgress_ = false;
+      bagSetNumeric(app_, items::kXfrExitCode, exitNumber(st.exit));
+      bagSetNumeric(app_, items::kInProgress, 0);
+    }
+  }
+
+ private:
+  Bag* app_;
+  const DownloadSession& session_;
+  std::string item_;
+  int rangeCount_ = 0, row_ = 0, statusCount_ = -1;
+  uint32_t threadId_ = 0;
+  bool inProgress_ = true;
+};
+
 }  // namespace
 
 bool followTransfer(DlgWindow window, DownloadSession& session, const DownloadStart& start,
@@ -69,13 +127,35 @@ bool followTransfer(DlgWindow window, DownloadSession& session, const DownloadSt
   bagSetString(app, items::kStatus, "Press the large ENT key on the console");
   bagSetNumeric(app, items::kInProgress, 1);
   bagSetNumeric(app, items::kXfrComplete, 0);
-  activeSession = &session;
-  dlgDoDialog(window, "XfrProgress", stage, app);
-  // The dialog closes only after the end; a dialog closed otherwise still stops the transfer.
-  if (!waitDownloadEnd(session, 0)) {
-    cancelDownload(session);
-    waitDownloadEnd(session, -1);
+  bagSetNumeric(app, items::kBed, session.bed);
+  ProgressItems progress(app, session);
+  {
+    // The threads tell of every change; the items follow on this thread, once for any number of changes
+    // that came meanwhile. Declared last, the receiver goes first: nothing queued to it runs after.
+    std::atomic<bool> queued{false};
+    QObject receiver;
+    TransferState& state = session.transfer->state;
+    state.setObserver([&queued, &receiver, &progress] {
+      if (queued.exchange(true)) return;
+      QMetaObject::invokeMethod(
+          &receiver,
+          [&queued, &progress] {
+            queued = false;
+            progress.publish();
+          },
+          Qt::QueuedConnection);
+    });
+    progress.publish();  // what happened before the observer was there
+    activeSession = &session;
+    dlgDoDialog(window, "XfrProgress", stage, app);
+    // The dialog closes only after the end; a dialog closed otherwise still stops the transfer.
+    if (!waitDownloadEnd(session, 0)) {
+      cancelDownload(session);
+      waitDownloadEnd(session, -1);
+    }
+    state.setObserver(nullptr);
   }
+  progress.publish();
   activeSession = nullptr;
   return true;
 }
