@@ -39,6 +39,9 @@ std::string endingMessage(const Ending& e, bool backBedNext) {
 }
 
 constexpr int kInProgressLabel = 5003;
+// Service codes typed as the technique with debug on: load console software, split a ROM image.
+constexpr long long kServiceLoadSoftware = 5757;
+constexpr long long kServiceSplitRom = 7070;
 
 void setItemById(DlgCtl* handle, const char* tag, const std::string& text) {
   const int index = dlgGetIndexFromTag(handle, tag);
@@ -187,7 +190,7 @@ bool cableForDownload(DlgWindow window, Bag* app) {
     ctx.withoutCable = false;
     const std::string port = bagGetString(app, items::kPort1);
     if (port.empty() ||
-        bagTableFindField(app, "Ports", port.data(), static_cast<int>(port.size()), 0, 0) < 0) {
+        bagTableFindField(app, items::kPorts, port.data(), static_cast<int>(port.size()), 0, 0) < 0) {
       Table* t = bagGetTable(app, items::kPorts);
       if (t && tableRowCount(t) > 0) bagSetString(app, items::kPort1, tableGetField(t, 0, 0).c_str());
       tableDestroy(t);
@@ -205,8 +208,8 @@ int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app)
   if (refuseTypedTechnique(window, app)) return 1;
   if (bagGetNumeric(app, items::kDebug) != 0) {
     const long long number = techniqueNumber(technique);
-    if (number == 5757) return dlgDoProcedure(window, "Bin2E8k", stage, app);
-    if (number == 7070) return dlgDoProcedure(window, "SplitRom", stage, app);
+    if (number == kServiceLoadSoftware) return dlgDoProcedure(window, "Bin2E8k", stage, app);
+    if (number == kServiceSplitRom) return dlgDoProcedure(window, "SplitRom", stage, app);
   }
   bagSetNumeric(app, items::kCancelling, 0);
   DownloadSession session;
@@ -264,7 +267,7 @@ int CB_Progress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
         return;
       const std::string status = runningStatus(downloadProgress(*activeSession));
       if (!status.empty() && status != bagGetString(app, items::kStatus))
-        setItemById(handle, "_Status", status);
+        setItemById(handle, items::kStatus, status);
     });
     timer->start(200);
   }
@@ -309,7 +312,7 @@ int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     const int label = dlgGetIndexFromId(handle, kInProgressLabel);
     const std::string word = e.end.success ? uiText("Messages", "Done") : localMessage(e.end.text);
     if (label >= 0) dlgSetItem(handle, label, word.c_str(), static_cast<int>(word.size()) + 1);
-    setItemById(handle, "_Status", endingMessage(e, backBedFollows && e.bed == 1));
+    setItemById(handle, items::kStatus, endingMessage(e, backBedFollows && e.bed == 1));
   }
   return dlgCtlDefProc(handle, message, p1, p2);
 }
@@ -319,7 +322,7 @@ int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message == kDlgBeforeAct && app && bagGetNumeric(app, items::kXfrComplete) == 0) return kDlgHoldBack;
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (message == kDlgActivated && app)
-    for (const char* item : {"pnRows", "pnStitches", "piRow", "Progress", "XfrComplete"})
+    for (const char* item : {items::kPnRows, items::kPnStitches, items::kPiRow, items::kProgress, items::kXfrComplete})
       bagSetItem(app, item, nullptr, 0);
   return r;
 }
@@ -332,7 +335,7 @@ int CB_Cancel(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
       cancelDownload(*activeSession);
     else
       bagSetNumeric(app, items::kCancelling, 1);
-    setItemById(handle, "_Status", "Aborting...");
+    setItemById(handle, items::kStatus, "Aborting...");
     return kDlgHoldBack;
   }
   return dlgCtlDefProc(handle, message, p1, p2);
