@@ -117,8 +117,9 @@ class TransferState {
 // the flags between the threads.
 class ComLink {
  public:
-  std::atomic<bool> run{true};    // the com thread runs while it is set
-  std::atomic<bool> lost{false};  // the port failed for good (cable pulled); cleared when the com thread starts
+  std::atomic<bool> run{true};  // the com thread runs while it is set
+  std::atomic<bool> lost{
+      false};  // the port failed for good (cable pulled); cleared when the com thread starts
   // The events of the modem lines and of XON, made here and kept from one transfer to the next.
   Event cts, xon, dsr, ring, rlsd;
   Error openError;  // why the com thread could not open the port (read once it has ended)

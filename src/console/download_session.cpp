@@ -197,8 +197,9 @@ DownloadStart startPatternBed(DownloadSession& session, int bed) {
   // The file may have gone since the checks (the back pattern was never loaded): say why at once.
   if (DownloadStart refused; unreadable(session, file, refused))
     return keepPortItemUnlessStarted(session, old, refused);
-  return keepPortItemUnlessStarted(session, old,
-                                   finishStart(session, startPatternDownload(*session.transfer, session.port, file, bed), file));
+  return keepPortItemUnlessStarted(
+      session, old,
+      finishStart(session, startPatternDownload(*session.transfer, session.port, file, bed), file));
 }
 
 DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file) {

@@ -99,9 +99,9 @@ int send(TransferState& st, ComLink& link, const Prepared& p) {
   st.setPhase(kPhaseWaiting);
 
   if (modemStatusQuery(link, kMsCtsOn) == 0) {
-    const int code =
-        waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, -1, true), exitNumber(TransferExit::cancelled),
-                 "Aborted (1)\n", exitNumber(TransferExit::cancelled), "");
+    const int code = waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, -1, true),
+                              exitNumber(TransferExit::cancelled), "Aborted (1)\n",
+                              exitNumber(TransferExit::cancelled), "");
     if (code) return code;
   }
   st.setStatus("");
@@ -130,9 +130,9 @@ int send(TransferState& st, ComLink& link, const Prepared& p) {
   const int xonSteps = std::max(1, t.xonMs / t.ctsStepMs);
   for (int r = 1; r <= rows; ++r) {
     st.setRow(r);
-    int code =
-        waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, -1, true), exitNumber(TransferExit::cancelled2),
-                 "Aborted (2)\n", exitNumber(TransferExit::cancelled2), "");
+    int code = waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, -1, true),
+                        exitNumber(TransferExit::cancelled2), "Aborted (2)\n",
+                        exitNumber(TransferExit::cancelled2), "");
     if (code) return code;
     code = waitCode(waitLinkEvent(link, st, &link.xon, t.ctsStepMs, xonSteps, true),
                     exitNumber(TransferExit::cancelled2), "Aborted (2)\n", exitNumber(TransferExit::timeout1),

@@ -134,10 +134,11 @@ TransferStart startTransfer(Transfer& t) {
   TransferState& state = t.state;
   WorkerHandle xfr = startWorkerThread([&t, body, &state] {
     // The thread's messages wait in its state for the front end.
-    setThreadMessageHook([&state](const std::string& caption, const std::string& text, MessageButtons buttons) {
-      state.queueMessage(caption, text);
-      return buttons == MessageButtons::yesNo ? kAnswerYes : kAnswerOk;
-    });
+    setThreadMessageHook(
+        [&state](const std::string& caption, const std::string& text, MessageButtons buttons) {
+          state.queueMessage(caption, text);
+          return buttons == MessageButtons::yesNo ? kAnswerYes : kAnswerOk;
+        });
     return body(t.job, t.state, t.link);
   });
   int code = -1;

@@ -322,7 +322,8 @@ int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message == kDlgBeforeAct && app && bagGetNumeric(app, items::kXfrComplete) == 0) return kDlgHoldBack;
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (message == kDlgActivated && app)
-    for (const char* item : {items::kPnRows, items::kPnStitches, items::kPiRow, items::kProgress, items::kXfrComplete})
+    for (const char* item :
+         {items::kPnRows, items::kPnStitches, items::kPiRow, items::kProgress, items::kXfrComplete})
       bagSetItem(app, item, nullptr, 0);
   return r;
 }

@@ -305,7 +305,8 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     dlgSetItem(handle, dlgGetIndexFromHandle(handle), good.c_str(), 0);
   };
   if (path.find('.') == std::string::npos) {
-    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoExtension, printableName(path).c_str());
+    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoExtension,
+                      printableName(path).c_str());
     failed();
     return r;
   }
@@ -314,7 +315,8 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   loadPatternFile(path.c_str(), &raw, &size, true);
   StiPtr image(raw);
   if (!image) {
-    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion, printableName(path).c_str());
+    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion,
+                      printableName(path).c_str());
     failed();
     return r;
   }

@@ -92,7 +92,8 @@ int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
       bagSetString(app, items::kBin2Load, path.c_str());
   } else
     dlgDoMessageEx(window, 0, strings::kBrowse, strings::kNoPatternFileSelected);
-  for (const char* table : {items::kPrgTable, items::kLdTable, items::kTPTable}) bagSetItem(app, table, nullptr, 0);
+  for (const char* table : {items::kPrgTable, items::kLdTable, items::kTPTable})
+    bagSetItem(app, table, nullptr, 0);
   return r;
 }
 

@@ -144,8 +144,8 @@ class LinkTest : public ::testing::Test {
   TransferStart run(Start start, int cancel) {
     xfer_.state.cancel = false;
     TransferState* state = &xfer_.state;
-    sim::onVirtualConsoleFault(cancel == kCancelAtFault ? std::function<void()>([state] { state->cancel = true; })
-                                                        : nullptr);
+    sim::onVirtualConsoleFault(
+        cancel == kCancelAtFault ? std::function<void()>([state] { state->cancel = true; }) : nullptr);
     sim::holdVirtualConsoleEnter();
     const TransferStart s = start();
     sim::pressVirtualConsoleEnter();
