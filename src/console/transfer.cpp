@@ -39,6 +39,13 @@ bool startComThread(Transfer& t, const char* endedLog, TransferStart& start, Wor
 }  // namespace
 
 Transfer::~Transfer() {
+  // A transfer nobody waits for any more is stopped, not left waiting for the console.
+  bool running;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running = com_ || xfr_;
+  }
+  if (running) state.cancel = true;
   finishTransfer(*this, -1);
 }
 

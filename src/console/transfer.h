@@ -22,7 +22,7 @@ struct TransferStart;
 
 // One transfer on one port: its job, its state, the link's own port and events, and the two threads
 // while they run. The link and the state outlive a transfer, so the next one on the same port finds the
-// events as the last one left them. Destroying it waits for a running transfer to end.
+// events as the last one left them. Destroying it cancels a running transfer and waits for its end.
 class Transfer {
  public:
   Transfer() = default;
