@@ -51,8 +51,7 @@ void BM_PatternTransfer(benchmark::State& state) {
   const std::string file = std::string(folder) + "/pattern";
   const std::vector<uint8_t> data = benchPattern();
   writeWholeFile(file, data.data(), data.size());
-  Bag* bag = bagOpen("bench:transfer");
-  bagSetString(bag, "Port1", "SIM");
+  Transfer transfer;
 
   double ratio = 0, busy = 0, blocks = 0;
   for (auto _ : state) {
@@ -60,9 +59,8 @@ void BM_PatternTransfer(benchmark::State& state) {
     o.lineSpeed = speed;
     o.enterDelayMs = 0;
     sim::installVirtualConsole(o);
-    bagSetNumeric(bag, "Cancelling", 0);
-    const TransferStart s = startPatternDownload(bag, file, 1);
-    if (s.result != 1 || !finishTransfer(-1) || bagGetNumeric(bag, "XfrExitCode") != 0) {
+    const TransferStart s = startPatternDownload(transfer, "SIM", file, 1);
+    if (s.result != 1 || !finishTransfer(transfer, -1) || transfer.state.exit != TransferExit::done) {
       state.SkipWithError("the transfer failed");
       break;
     }

@@ -100,8 +100,8 @@ std::string formatTime(double seconds) {
   return text;
 }
 
-void printQueuedMessages(bool& drew) {
-  for (const QueuedMessage& m : takeDownloadMessages()) {
+void printQueuedMessages(DownloadSession& session, bool& drew) {
+  for (const QueuedMessage& m : takeDownloadMessages(session)) {
     std::fprintf(stderr, "%s%s: %s\n", drew ? "\n" : "", m.caption.c_str(), m.text.c_str());
     drew = false;
   }
@@ -127,7 +127,7 @@ void followTransfer(DownloadSession& session, const char* unit) {
   bool cancelAsked = false, drew = false, advised = false;
   DownloadProgress last;
   while (!waitDownloadEnd(session, 100)) {
-    printQueuedMessages(drew);
+    printQueuedMessages(session, drew);
     if (interrupted && !cancelAsked) {
       cancelAsked = true;
       cancelDownload(session);
@@ -154,7 +154,7 @@ void followTransfer(DownloadSession& session, const char* unit) {
     last.secondsLeft = 0;
     drawProgress(last, unit);
   }
-  printQueuedMessages(drew);
+  printQueuedMessages(session, drew);
   if (drew) std::fputc('\n', stderr);
 }
 
@@ -202,7 +202,7 @@ int sendBed(DownloadSession& session, int bed) {
   std::fprintf(stderr, "%s%s\n", bed == 2 ? "Back bed: " : "", kPressEnt);
   followTransfer(session, "Row");
   return reportEnd(session,
-                   "Pattern sent (" + std::to_string(bagGetNumeric(session.bag, "pnRows")) + " rows).");
+                   "Pattern sent (" + std::to_string(session.transfer->state.rows.load()) + " rows).");
 }
 
 // encode PATTERN OUT: the console's form of a pattern, as send takes it.

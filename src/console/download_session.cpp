@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/port_open_message.h"
 #include "platform/printable.h"
+#include "platform/serial_port.h"
 #include "platform/settings.h"
 
 namespace purlgate {
@@ -91,9 +92,9 @@ struct PortItem {
 };
 
 PortItem takePortItem(DownloadSession& s) {
-  PortItem old{bagGetType(s.bag, "Port1") != 0, bagGetString(s.bag, "Port1")};
+  PortItem old{bagGetType(s.bag, items::kPort1) != 0, bagGetString(s.bag, items::kPort1)};
   s.port = downloadPort(s.request);
-  bagSetString(s.bag, "Port1", s.port.c_str());
+  bagSetString(s.bag, items::kPort1, s.port.c_str());
   return old;
 }
 
@@ -102,18 +103,16 @@ DownloadStart keepPortItemUnlessStarted(DownloadSession& s, const PortItem& old,
   if (start.started) {
     s.startedPort = s.port;
   } else if (old.had) {
-    bagSetString(s.bag, "Port1", old.value.c_str());
+    bagSetString(s.bag, items::kPort1, old.value.c_str());
   } else {
-    bagSetItem(s.bag, "Port1", nullptr, 0);
+    bagSetItem(s.bag, items::kPort1, nullptr, 0);
   }
   return start;
 }
 
 // Everything a start shares: the counters, a clean cancel.
 void prepareStart(DownloadSession& s) {
-  bagSetNumeric(s.bag, "Cancelling", 0);
-  bagSetItem(s.bag, "XfrExitCode", nullptr, 0);
-  resetLinkProgress();
+  s.transfer->state.reset();
   s.cancelAsked = false;
   s.running = false;
   s.exitCode = 0;
@@ -128,8 +127,8 @@ DownloadStart finishStart(DownloadSession& s, const TransferStart& t, const std:
     return start;
   }
   if (t.comEnded) {
-    start.message = s.port == "SIM" ? "The virtual console is not available (its cable was pulled)."
-                                    : portOpenMessage(s.port, t.comExitCode & ~kComOpenFailed);
+    start.message = isVirtualPortName(s.port) ? "The virtual console is not available (its cable was pulled)."
+                                              : portOpenMessage(s.port, t.portError);
     s.exitCode = -1;
     return start;
   }
@@ -156,13 +155,13 @@ DownloadCheck checkPatternDownload(DownloadSession& session) {
   Bag* bag = session.bag;
   const DownloadRequest& r = session.request;
   if (r.pattern.size() < 2) return refuse(c, "Pattern Download", "No file selected");
-  setOrRemove(bag, "CurrentPattern", r.pattern);
-  setOrRemove(bag, "BackPattern", r.backPattern);
+  setOrRemove(bag, items::kCurrentPattern, r.pattern);
+  setOrRemove(bag, items::kBackPattern, r.backPattern);
   int technique = 0;
   if (!r.technique.empty() && !parseTechnique(r.technique, technique))
     return refuse(c, "Technique warning",
                   "Technique \"" + printableName(r.technique) + "\" is not a number.");
-  setOrRemove(bag, "Technique", r.technique.empty() ? "" : std::to_string(technique));
+  setOrRemove(bag, items::kTechnique, r.technique.empty() ? "" : std::to_string(technique));
 
   const std::string reason = describePattern(r.pattern, c);
   if (!reason.empty()) return refuse(c, "Pattern Download", fileMessage(r.pattern, reason));
@@ -185,7 +184,7 @@ bool unreadable(DownloadSession& session, const std::string& file, DownloadStart
   const int error = checkRegularFile(file);
   if (error == 0) return false;
   start.message = fileMessage(file, fileErrorText(error));
-  session.exitCode = 5;
+  session.exitCode = exitNumber(TransferExit::readError);
   return true;
 }
 
@@ -198,8 +197,9 @@ DownloadStart startPatternBed(DownloadSession& session, int bed) {
   // The file may have gone since the checks (the back pattern was never loaded): say why at once.
   if (DownloadStart refused; unreadable(session, file, refused))
     return keepPortItemUnlessStarted(session, old, refused);
-  return keepPortItemUnlessStarted(session, old,
-                                   finishStart(session, startPatternDownload(session.bag, file, bed), file));
+  return keepPortItemUnlessStarted(
+      session, old,
+      finishStart(session, startPatternDownload(*session.transfer, session.port, file, bed), file));
 }
 
 DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file) {
@@ -209,9 +209,8 @@ DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string&
   prepareStart(session);
   if (DownloadStart refused; unreadable(session, file, refused))
     return keepPortItemUnlessStarted(session, old, refused);
-  bagSetString(session.bag, "Bin2Load", file.c_str());
-  return keepPortItemUnlessStarted(session, old,
-                                   finishStart(session, startSoftwareDownload(session.bag), file));
+  return keepPortItemUnlessStarted(
+      session, old, finishStart(session, startSoftwareDownload(*session.transfer, session.port, file), file));
 }
 
 double estimateSecondsLeft(long long bytesSent, long long bytesTotal, int writesDone, int writesTotal,
@@ -227,14 +226,14 @@ DownloadProgress downloadProgress(const DownloadSession& session) {
   DownloadProgress p;
   p.bed = session.bed;
   if (!session.running) return p;
-  const LinkProgress& link = linkProgress();
+  const TransferState& link = session.transfer->state;
   const long long now = steadyNowNs();
   const int phase = link.phase;
   p.bytesSent = link.bytesSent;
   p.bytesTotal = link.bytesTotal;
-  p.row = bagGetNumeric(session.bag, "piRow");
-  p.rows = bagGetNumeric(session.bag, "pnRows");
-  if (session.software) p.item = bagGetString(session.bag, "Pattern2Load");
+  p.row = link.row;
+  p.rows = link.rows;
+  if (session.software) p.item = link.item();
   if (p.bytesTotal > 0)
     p.percent = p.bytesSent >= p.bytesTotal ? 100 : static_cast<int>(p.bytesSent * 100 / p.bytesTotal);
   if (phase == kPhasePreparing || phase == kPhaseWaiting) {
@@ -267,14 +266,14 @@ DownloadProgress downloadProgress(const DownloadSession& session) {
 void cancelDownload(DownloadSession& session) {
   if (!session.running) return;
   session.cancelAsked = true;
-  bagSetNumeric(session.bag, "Cancelling", 1);
+  session.transfer->state.cancel = true;
 }
 
 bool waitDownloadEnd(DownloadSession& session, int timeoutMs) {
   if (!session.running) return true;
-  if (!finishTransfer(timeoutMs)) return false;
+  if (!finishTransfer(*session.transfer, timeoutMs)) return false;
   session.running = false;
-  session.exitCode = bagGetNumeric(session.bag, "XfrExitCode");
+  session.exitCode = exitNumber(session.transfer->state.exit);
   return true;
 }
 
@@ -299,12 +298,20 @@ std::string downloadEndMessage(const DownloadEnd& end, int bed, bool software, i
   return "Pattern sent: " + count + ". Start knitting on the console.";
 }
 
-std::vector<QueuedMessage> takeDownloadMessages() {
-  return takeTransferMessages();
+std::vector<QueuedMessage> takeDownloadMessages(DownloadSession& session) {
+  return session.transfer->state.takeMessages();
 }
 
 bool isCancelCode(int exitCode) {
-  return exitCode == 8 || exitCode == 9 || exitCode == 10 || exitCode == 13;
+  switch (static_cast<TransferExit>(exitCode)) {
+    case TransferExit::cancelled:
+    case TransferExit::cancelled2:
+    case TransferExit::cancelled3:
+    case TransferExit::cancelled4:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace purlgate

@@ -5,10 +5,12 @@
 // snapshot to poll from a timer, a cancel that ends the transfer within a fraction of a second, the
 // messages the transfer thread raised, and the end with its exit code and text.
 //
-// One download runs at a time in a process (the link's threads and events are process-wide). Every
-// function is called from the front end's thread.
+// A session owns its transfer (the job, the state the threads fill, the link's port and events), so
+// sessions on different ports run side by side. Every function is called from the front end's thread;
+// the transfer's state can be read from any thread, and tells its observer of every change.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,7 @@ struct DownloadCheck {
 
 // A session: one request, sent bed by bed (or as console software).
 struct DownloadSession {
-  Bag* bag = nullptr;
+  Bag* bag = nullptr;  // the checks' items (CurrentPattern, Technique, Method ...) and Port1
   DownloadRequest request;
   std::string port;          // chosen at the start of a transfer
   std::string startedPort;   // the port of the last transfer that started; "" while none has
@@ -50,6 +52,8 @@ struct DownloadSession {
   bool cancelAsked = false;  // cancel was asked during the current transfer
   long long startedNs = 0;   // steady clock, when the current transfer started
   int exitCode = 0;          // of the last transfer that ended
+  // The transfer bed by bed: made at the first start, kept for the next.
+  std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
 };
 
 // Fills the bag (CurrentPattern, BackPattern, Technique, Method, nStitches, nRows) and runs the checks
@@ -63,9 +67,9 @@ struct DownloadStart {
   std::string message;   // why it could not start (the port, the file)
 };
 
-// Starts the pattern transfer of a bed (1: the front pattern, 2: the back pattern). The bag's Port1 names
-// the chosen port while a transfer runs on it; a start that is refused leaves Port1 as it was, so that a
-// port that could not be opened is never taken for the user's port.
+// Starts the pattern transfer of a bed (1: the front pattern, 2: the back pattern) on the chosen port.
+// The bag's Port1 then names that port; a start that is refused leaves Port1 as it was, so that a port
+// that could not be opened is never taken for the user's port.
 DownloadStart startPatternBed(DownloadSession& session, int bed);
 // Starts the transfer of a console software file.
 DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file);
@@ -113,8 +117,8 @@ DownloadEnd downloadEnd(const DownloadSession& session);
 // pattern's row count; backBedNext says that the back-bed pattern follows this front-bed one.
 std::string downloadEndMessage(const DownloadEnd& end, int bed, bool software, int rows, bool backBedNext);
 
-// The messages the transfer threads raised since the last call, oldest first.
-std::vector<QueuedMessage> takeDownloadMessages();
+// The messages the session's transfer threads raised since the last call, oldest first.
+std::vector<QueuedMessage> takeDownloadMessages(DownloadSession& session);
 
 // The cancel codes of the transfer threads.
 bool isCancelCode(int exitCode);

@@ -8,7 +8,6 @@
 #include "console/com_link.h"
 #include "console/pattern_code.h"
 #include "console/transfer.h"
-#include "itembag/item_names.h"
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
@@ -31,10 +30,9 @@ struct Prepared {
   EncodedLayout layout;
 };
 
-Prepared prepare(Bag* bag) {
+Prepared prepare(const TransferJob& job) {
   Prepared p;
-  // The whole path, however long: the file sent is the file that was checked.
-  const std::string path = bagGetString(bag, items::kPattern2Load);
+  const std::string& path = job.file;
   if (path.size() < 2) {
     log("no file selected\n");
     p.code = exitNumber(TransferExit::noFile);
@@ -81,7 +79,7 @@ int rowLength(const uint8_t* record) {
   return record[0] | record[1] << 8;
 }
 
-int send(Bag* bag, const Prepared& p) {
+int send(TransferState& st, ComLink& link, const Prepared& p) {
   const LinkTimings& t = linkTimings();
   const uint8_t* data = p.encoded.data();
   const int rows = p.layout.rows;
@@ -93,29 +91,24 @@ int send(Bag* bag, const Prepared& p) {
     bytes += 2 + length;
     writes += 1 + (length + 63) / 64;
   }
-  LinkProgress& progress = linkProgress();
-  progress.bytesTotal = bytes;
-  progress.writesTotal = writes;
-  bagSetNumeric(bag, items::kPnRows, rows);
-  bagSetNumeric(bag, items::kPnStitches, p.layout.stitches);
-  bagSetNumeric(bag, items::kProgressRange, rows);
-  bagSetItem(bag, items::kPiRow, nullptr, 0);
-  bagSetItem(bag, items::kProgress, nullptr, 0);
-  bagSetString(bag, items::kStatus, kPressEnt);
+  st.bytesTotal = bytes;
+  st.writesTotal = writes;
+  st.setRange(rows, p.layout.stitches);
+  st.setStatus(kPressEnt);
   log("User must: Press the large ENT button on the console\n");
-  setLinkPhase(kPhaseWaiting);
+  st.setPhase(kPhaseWaiting);
 
-  if (modemStatusQuery(kMsCtsOn) == 0) {
-    const int code =
-        waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), exitNumber(TransferExit::cancelled),
-                 "Aborted (1)\n", exitNumber(TransferExit::cancelled), "");
+  if (modemStatusQuery(link, kMsCtsOn) == 0) {
+    const int code = waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, -1, true),
+                              exitNumber(TransferExit::cancelled), "Aborted (1)\n",
+                              exitNumber(TransferExit::cancelled), "");
     if (code) return code;
   }
-  bagSetItem(bag, items::kStatus, nullptr, 0);
+  st.setStatus("");
   log("CTS now asserted\n");
-  eventReset(ctsEvent());
-  setLinkPhase(kPhaseSending);
-  switch (waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, true)) {
+  eventReset(&link.cts);
+  st.setPhase(kPhaseSending);
+  switch (waitLinkEvent(link, st, &link.xon, t.firstXonMs, 1, true)) {
     case LinkWait::ok:
       log("hXon signaled\n");
       break;
@@ -132,17 +125,16 @@ int send(Bag* bag, const Prepared& p) {
   uint8_t header[7];
   header[0] = static_cast<uint8_t>(p.layout.colours);
   std::memcpy(header + 1, data, 6);
-  writeToConsole(header, sizeof header);
+  writeToConsole(link, st, header, sizeof header);
 
   const int xonSteps = std::max(1, t.xonMs / t.ctsStepMs);
   for (int r = 1; r <= rows; ++r) {
-    bagSetNumeric(bag, items::kPiRow, r);
-    bagSetNumeric(bag, items::kProgress, r);
-    int code =
-        waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true), exitNumber(TransferExit::cancelled2),
-                 "Aborted (2)\n", exitNumber(TransferExit::cancelled2), "");
+    st.setRow(r);
+    int code = waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, -1, true),
+                        exitNumber(TransferExit::cancelled2), "Aborted (2)\n",
+                        exitNumber(TransferExit::cancelled2), "");
     if (code) return code;
-    code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true),
+    code = waitCode(waitLinkEvent(link, st, &link.xon, t.ctsStepMs, xonSteps, true),
                     exitNumber(TransferExit::cancelled2), "Aborted (2)\n", exitNumber(TransferExit::timeout1),
                     "TIMEOUT #1\n");
     if (code) return code;
@@ -151,40 +143,41 @@ int send(Bag* bag, const Prepared& p) {
     const uint8_t* record = data + p.layout.rowOffsets[r - 1];
     const int length = rowLength(record);
     log("Writing row #%d, length %d\n", r, length);
-    writeToConsole(record, 2);
+    writeToConsole(link, st, record, 2);
     for (int offset = 2; offset < length + 2; offset += 64) {
-      code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true),
+      code = waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, t.ctsSteps, true),
                       exitNumber(TransferExit::cancelled3), "Aborted (3)\n", exitNumber(TransferExit::noCts),
                       "No CTS #2\n");
       if (code) return code;
-      code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true),
+      code = waitCode(waitLinkEvent(link, st, &link.xon, t.ctsStepMs, xonSteps, true),
                       exitNumber(TransferExit::cancelled3), "Aborted (3)\n",
                       exitNumber(TransferExit::timeout2), "TIMEOUT #2\n");
       if (code) return code;
       log("hXon signaled\n");
       const int chunk = offset + 64 >= length + 2 ? length + 2 - offset : 64;
       log("Writing row #%d, byte %d for %d\n", r, offset, chunk);
-      writeToConsole(record + offset, static_cast<std::size_t>(chunk));
+      writeToConsole(link, st, record + offset, static_cast<std::size_t>(chunk));
     }
   }
-  if (comLinkLost) return waitCode(LinkWait::lost, 0, "", 0, "");
+  if (link.lost) return waitCode(LinkWait::lost, 0, "", 0, "");
   // The console drops CTS once it has taken the last block; do not wait for it for ever.
-  setLinkPhase(kPhaseEnding);
-  return waitCode(waitCtsGone(bag), exitNumber(TransferExit::cancelled4), "Aborted (end)\n",
+  st.setPhase(kPhaseEnding);
+  return waitCode(waitCtsGone(link, st), exitNumber(TransferExit::cancelled4), "Aborted (end)\n",
                   exitNumber(TransferExit::noCts), "Timeout on CTS drop at the end\n");
 }
 
 }  // namespace
 
-int patternTransferThread(Bag* bag) {
+int patternTransferThread(const TransferJob& job, TransferState& st, ComLink& link) {
   int code;
   {
-    Prepared p = prepare(bag);
-    code = p.code != 0 ? p.code : send(bag, p);
+    Prepared p = prepare(job);
+    code = p.code != 0 ? p.code : send(st, link, p);
   }
-  comRunFlag = 0;
-  bagSetNumeric(bag, items::kXfrExitCode, code);
-  bagSetNumeric(bag, items::kInProgress, 0);
+  link.run = false;
+  st.exit = static_cast<TransferExit>(code);
+  st.inProgress = false;
+  st.changed();
   flushLog();
   return code;
 }

@@ -9,7 +9,6 @@
 
 #include "console/com_link.h"
 #include "console/transfer.h"
-#include "itembag/item_names.h"
 #include "patterns/reader_io.h"
 #include "platform/debug_log.h"
 #include "platform/file_io.h"
@@ -56,24 +55,24 @@ void sleepMs(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-bool ctsOn() {
-  return modemStatusQuery(kMsCtsOn) != 0;
+bool ctsOn(ComLink& link) {
+  return modemStatusQuery(link, kMsCtsOn) != 0;
 }
 
 // Checks up to dropChecks times, dropCheckMs apart, for CTS to go off; a cancel or a lost port ends it.
-LinkWait ctsDrops(Bag* bag) {
+LinkWait ctsDrops(TransferState& st, ComLink& link) {
   const LinkTimings& t = linkTimings();
   for (int i = 0; i < t.dropChecks; ++i) {
-    if (takeCancelRequest(bag)) return LinkWait::cancelled;
-    if (!ctsOn()) return comLinkLost ? LinkWait::lost : LinkWait::ok;
+    if (takeCancelRequest(st)) return LinkWait::cancelled;
+    if (!ctsOn(link)) return link.lost ? LinkWait::lost : LinkWait::ok;
     sleepMs(t.dropCheckMs);
   }
-  if (takeCancelRequest(bag)) return LinkWait::cancelled;
-  if (comLinkLost) return LinkWait::lost;
-  return ctsOn() ? LinkWait::timedOut : LinkWait::ok;
+  if (takeCancelRequest(st)) return LinkWait::cancelled;
+  if (link.lost) return LinkWait::lost;
+  return ctsOn(link) ? LinkWait::timedOut : LinkWait::ok;
 }
 
-int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k) {
+int sendItem(TransferState& st, ComLink& link, const std::vector<uint8_t>& file, const Item& item, int k) {
   const LinkTimings& t = linkTimings();
   const int xonSteps = std::max(1, t.xonMs / t.ctsStepMs);
   const uint8_t* header = file.data() + item.offset;
@@ -84,50 +83,45 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
   char name[15];
   std::memcpy(name, header, 14);
   name[14] = 0;
-  bagSetString(bag, items::kPattern2Load, name);
-  bagSetNumeric(bag, items::kPnRows, blocks);
-  bagSetNumeric(bag, items::kProgressRange, blocks);
-  bagSetNumeric(bag, items::kPnStitches, 16);
-  bagSetItem(bag, items::kPiRow, nullptr, 0);
-  bagSetItem(bag, items::kProgress, nullptr, 0);
+  st.setItem(name);
+  st.setRange(blocks, static_cast<int>(kBlock));
   if (k == 1) {
-    bagSetString(bag, items::kStatus, kPressEnt);
+    st.setStatus(kPressEnt);
     log("User must: Press the large ENT button on the console\n");
   }
 
-  if (!ctsOn()) {
-    if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true),
+  if (!ctsOn(link)) {
+    if (int code = waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, -1, true),
                             exitNumber(TransferExit::cancelled), "Aborted (1)\n", 0, ""))
       return code;
   }
-  bagSetItem(bag, items::kStatus, nullptr, 0);
+  st.setStatus("");
   log("CTS now asserted\n");
-  eventReset(ctsEvent());
-  setLinkPhase(kPhaseSending);
+  eventReset(&link.cts);
+  st.setPhase(kPhaseSending);
   // The first XON may not come; only a cancel or a lost port ends the wait.
-  const LinkWait firstXon = waitLinkEvent(bag, xonEvent(), t.firstXonMs, 1, true);
+  const LinkWait firstXon = waitLinkEvent(link, st, &link.xon, t.firstXonMs, 1, true);
   if (firstXon == LinkWait::ok) log("hXon signaled\n");
   if (int code = waitCode(firstXon, exitNumber(TransferExit::cancelled), "Aborted (1)\n", 0, "")) return code;
 
   log("Writing header\n");
-  writeToConsole(header, kItemHeader);
+  writeToConsole(link, st, header, kItemHeader);
   sleepMs(t.headerSettleMs);
-  if (comLinkLost) return waitCode(LinkWait::lost, 0, "", 0, "");
-  if (!ctsOn()) {
-    bagSetString(bag, items::kStatus, "CTS dropped; check console display");
+  if (link.lost) return waitCode(LinkWait::lost, 0, "", 0, "");
+  if (!ctsOn(link)) {
+    st.setStatus("CTS dropped; check console display");
     log("CTS dropped after header\n");
     return exitNumber(TransferExit::noCts);
   }
 
   for (int b = 1; b <= blocks; ++b) {
-    bagSetNumeric(bag, items::kPiRow, b);
-    bagSetNumeric(bag, items::kProgress, b);
+    st.setRow(b);
     const std::size_t length = b < blocks ? kBlock : item.size - kBlock * (blocks - 1);
-    if (!ctsOn()) {
-      if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, -1, true),
+    if (!ctsOn(link)) {
+      if (int code = waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, -1, true),
                               exitNumber(TransferExit::cancelled2), "Aborted (2)\n", 0, ""))
         return code;
-      if (int code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true),
+      if (int code = waitCode(waitLinkEvent(link, st, &link.xon, t.ctsStepMs, xonSteps, true),
                               exitNumber(TransferExit::cancelled2), "Aborted (2)\n",
                               exitNumber(TransferExit::timeout1), "TIMEOUT #1\n"))
         return code;
@@ -135,48 +129,48 @@ int sendItem(Bag* bag, const std::vector<uint8_t>& file, const Item& item, int k
     }
     log("Writing block #%d, length %d\n", b, static_cast<int>(length));
     // A console that keeps up never makes the thread wait: look for a cancel before every block.
-    if (takeCancelRequest(bag)) {
+    if (takeCancelRequest(st)) {
       log("Aborted (3)\n");
       return exitNumber(TransferExit::cancelled3);
     }
-    if (!ctsOn()) {
-      if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true),
+    if (!ctsOn(link)) {
+      if (int code = waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, t.ctsSteps, true),
                               exitNumber(TransferExit::cancelled3), "Aborted (3)\n",
                               exitNumber(TransferExit::noCts), "No CTS #2\n"))
         return code;
     }
     log("Writing block #%d, byte %d for %d\n", b, 0, static_cast<int>(length));
-    writeToConsole(data + kBlock * (b - 1), length);
+    writeToConsole(link, st, data + kBlock * (b - 1), length);
 
     if (b % kBlocksPerStretch == 0 && b != blocks) {
       log("Procesing after 1024 bytes\n");
-      if (int code = waitCode(ctsDrops(bag), exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
+      if (int code = waitCode(ctsDrops(st, link), exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
                               exitNumber(TransferExit::noCts), "Timeout on CTS drop\n"))
         return code;
       log("CTS dropped\n");
-      if (!ctsOn()) {
-        if (int code = waitCode(waitLinkEvent(bag, ctsEvent(), t.ctsStepMs, t.ctsSteps, true),
+      if (!ctsOn(link)) {
+        if (int code = waitCode(waitLinkEvent(link, st, &link.cts, t.ctsStepMs, t.ctsSteps, true),
                                 exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
                                 exitNumber(TransferExit::noCts), "No CTS #3\n"))
           return code;
       }
       log("CTS aserted\n");
-      if (int code = waitCode(waitLinkEvent(bag, xonEvent(), t.ctsStepMs, xonSteps, true),
+      if (int code = waitCode(waitLinkEvent(link, st, &link.xon, t.ctsStepMs, xonSteps, true),
                               exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
                               exitNumber(TransferExit::timeout3), "TIMEOUT #3\n"))
         return code;
       log("hXon signaled\n");
     }
   }
-  if (int code = waitCode(ctsDrops(bag), exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
+  if (int code = waitCode(ctsDrops(st, link), exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
                           exitNumber(TransferExit::noCts), "Timeout on CTS drop after item\n"))
     return code;
   log("CTS dropped after item\n");
   return 0;
 }
 
-int runSoftware(Bag* bag) {
-  const std::string path = bagGetString(bag, items::kBin2Load);  // whole, however long
+int runSoftware(const TransferJob& job, TransferState& st, ComLink& link) {
+  const std::string& path = job.file;
   if (path.size() < 2) {
     log("no file selected\n");
     return exitNumber(TransferExit::noFile);
@@ -199,15 +193,15 @@ int runSoftware(Bag* bag) {
     bytes += static_cast<long long>(kItemHeader + item.size);
     writes += 1 + static_cast<int>((item.size + kBlock - 1) / kBlock);
   }
-  linkProgress().bytesTotal = bytes;
-  linkProgress().writesTotal = writes;
-  setLinkPhase(kPhaseWaiting);
+  st.bytesTotal = bytes;
+  st.writesTotal = writes;
+  st.setPhase(kPhaseWaiting);
   for (std::size_t k = 0; k < items.size(); ++k) {
-    const int code = sendItem(bag, file, items[k], static_cast<int>(k + 1));
+    const int code = sendItem(st, link, file, items[k], static_cast<int>(k + 1));
     if (code) return code;
   }
-  setLinkPhase(kPhaseEnding);
-  return waitCode(waitCtsGone(bag), exitNumber(TransferExit::cancelled4), "Aborted (end)\n",
+  st.setPhase(kPhaseEnding);
+  return waitCode(waitCtsGone(link, st), exitNumber(TransferExit::cancelled4), "Aborted (end)\n",
                   exitNumber(TransferExit::noCts), "Timeout on CTS drop at the end\n");
 }
 
@@ -221,11 +215,12 @@ std::string stem(const std::string& path) {
 
 }  // namespace
 
-int softwareTransferThread(Bag* bag) {
-  const int code = runSoftware(bag);
-  comRunFlag = 0;
-  bagSetNumeric(bag, items::kXfrExitCode, code);
-  bagSetNumeric(bag, items::kInProgress, 0);
+int softwareTransferThread(const TransferJob& job, TransferState& st, ComLink& link) {
+  const int code = runSoftware(job, st, link);
+  link.run = false;
+  st.exit = static_cast<TransferExit>(code);
+  st.inProgress = false;
+  st.changed();
   flushLog();
   return code;
 }
@@ -244,10 +239,6 @@ int splitRomFile(const std::string& path) {
   std::memcpy(code.data() + kItemHeader, rom.data() + kCodeOffset, kCodeSize);
   if (!writeWholeFile(base + "-code.bin", code.data(), code.size())) return -1;
   return 1;
-}
-
-int SplitRom(Bag* bag) {
-  return splitRomFile(bagGetString(bag, items::kCurrentPattern));
 }
 
 }  // namespace purlgate

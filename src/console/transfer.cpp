@@ -17,71 +17,36 @@ namespace {
 
 constexpr char kPressEnt[] = "Press the large ENT key on the console";
 
-std::mutex runningMutex;
-WorkerHandle runningCom, runningXfr;
-
-std::mutex queueMutex;
-std::vector<QueuedMessage> queued;
-
-int queueMessage(const std::string& caption, const std::string& text, MessageButtons buttons) {
-  std::lock_guard<std::mutex> lock(queueMutex);
-  queued.push_back({caption, text});
-  return buttons == MessageButtons::yesNo ? kAnswerYes : kAnswerOk;
-}
-
 // Starts the com thread and gives it the start check; false (with start filled in) when it ended.
-bool startComThread(Bag* bag, const char* endedLog, TransferStart& start) {
-  comRunFlag = 1;
-  comLinkLost = false;  // a port lost in an earlier transfer says nothing of this one
-  WorkerHandle com = startWorkerThread([bag] { return comThread(bag); });
+bool startComThread(Transfer& t, const char* endedLog, TransferStart& start, WorkerHandle& com) {
+  t.link.run = true;
+  t.link.lost = false;  // a port lost in an earlier transfer says nothing of this one
+  t.link.openError = Error{};
+  com = startWorkerThread([&t] { return comThread(t.job, t.state, t.link); });
   int code = -1;
   if (!com || waitWorkerThread(com, linkTimings().startCheckMs, &code)) {
     if (com) joinWorkerThread(com);
-    log(endedLog, code);
+    com.reset();
     start.result = -1;
     start.comEnded = true;
-    start.comExitCode = code;
+    start.portError = t.link.openError;
+    log(endedLog, code == 1 ? start.portError.sysErrno : code);
     return false;
   }
-  std::lock_guard<std::mutex> lock(runningMutex);
-  runningCom = com;
   return true;
-}
-
-TransferStart startTransferThread(Bag* bag, int (*body)(Bag*), TransferStart start) {
-  WorkerHandle xfr = startWorkerThread([bag, body] {
-    setThreadMessageHook(queueMessage);
-    return body(bag);
-  });
-  int code = -1;
-  if (!xfr || waitWorkerThread(xfr, linkTimings().startCheckMs, &code)) {
-    if (xfr) joinWorkerThread(xfr);
-    log("Xfr thread terminated with exit code %d\n", code);
-    comRunFlag = 0;
-    finishTransfer(-1);
-    start.result = -1;
-    start.xfrEnded = true;
-    start.xfrExitCode = code;
-    return start;
-  }
-  {
-    std::lock_guard<std::mutex> lock(runningMutex);
-    runningXfr = xfr;
-  }
-  bagSetString(bag, items::kStatus, kPressEnt);
-  bagSetNumeric(bag, items::kInProgress, 1);
-  bagSetNumeric(bag, items::kXfrComplete, 0);
-  bagSetNumeric(bag, items::kHXfrThread, static_cast<int32_t>(workerThreadId(xfr)));
-  return start;
 }
 
 }  // namespace
 
-std::vector<QueuedMessage> takeTransferMessages() {
-  std::lock_guard<std::mutex> lock(queueMutex);
-  std::vector<QueuedMessage> out;
-  out.swap(queued);
-  return out;
+Transfer::~Transfer() {
+  // A transfer nobody waits for any more is stopped, not left waiting for the console.
+  bool running;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running = com_ || xfr_;
+  }
+  if (running) state.cancel = true;
+  finishTransfer(*this, -1);
 }
 
 std::string transferExitText(int code) {
@@ -154,43 +119,80 @@ std::string transferExitAdvice(int code) {
   }
 }
 
-TransferStart startPatternDownload(Bag* bag, const std::string& file, int bed) {
+TransferStart startTransfer(Transfer& t) {
   TransferStart start;
-  if (!startComThread(bag,
-                      bed == 2 ? "Com thread 2 terminated with exit code %d\n"
-                               : "Com thread terminated with exit code %d\n",
-                      start))
+  std::lock_guard<std::mutex> lock(t.mutex_);
+  t.state.reset();
+  // In progress from here: whatever the threads leave later wins over these.
+  t.state.inProgress = true;
+  t.state.setStatus(kPressEnt);
+  const bool software = t.job.kind == TransferKind::software;
+  if (!software) t.state.setItem(t.job.file);
+  WorkerHandle com;
+  if (!startComThread(t,
+                      !software && t.job.bed == 2 ? "Com thread 2 terminated with exit code %d\n"
+                                                  : "Com thread terminated with exit code %d\n",
+                      start, com)) {
+    t.state.inProgress = false;
     return start;
-  bagSetNumeric(bag, items::kBed, bed);
-  bagSetString(bag, items::kPattern2Load, file.c_str());  // whole: the file sent is the file checked
-  return startTransferThread(bag, patternTransferThread, start);
+  }
+  int (*body)(const TransferJob&, TransferState&, ComLink&) =
+      software ? softwareTransferThread : patternTransferThread;
+  TransferState& state = t.state;
+  WorkerHandle xfr = startWorkerThread([&t, body, &state] {
+    // The thread's messages wait in its state for the front end.
+    setThreadMessageHook(
+        [&state](const std::string& caption, const std::string& text, MessageButtons buttons) {
+          state.queueMessage(caption, text);
+          return buttons == MessageButtons::yesNo ? kAnswerYes : kAnswerOk;
+        });
+    return body(t.job, t.state, t.link);
+  });
+  int code = -1;
+  if (!xfr || waitWorkerThread(xfr, linkTimings().startCheckMs, &code)) {
+    if (xfr) joinWorkerThread(xfr);
+    log("Xfr thread terminated with exit code %d\n", code);
+    t.link.run = false;
+    joinWorkerThread(com);
+    start.result = -1;
+    start.xfrEnded = true;
+    start.xfrExitCode = code;
+    return start;
+  }
+  t.com_ = com;
+  t.xfr_ = xfr;
+  t.state.threadId = workerThreadId(xfr);
+  t.state.changed();
+  return start;
 }
 
-TransferStart startSoftwareDownload(Bag* bag) {
-  TransferStart start;
-  if (!startComThread(bag, "Com thread terminated with exit code %d\n", start)) return start;
-  bagSetNumeric(bag, items::kBed, 1);
-  if (bagGetType(bag, items::kBin2Load) == 0)
-    bagSetString(bag, items::kBin2Load, bagGetString(bag, items::kCurrentPattern).c_str());
-  return startTransferThread(bag, softwareTransferThread, start);
+TransferStart startPatternDownload(Transfer& transfer, const std::string& port, const std::string& file,
+                                   int bed) {
+  transfer.job = TransferJob{port, file, bed, TransferKind::pattern};
+  return startTransfer(transfer);
 }
 
-bool finishTransfer(int timeoutMs) {
+TransferStart startSoftwareDownload(Transfer& transfer, const std::string& port, const std::string& file) {
+  transfer.job = TransferJob{port, file, 1, TransferKind::software};
+  return startTransfer(transfer);
+}
+
+bool finishTransfer(Transfer& t, int timeoutMs) {
   WorkerHandle com, xfr;
   {
-    std::lock_guard<std::mutex> lock(runningMutex);
-    com = runningCom;
-    xfr = runningXfr;
+    std::lock_guard<std::mutex> lock(t.mutex_);
+    com = t.com_;
+    xfr = t.xfr_;
   }
   if (xfr && !waitWorkerThread(xfr, timeoutMs < 0 ? 1 << 30 : timeoutMs)) return false;
-  // The com thread stops within one poll once the run flag is 0.
+  // The com thread stops within one poll once the run flag is cleared.
   if (com && !waitWorkerThread(com, timeoutMs < 0 ? 1 << 30 : timeoutMs + 2 * linkTimings().comPollMs))
     return false;
   joinWorkerThread(xfr);
   joinWorkerThread(com);
-  std::lock_guard<std::mutex> lock(runningMutex);
-  if (runningCom == com) runningCom.reset();
-  if (runningXfr == xfr) runningXfr.reset();
+  std::lock_guard<std::mutex> lock(t.mutex_);
+  if (t.com_ == com) t.com_.reset();
+  if (t.xfr_ == xfr) t.xfr_.reset();
   return true;
 }
 

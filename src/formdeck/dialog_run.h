@@ -5,7 +5,7 @@
 
 #include <QDialog>
 #include <QRect>
-#include <QTimer>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +74,7 @@ class DialogRun : public QDialog {
   // Shows text in the control and keeps it in the control's item.
   void setItemText(DlgCtl& c, const std::string& text);
   std::string controlText(const DlgCtl& c) const;
-  // Looks at the items now (the timer does it every kFollowIntervalMs).
+  // Looks at the items now (the bag's watcher has it done whenever an item changes, from any thread).
   void follow();
 
   void reject() override;
@@ -101,6 +101,8 @@ class DialogRun : public QDialog {
   void savePosition();
   void layoutControls();
   void fillListMenu(QMenu* menu, const formdeck::MenuEntry& entry);
+  void startWatching();
+  void stopWatching();
 
   std::shared_ptr<const DialogDef> def_;
   Bag* stage_;
@@ -108,7 +110,9 @@ class DialogRun : public QDialog {
   std::vector<std::unique_ptr<DlgCtl>> ctls_;
   QMenuBar* menuBar_ = nullptr;
   QWidget* body_ = nullptr;
-  QTimer followTimer_;
+  int watchId_ = 0;  // the bag watcher while the dialog runs
+  // A follow is queued to this thread and has not run yet: changes meanwhile need no other.
+  std::shared_ptr<std::atomic<bool>> followQueued_ = std::make_shared<std::atomic<bool>>(false);
   std::string moveTo_;
   bool finished_ = false;
   int baseX_ = 6, baseY_ = 13;

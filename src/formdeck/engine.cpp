@@ -21,6 +21,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -200,11 +201,10 @@ DialogRun::DialogRun(std::shared_ptr<const DialogDef> def, QWidget* parent, Bag*
   baseX_ = std::max(1, (fm.horizontalAdvance(alphabet) / 26 + 1) / 2);
   baseY_ = std::max(1, fm.height());
   build();
-  connect(&followTimer_, &QTimer::timeout, this, [this] { follow(); });
 }
 
 DialogRun::~DialogRun() {
-  followTimer_.stop();
+  stopWatching();
   for (auto& c : ctls_) send(*c, kDlgDestroyed);
 }
 
@@ -404,7 +404,7 @@ QWidget* DialogRun::makeWidget(DlgCtl& c) {
 
 std::string DialogRun::fingerprint(const std::string& item) const {
   if (item.empty() || !app_) return std::string();
-  if (bagGetType(app_, item.c_str()) == 4) {
+  if (bagGetType(app_, item.c_str()) == kBagTable) {
     std::string joined = "\x01table";
     if (Table* t = bagGetTable(app_, item.c_str())) {
       for (int r = 0; r < tableRowCount(t); ++r)
@@ -422,11 +422,11 @@ std::string DialogRun::fingerprint(const std::string& item) const {
 bool DialogRun::itemHoldsValue(const std::string& item) const {
   if (!app_) return false;
   switch (bagGetType(app_, item.c_str())) {
-    case 1:
+    case kBagText:
       return !bagGetString(app_, item.c_str()).empty();
-    case 2:
+    case kBagNumber:
       return bagGetNumeric(app_, item.c_str()) != 0;
-    case 3:
+    case kBagBytes:
       return !bagGetItem(app_, item.c_str()).empty();
     case 4: {
       Table* t = bagGetTable(app_, item.c_str());
@@ -443,7 +443,7 @@ void DialogRun::fillList(DlgCtl& c) {
   const ControlDef& d = *c.def;
   c.columns.clear();
   c.rows.clear();
-  Table* t = (!c.tag.empty() && app_ && bagGetType(app_, c.tag.c_str()) == 4)
+  Table* t = (!c.tag.empty() && app_ && bagGetType(app_, c.tag.c_str()) == kBagTable)
                  ? bagGetTable(app_, c.tag.c_str())
                  : nullptr;
   if (t) {
@@ -744,7 +744,7 @@ void DialogRun::runAction(DlgCtl& c, const std::string& action) {
 void DialogRun::finish(int code) {
   if (finished_) return;
   finished_ = true;
-  followTimer_.stop();
+  stopWatching();
   savePosition();
   done(code);
 }
@@ -869,7 +869,7 @@ int DialogRun::run() {
   follow();  // what the callbacks put into items while they were initialised
   restorePosition();
   if (DlgCtl* d = controlById(def_->defaultId)) d->widget->setFocus();
-  followTimer_.start(kFollowIntervalMs);
+  startWatching();
   DialogShownHook hook;
   {
     std::lock_guard<std::mutex> lock(registry().mutex);
@@ -883,8 +883,31 @@ int DialogRun::run() {
   }
   const int code = exec();
   finished_ = true;
-  followTimer_.stop();
+  stopWatching();
   return code;
+}
+
+void DialogRun::startWatching() {
+  if (!app_ || watchId_ != 0) return;
+  // The change may come from any thread; the follow runs on this dialog's, once for all the changes
+  // that came before it ran. After stopWatching nothing more is queued, and what was queued is dropped
+  // with the dialog.
+  std::shared_ptr<std::atomic<bool>> queued = followQueued_;
+  watchId_ = bagWatch(app_, [this, queued](const std::string&) {
+    if (queued->exchange(true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, queued] {
+          *queued = false;
+          if (!finished_) follow();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void DialogRun::stopWatching() {
+  if (watchId_ != 0) bagUnwatch(app_, watchId_);
+  watchId_ = 0;
 }
 
 }  // namespace formdeck

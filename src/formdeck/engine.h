@@ -160,8 +160,5 @@ FileDialogResponder setFileDialogResponder(FileDialogResponder responder);
 // are shown by the user-interface thread).
 void routeCoreMessages();
 
-// How often open dialogs look for items that other threads changed.
-constexpr int kFollowIntervalMs = 50;
-
 }  // namespace formdeck
 }  // namespace purlgate

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <variant>
 
 namespace purlgate {
@@ -26,6 +27,10 @@ using Item = std::variant<std::string, int32_t, Bytes, Table>;
 struct Bag {
   std::mutex mutex;
   std::map<std::string, Item> items;
+  // Held while the watchers are called, so that an unwatch waits for a call in progress.
+  std::recursive_mutex watchMutex;
+  std::map<int, BagWatcher> watchers;
+  int nextWatcher = 1;
 };
 
 namespace {
@@ -62,7 +67,29 @@ std::vector<std::string> splitRecord(const char* record, int size, std::size_t c
   return fields;
 }
 
+// Tells the watchers of a change; called without the bag's lock.
+void notify(Bag* bag, const char* key) {
+  std::lock_guard<std::recursive_mutex> lock(bag->watchMutex);
+  if (bag->watchers.empty()) return;
+  const std::string name(key);
+  for (auto& [id, watcher] : bag->watchers) watcher(name);
+}
+
 }  // namespace
+
+int bagWatch(Bag* bag, BagWatcher watcher) {
+  if (!bag || !watcher) return 0;
+  std::lock_guard<std::recursive_mutex> lock(bag->watchMutex);
+  const int id = bag->nextWatcher++;
+  bag->watchers[id] = std::move(watcher);
+  return id;
+}
+
+void bagUnwatch(Bag* bag, int id) {
+  if (!bag) return;
+  std::lock_guard<std::recursive_mutex> lock(bag->watchMutex);
+  bag->watchers.erase(id);
+}
 
 Bag* bagOpen(const char* name) {
   if (!name) return nullptr;
@@ -108,7 +135,8 @@ int bagGetType(Bag* bag, const char* key) {
   if (!bag || !key) return 0;
   std::lock_guard<std::mutex> lock(bag->mutex);
   auto it = bag->items.find(key);
-  return it == bag->items.end() ? 0 : static_cast<int>(it->second.index()) + 1;
+  // The variant's alternatives are in the order of the kinds.
+  return it == bag->items.end() ? kBagAbsent : static_cast<int>(it->second.index()) + kBagText;
 }
 
 std::vector<uint8_t> bagGetItem(Bag* bag, const char* key) {
@@ -140,35 +168,46 @@ int bagGetItem(Bag* bag, const char* key, void* buffer, int size) {
 
 void bagSetString(Bag* bag, const char* key, const char* text) {
   if (!bag || !key) return;
-  std::lock_guard<std::mutex> lock(bag->mutex);
-  bag->items[key] = std::string(text ? text : "");
+  {
+    std::lock_guard<std::mutex> lock(bag->mutex);
+    bag->items[key] = std::string(text ? text : "");
+  }
+  notify(bag, key);
 }
 
 void bagSetNumeric(Bag* bag, const char* key, int32_t value) {
   if (!bag || !key) return;
-  std::lock_guard<std::mutex> lock(bag->mutex);
-  bag->items[key] = value;
+  {
+    std::lock_guard<std::mutex> lock(bag->mutex);
+    bag->items[key] = value;
+  }
+  notify(bag, key);
 }
 
 void bagSetItem(Bag* bag, const char* key, const void* data, int size) {
   if (!bag || !key) return;
-  std::lock_guard<std::mutex> lock(bag->mutex);
-  if (!data || size <= 0) {
-    bag->items.erase(key);
-    return;
+  {
+    std::lock_guard<std::mutex> lock(bag->mutex);
+    if (!data || size <= 0) {
+      bag->items.erase(key);
+    } else {
+      const auto* p = static_cast<const uint8_t*>(data);
+      bag->items[key] = Bytes(p, p + size);
+    }
   }
-  const auto* p = static_cast<const uint8_t*>(data);
-  bag->items[key] = Bytes(p, p + size);
+  notify(bag, key);
 }
 
 void bagSetTable(Bag* bag, const char* key, const Table* table) {
   if (!bag || !key) return;
-  std::lock_guard<std::mutex> lock(bag->mutex);
-  if (!table) {
-    bag->items.erase(key);
-    return;
+  {
+    std::lock_guard<std::mutex> lock(bag->mutex);
+    if (!table)
+      bag->items.erase(key);
+    else
+      bag->items[key] = *table;
   }
-  bag->items[key] = *table;
+  notify(bag, key);
 }
 
 Table* bagGetTable(Bag* bag, const char* key) {

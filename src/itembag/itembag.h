@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ int bagGetString(Bag* bag, const char* key, char* buffer, int size);
 std::string bagGetString(Bag* bag, const char* key);
 // 0 when absent; a text item gives its decimal value.
 int32_t bagGetNumeric(Bag* bag, const char* key);
-// 0 when absent, otherwise the kind (1 text, 2 number, 3 bytes, 4 table).
+// The kinds of item, with the numbers bagGetType answers.
+enum BagKind : int { kBagAbsent = 0, kBagText = 1, kBagNumber = 2, kBagBytes = 3, kBagTable = 4 };
+// kBagAbsent when absent, otherwise the item's kind.
 int bagGetType(Bag* bag, const char* key);
 // Copies at most size raw bytes and returns how many were copied.
 int bagGetItem(Bag* bag, const char* key, void* buffer, int size);
@@ -42,6 +45,14 @@ Table* bagGetTable(Bag* bag, const char* key);
 // Index of the first row of the table item whose field `field` equals the length bytes of value; -1 when
 // none. The last two arguments are kept for the call's shape and must be 0.
 int bagTableFindField(Bag* bag, const char* key, const void* value, int length, int field, int reserved);
+
+// Watching a bag: the watcher hears the name of every item set or removed, on the thread that did it,
+// after the change (a watcher that only passes the news on to its own thread is the safe kind; it must
+// not watch or unwatch). bagWatch answers an id for bagUnwatch; once bagUnwatch has returned, the watcher
+// is never called again.
+using BagWatcher = std::function<void(const std::string& key)>;
+int bagWatch(Bag* bag, BagWatcher watcher);
+void bagUnwatch(Bag* bag, int id);
 
 constexpr int kTableAppend = -4;
 constexpr int kTableFieldNames = -5;

@@ -2,19 +2,12 @@
 #include "platform/named_event.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
 namespace purlgate {
-
-struct NamedEvent {
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool set = false;
-};
 
 namespace {
 
@@ -24,21 +17,21 @@ std::mutex& tableMutex() {
 }
 
 // Held for the whole process on purpose: threads may still wait on an event while the process ends.
-std::map<std::string, std::unique_ptr<NamedEvent>>& table() {
-  static auto* t = new std::map<std::string, std::unique_ptr<NamedEvent>>();
+std::map<std::string, std::unique_ptr<Event>>& table() {
+  static auto* t = new std::map<std::string, std::unique_ptr<Event>>();
   return *t;
 }
 
 }  // namespace
 
-NamedEvent* namedEvent(const char* name) {
+Event* namedEvent(const char* name) {
   std::lock_guard<std::mutex> lock(tableMutex());
   auto& slot = table()[name ? name : ""];
-  if (!slot) slot = std::make_unique<NamedEvent>();
+  if (!slot) slot = std::make_unique<Event>();
   return slot.get();
 }
 
-void eventSet(NamedEvent* event) {
+void eventSet(Event* event) {
   {
     std::lock_guard<std::mutex> lock(event->mutex);
     event->set = true;
@@ -46,17 +39,17 @@ void eventSet(NamedEvent* event) {
   event->changed.notify_all();
 }
 
-void eventReset(NamedEvent* event) {
+void eventReset(Event* event) {
   std::lock_guard<std::mutex> lock(event->mutex);
   event->set = false;
 }
 
-bool eventIsSet(NamedEvent* event) {
+bool eventIsSet(Event* event) {
   std::lock_guard<std::mutex> lock(event->mutex);
   return event->set;
 }
 
-bool eventWait(NamedEvent* event, int timeoutMs) {
+bool eventWait(Event* event, int timeoutMs) {
   std::unique_lock<std::mutex> lock(event->mutex);
   if (timeoutMs < 0) timeoutMs = 0;
   return event->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [event] { return event->set; });

@@ -112,6 +112,10 @@ int portAccess(const std::string& node, const PortUser& user) {
   return (bits & 6) == 6 ? 0 : EACCES;
 }
 
+std::string portOpenMessage(const std::string& name, const Error& error) {
+  return portOpenMessage(name, error.sysErrno);
+}
+
 std::string portOpenMessage(const std::string& name, int error, const std::string& devRoot) {
   return portOpenMessage(name, error, devRoot, currentPortUser());
 }

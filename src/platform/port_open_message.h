@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace purlgate {
 
 // Who opens a port, as the system checks it: ids, the groups of this login session, and the groups the
@@ -31,5 +33,7 @@ int portAccess(const std::string& node, const PortUser& user);
 std::string portOpenMessage(const std::string& name, int error, const std::string& devRoot = "/dev");
 std::string portOpenMessage(const std::string& name, int error, const std::string& devRoot,
                             const PortUser& user);
+// The same for an open that failed with error (its errno decides the words).
+std::string portOpenMessage(const std::string& name, const Error& error);
 
 }  // namespace purlgate

@@ -13,24 +13,39 @@ std::mutex factoryMutex;
 VirtualPortFactory virtualFactory;
 }  // namespace
 
+bool isVirtualPortName(const std::string& name) {
+  if (name.compare(0, 3, "SIM") != 0) return false;
+  for (std::size_t i = 3; i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
 void setVirtualPortFactory(VirtualPortFactory factory) {
   std::lock_guard<std::mutex> lock(factoryMutex);
   virtualFactory = std::move(factory);
 }
 
-int openSerialPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
-  port.reset();
-  if (name == "SIM") {
-    VirtualPortFactory factory;
-    {
-      std::lock_guard<std::mutex> lock(factoryMutex);
-      factory = virtualFactory;
-    }
-    if (!factory) return ENODEV;
-    port = factory();
-    return port ? 0 : ENODEV;
+Result<std::unique_ptr<SerialPort>> openPort(const std::string& name) {
+  if (!isVirtualPortName(name)) return openTermios(name);
+  VirtualPortFactory factory;
+  {
+    std::lock_guard<std::mutex> lock(factoryMutex);
+    factory = virtualFactory;
   }
-  return openTermiosPort(name, port);
+  std::unique_ptr<SerialPort> port = factory ? factory(name) : nullptr;
+  if (!port) return makeError(ErrorCode::fileError, "the virtual console is not available", ENODEV);
+  return port;
+}
+
+int portOrErrno(Result<std::unique_ptr<SerialPort>> opened, std::unique_ptr<SerialPort>& port) {
+  port.reset();
+  if (!opened) return opened.error().sysErrno;
+  port = std::move(*opened);
+  return 0;
+}
+
+int openSerialPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
+  return portOrErrno(openPort(name), port);
 }
 
 }  // namespace purlgate

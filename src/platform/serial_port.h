@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A serial port as the console link sees it: bytes in and out, the modem lines, and events.
-// Real ports are termios devices (/dev/<name>); the name "SIM" opens the virtual console, which the
-// sim module registers through setVirtualPortFactory.
+// Real ports are termios devices (/dev/<name>); the names "SIM", "SIM2" ... open virtual consoles, which
+// the sim module registers through setVirtualPortFactory.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/result.h"
 
 namespace purlgate {
 
@@ -46,11 +48,19 @@ class SerialPort {
   virtual int drain(int timeoutMs) = 0;
 };
 
-using VirtualPortFactory = std::function<std::unique_ptr<SerialPort>()>;
-// Installs the factory behind the port name "SIM" (null removes it).
+// True for the names of virtual consoles: "SIM", and "SIM" followed by digits ("SIM2").
+bool isVirtualPortName(const std::string& name);
+
+// Opens the virtual console of that name; null when it cannot be had.
+using VirtualPortFactory = std::function<std::unique_ptr<SerialPort>(const std::string& name)>;
+// Installs the factory behind the virtual port names (null removes it).
 void setVirtualPortFactory(VirtualPortFactory factory);
 
-// Opens the port of that name with the console's line settings. Returns 0 and the port, or an errno.
+// Opens the port of that name with the console's line settings, or says why not (with the errno).
+Result<std::unique_ptr<SerialPort>> openPort(const std::string& name);
+// The same as 0 and the port, or an errno.
 int openSerialPort(const std::string& name, std::unique_ptr<SerialPort>& port);
+// A port opened, or the errno of the failure (the form of openSerialPort).
+int portOrErrno(Result<std::unique_ptr<SerialPort>> opened, std::unique_ptr<SerialPort>& port);
 
 }  // namespace purlgate

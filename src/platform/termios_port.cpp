@@ -365,29 +365,29 @@ bool isPlainDeviceName(const std::string& name) {
   return true;
 }
 
-int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port) {
-  port.reset();
+Result<std::unique_ptr<SerialPort>> openConsoleDevice(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno;
-  auto fail = [fd](int e) {
+  if (fd < 0) return makeError(ErrorCode::fileError, "the device cannot be opened", errno);
+  auto fail = [fd](int e, const char* reason) {
     ::close(fd);
-    return e;
+    return makeError(e == ENOTTY ? ErrorCode::unsupported : ErrorCode::fileError, reason, e);
   };
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return fail(errno);
-  if (!S_ISCHR(st.st_mode)) return fail(ENOTTY);
+  if (::fstat(fd, &st) != 0) return fail(errno, "the device cannot be looked at");
+  if (!S_ISCHR(st.st_mode)) return fail(ENOTTY, "not a terminal device");
   // Everything is looked at before anything is changed: a device that is refused keeps its settings.
   termios old{};
-  if (::tcgetattr(fd, &old) != 0) return fail(errno == EINVAL ? ENOTTY : errno);
-  if (isUsersTerminal(fd, st)) return fail(ENOTTY);
+  if (::tcgetattr(fd, &old) != 0) return fail(errno == EINVAL ? ENOTTY : errno, "not a terminal device");
+  if (isUsersTerminal(fd, st)) return fail(ENOTTY, "the terminal of this session");
   // The lock keeps out other programs that respect it (and root, whom TIOCEXCL does not stop).
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
-  if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    return fail(errno == EWOULDBLOCK ? EBUSY : errno, "in use by another program");
+  if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno, "in use by another program");
   // From here on a refusal puts the line back as it was found.
   auto refuse = [&](int e) {
     ::tcsetattr(fd, TCSANOW, &old);
     ::ioctl(fd, TIOCNXCL);
-    return fail(e);
+    return fail(e, "the line does not take the console's settings");
   };
   termios t = old;
   makeConsoleTermios(t);
@@ -402,8 +402,11 @@ int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port
   if (!(now.c_cflag & PARENB) && !isPseudoTerminal(st)) return refuse(EINVAL);
   askLowLatency(fd);
   ::tcflush(fd, TCIOFLUSH);  // nothing left over from whoever used the line before
-  port = std::make_unique<TermiosPort>(fd);
-  return 0;
+  return std::unique_ptr<SerialPort>(std::make_unique<TermiosPort>(fd));
+}
+
+int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port) {
+  return portOrErrno(openConsoleDevice(path), port);
 }
 
 std::string terminalDeviceName(const std::string& path) {
@@ -411,13 +414,16 @@ std::string terminalDeviceName(const std::string& path) {
   return isPlainDeviceName(name) ? name : std::string();
 }
 
-int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
-  port.reset();
+Result<std::unique_ptr<SerialPort>> openTermios(const std::string& name) {
   // A terminal device typed as its path, "/dev/ttyUSB10", is the port "ttyUSB10".
   const std::string byPath = terminalDeviceName(name);
   const std::string plain = byPath.empty() ? name : byPath;
-  if (!isPlainDeviceName(plain)) return EINVAL;
-  return openTermiosDevice("/dev/" + plain, port);
+  if (!isPlainDeviceName(plain)) return makeError(ErrorCode::badArgument, "not a serial port name", EINVAL);
+  return openConsoleDevice("/dev/" + plain);
+}
+
+int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
+  return portOrErrno(openTermios(name), port);
 }
 
 }  // namespace purlgate

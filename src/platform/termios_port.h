@@ -11,12 +11,15 @@
 
 namespace purlgate {
 
-// Opens /dev/<name>: 0 and the port, or an errno (EINVAL when name is not a plain device name). A terminal
-// device's path "/dev/tty<name>" is taken as its name.
-int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port);
-
+// Opens /dev/<name> with the console's line settings, or says why not (the errno kept: EINVAL when name
+// is not a plain device name). A terminal device's path "/dev/tty<name>" is taken as its name.
+Result<std::unique_ptr<SerialPort>> openTermios(const std::string& name);
 // Opens a terminal device by its full path with the console's line settings, exclusively. The port name
-// check is the caller's; openTermiosPort is the way in for names that come from settings or users.
+// check is the caller's; openTermios is the way in for names that come from settings or users.
+Result<std::unique_ptr<SerialPort>> openConsoleDevice(const std::string& path);
+
+// The same two as 0 and the port, or the errno.
+int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port);
 int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port);
 
 // True for a plain device name such as "ttyUSB0": not empty, no "/", no "..", no control characters.

@@ -75,132 +75,159 @@ std::string format(const char* f, ...) {
   return text;
 }
 
-// What the steps append, before it is fitted into the caller's buffer.
-std::string describe(const WindowsFacts& f, WindowsVersionMemory& memory) {
-  uint32_t major = f.major, minor = f.minor, build = f.build;
-  if (f.kernelVersion) {
-    major = f.kernelMajor;
-    minor = f.kernelMinor;
-    build = f.kernelBuild;
-  }
-  const uint32_t p = f.processor;
-  const bool workstation = f.productType == 1;
+// The facts' numbers: platforms, product types and processor architectures.
+constexpr uint32_t kPlatformWin32s = 0, kPlatformWindows = 1, kPlatformNt = 2;
+constexpr uint32_t kProductWorkstation = 1, kProductDomainController = 2, kProductServer = 3;
+constexpr uint32_t kProcessorIntel = 0, kProcessorItanium = 6, kProcessorAmd64 = 9;
+
+struct Version {
+  uint32_t major, minor, build;
+};
+
+// The version to name: the kernel's where it is known (the one reported may be a compatibility lie).
+Version versionOf(const WindowsFacts& f) {
+  if (f.kernelVersion) return {f.kernelMajor, f.kernelMinor, f.kernelBuild};
+  return {f.major, f.minor, f.build};
+}
+
+// Win32s and the Windows 95 line.
+std::string olderPlatformName(const WindowsFacts& f, const Version& v) {
+  if (f.platformId == kPlatformWin32s) return "Microsoft Win32s";
+  if (f.platformId != kPlatformWindows) return "";
   const char sp1 = f.servicePack.size() > 1 ? f.servicePack[1] : 0;
   std::string s;
-  switch (f.platformId) {
-    case 0:
-      return "Microsoft Win32s";
-    case 1:
-      if (major == 4 && minor == 0) {
-        s = "Microsoft Windows 95 ";
-        if (sp1 == 'C' || sp1 == 'B') s += "OSR2 ";
-      } else if (major == 4 && minor == 10) {
-        s = "Microsoft Windows 98 ";
-        if (sp1 == 'A') s += "SE ";
-      } else if (major == 4 && minor == 90) {
-        s = "Microsoft Windows Millennium Edition";
-      }
-      return s;
-    case 2:
-      break;
-    default:
-      return s;
+  if (v.major == 4 && v.minor == 0) {
+    s = "Microsoft Windows 95 ";
+    if (sp1 == 'C' || sp1 == 'B') s += "OSR2 ";
+  } else if (v.major == 4 && v.minor == 10) {
+    s = "Microsoft Windows 98 ";
+    if (sp1 == 'A') s += "SE ";
+  } else if (v.major == 4 && v.minor == 90) {
+    s = "Microsoft Windows Millennium Edition";
   }
-  s = "Microsoft ";
-  if (major == 10 && minor == 0 && workstation) {
+  return s;
+}
+
+// Windows 10 and later: the release, and what the registry adds (remembered for the build line).
+void appendVersion10(const WindowsFacts& f, Version& v, WindowsVersionMemory& memory, std::string& s) {
+  if (v.major != 10 || v.minor != 0) return;
+  if (f.productType == kProductWorkstation) {
     if (f.currentVersionKey) {
       if (f.updateBuildRevision) memory.updateBuildRevision = *f.updateBuildRevision;
       if (f.displayVersion) memory.displayVersion = f.displayVersion->substr(0, 79);
     }
-    s += build < 22000 ? "Windows 10 " : "Windows 11 ";
+    s += v.build < 22000 ? "Windows 10 " : "Windows 11 ";
+    return;
   }
-  if (major == 10 && minor == 0 && !workstation) {
-    if (f.currentVersionKey && !f.currentBuild.empty())
-      build = static_cast<uint32_t>(std::strtoul(f.currentBuild.c_str(), nullptr, 10));
-    const char* year = build > 26100    ? "20XX"
-                       : build > 20348  ? "2025"
-                       : build > 17763  ? "2022"
-                       : build == 17763 ? "2019"
+  if (f.currentVersionKey && !f.currentBuild.empty())
+    v.build = static_cast<uint32_t>(std::strtoul(f.currentBuild.c_str(), nullptr, 10));
+  const char* year = v.build > 26100    ? "20XX"
+                     : v.build > 20348  ? "2025"
+                     : v.build > 17763  ? "2022"
+                     : v.build == 17763 ? "2019"
                                         : "2016";
-    s += format("Windows Server %s", year);
-  }
-  if (major == 6 && minor == 3) s += workstation ? "Windows 8.1 " : "Windows Server 2012 R2 ";
-  if (major == 6 && minor == 2) s += workstation ? "Windows 8 " : "Windows Server 2012 ";
-  if (major == 6 && minor == 1) s += workstation ? "Windows 7 " : "Windows Server 2008 R2 ";
-  if ((major > 6 || (major == 6 && minor != 0)) && f.currentVersionKey) {
+  s += format("Windows Server %s", year);
+}
+
+// Windows Vista to 8.1 and their servers, with the edition the registry names.
+void appendVersion6(const WindowsFacts& f, Version& v, std::string& s) {
+  const bool workstation = f.productType == kProductWorkstation;
+  if (v.major == 6 && v.minor == 3) s += workstation ? "Windows 8.1 " : "Windows Server 2012 R2 ";
+  if (v.major == 6 && v.minor == 2) s += workstation ? "Windows 8 " : "Windows Server 2012 ";
+  if (v.major == 6 && v.minor == 1) s += workstation ? "Windows 7 " : "Windows Server 2008 R2 ";
+  if ((v.major > 6 || (v.major == 6 && v.minor != 0)) && f.currentVersionKey) {
     if (!f.currentBuild.empty())
-      build = static_cast<uint32_t>(std::strtoul(f.currentBuild.c_str(), nullptr, 10));
+      v.build = static_cast<uint32_t>(std::strtoul(f.currentBuild.c_str(), nullptr, 10));
     if (!f.editionId.empty()) s += format(" %s", f.editionId.c_str());
   }
-  if (major == 6 && minor == 0) {
+  if (v.major == 6 && v.minor == 0) {
     s += workstation ? "Windows Vista " : "Windows Server 2008 ";
     s += windowsEditionName(f.productInfo);
-    if (p == 9) s += ", 64-bit";
-    if (p == 0) s += ", 32-bit";
+    if (f.processor == kProcessorAmd64) s += ", 64-bit";
+    if (f.processor == kProcessorIntel) s += ", 32-bit";
   }
-  if (major == 5 && minor == 2) {
+}
+
+// Windows NT 4 to Server 2003 by name.
+void appendVersion5(const WindowsFacts& f, const Version& v, std::string& s) {
+  if (v.major == 5 && v.minor == 2) {
     if (f.serverR2 != 0)
       s += "Windows Server 2003 \"R2\" ";
-    else if (workstation && p == 9)
+    else if (f.productType == kProductWorkstation && f.processor == kProcessorAmd64)
       s += "Windows XP Professional x64 Edition ";
     else
       s += "Windows Server 2003, ";
   }
-  if (major == 5 && minor == 1) s += "Windows XP ";
-  if (major == 5 && minor == 0) s += "Windows 2000 ";
-  if (major <= 4) s += "Windows NT ";
-  if (major < 6 && f.extended) {
-    const bool datacenter = f.suiteMask & kSuiteDatacenter, enterprise = f.suiteMask & kSuiteEnterprise;
-    if (workstation && p != 9) {
-      if (major == 4)
-        s += "Workstation 4.0 ";
-      else
-        s += (f.suiteMask & kSuitePersonal) ? "Home Edition " : "Professional ";
-    } else if (f.productType == 2 || f.productType == 3) {
-      if (major == 5 && minor == 2) {
-        if (p == 6) {
-          if (datacenter)
-            s += "Datacenter Edition for Itanium-based Systems";
-          else if (enterprise)
-            s += "Enterprise Edition for Itanium-based Systems";
-        } else if (p == 9) {
-          s += datacenter   ? "Datacenter x64 Edition "
-               : enterprise ? "Enterprise x64 Edition "
-                            : "Standard x64 Edition ";
-        } else {
-          s += datacenter                         ? "Datacenter Edition "
-               : enterprise                       ? "Enterprise Edition "
-               : (f.suiteMask & kSuiteBlade) != 0 ? "Web Edition "
-                                                  : "Standard Edition ";
-        }
-      } else if (major == 5 && minor == 0) {
-        s += datacenter ? "Datacenter Server " : enterprise ? "Advanced Server " : "Server ";
-      } else {
-        s += enterprise ? "Server 4.0, Enterprise Edition " : "Server 4.0 ";
-      }
+  if (v.major == 5 && v.minor == 1) s += "Windows XP ";
+  if (v.major == 5 && v.minor == 0) s += "Windows 2000 ";
+  if (v.major <= 4) s += "Windows NT ";
+}
+
+// The edition of Windows NT 4 to Server 2003 from the suite and product type of the extended facts.
+std::string suiteEdition(const WindowsFacts& f, const Version& v) {
+  const uint32_t p = f.processor;
+  const bool datacenter = f.suiteMask & kSuiteDatacenter, enterprise = f.suiteMask & kSuiteEnterprise;
+  if (f.productType == kProductWorkstation && p != kProcessorAmd64) {
+    if (v.major == 4) return "Workstation 4.0 ";
+    return (f.suiteMask & kSuitePersonal) ? "Home Edition " : "Professional ";
+  }
+  if (f.productType != kProductDomainController && f.productType != kProductServer) return "";
+  if (v.major == 5 && v.minor == 2) {
+    if (p == kProcessorItanium) {
+      if (datacenter) return "Datacenter Edition for Itanium-based Systems";
+      if (enterprise) return "Enterprise Edition for Itanium-based Systems";
+      return "";
     }
+    if (p == kProcessorAmd64)
+      return datacenter   ? "Datacenter x64 Edition "
+             : enterprise ? "Enterprise x64 Edition "
+                          : "Standard x64 Edition ";
+    return datacenter                         ? "Datacenter Edition "
+           : enterprise                       ? "Enterprise Edition "
+           : (f.suiteMask & kSuiteBlade) != 0 ? "Web Edition "
+                                              : "Standard Edition ";
   }
-  if (major < 6 && !f.extended) {
-    if (!f.productOptions || f.productOptions->size() >= 80) return s;
-    const char* t = f.productOptions->c_str();
-    if (strcasecmp(t, "WINNT") == 0) s += "Workstation ";
-    if (strcasecmp(t, "LANMANNT") == 0) s += "Server ";
-    if (strcasecmp(t, "SERVERNT") == 0) s += "Advanced Server ";
-    s += format("%u.%u ", major, minor);
+  if (v.major == 5 && v.minor == 0)
+    return datacenter ? "Datacenter Server " : enterprise ? "Advanced Server " : "Server ";
+  return enterprise ? "Server 4.0, Enterprise Edition " : "Server 4.0 ";
+}
+
+// The edition of an older NT from its product options and the version number; false when the options
+// are not known (the description then ends without its build).
+bool appendProductOptions(const WindowsFacts& f, const Version& v, std::string& s) {
+  if (!f.productOptions || f.productOptions->size() >= 80) return false;
+  const char* t = f.productOptions->c_str();
+  if (strcasecmp(t, "WINNT") == 0) s += "Workstation ";
+  if (strcasecmp(t, "LANMANNT") == 0) s += "Server ";
+  if (strcasecmp(t, "SERVERNT") == 0) s += "Advanced Server ";
+  s += format("%u.%u ", v.major, v.minor);
+  return true;
+}
+
+// The service pack and build (with the update revision that Windows 10 and later keep).
+std::string buildLine(const WindowsFacts& f, const Version& v, const WindowsVersionMemory& memory) {
+  const unsigned shownBuild = v.build & 0xFFFFu;
+  if (v.major == 4 && strcasecmp(f.servicePack.c_str(), "Service Pack 6") == 0) {
+    if (f.hotfixQ246009) return format("Service Pack 6a (Build %u)", shownBuild);
+    return format("%s (Build %u)", f.servicePack.c_str(), shownBuild);
   }
-  const unsigned shownBuild = build & 0xFFFFu;
-  if (major == 4 && strcasecmp(f.servicePack.c_str(), "Service Pack 6") == 0) {
-    if (f.hotfixQ246009)
-      s += format("Service Pack 6a (Build %u)", shownBuild);
-    else
-      s += format("%s (Build %u)", f.servicePack.c_str(), shownBuild);
-  } else if (memory.updateBuildRevision != 0) {
-    s += format(" %s %s (Build %u.%u)", f.servicePack.c_str(), memory.displayVersion.c_str(), shownBuild,
-                memory.updateBuildRevision);
-  } else {
-    s += format(" %s (Build %u)", f.servicePack.c_str(), shownBuild);
-  }
-  return s;
+  if (memory.updateBuildRevision != 0)
+    return format(" %s %s (Build %u.%u)", f.servicePack.c_str(), memory.displayVersion.c_str(), shownBuild,
+                  memory.updateBuildRevision);
+  return format(" %s (Build %u)", f.servicePack.c_str(), shownBuild);
+}
+
+// What the steps append, before it is fitted into the caller's buffer.
+std::string describe(const WindowsFacts& f, WindowsVersionMemory& memory) {
+  Version v = versionOf(f);
+  if (f.platformId != kPlatformNt) return olderPlatformName(f, v);
+  std::string s = "Microsoft ";
+  appendVersion10(f, v, memory, s);
+  appendVersion6(f, v, s);
+  appendVersion5(f, v, s);
+  if (v.major < 6 && f.extended) s += suiteEdition(f, v);
+  if (v.major < 6 && !f.extended && !appendProductOptions(f, v, s)) return s;
+  return s + buildLine(f, v, memory);
 }
 
 }  // namespace

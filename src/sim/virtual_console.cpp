@@ -40,8 +40,9 @@ void waitUntil(Clock::time_point when) {
 
 class Console {
  public:
-  Console(const SimOptions& options, bool enterHeld, std::function<void()> faultHook)
+  Console(const std::string& port, const SimOptions& options, bool enterHeld, std::function<void()> faultHook)
       : options_(options), faultHook_(std::move(faultHook)) {
+    report_.port = port;
     report_.protocol = options.protocol;
     std::lock_guard<std::mutex> lock(mutex_);
     worker_ = std::thread([this] { runSchedule(); });
@@ -490,11 +491,11 @@ class VirtualPort : public SerialPort {
   std::shared_ptr<Console> console_;
 };
 
-std::unique_ptr<SerialPort> openVirtualPort() {
+std::unique_ptr<SerialPort> openVirtualPort(const std::string& name) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (!s.installed || cablePulled) return nullptr;
-  auto console = std::make_shared<Console>(s.options, s.enterHeld, s.faultHook);
+  auto console = std::make_shared<Console>(name, s.options, s.enterHeld, s.faultHook);
   s.sessions.push_back(console);
   return std::make_unique<VirtualPort>(console);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The virtual console: a stand-in for the knitting machine's console behind the port name "SIM". It
+// The virtual console: a stand-in for the knitting machine's console behind the port name "SIM" (and
+// "SIM2" ..., each opening a console of its own). It
 // speaks the console's side of the pattern and the software protocols (CTS up and an XON for every block
 // it is ready for, CTS down while it works), checks every byte it receives against the wire format,
 // keeps what it received, can model the line speed and can misbehave on purpose.
@@ -49,6 +50,7 @@ struct SimItem {
 
 // What one session (one opening of the port) received.
 struct SimReport {
+  std::string port;  // the name it was opened by: "SIM", "SIM2" ...
   SimProtocol protocol = SimProtocol::pattern;
   std::vector<uint8_t> received;                  // every byte, in order
   std::vector<std::size_t> blocks;                // the size of every block the console took

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Downloading from the main dialog: the checks, the dialogs that get the console ready, and the progress
 // dialog that follows the transfer of the download session without holding up the user interface.
+#include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -36,6 +39,9 @@ std::string endingMessage(const Ending& e, bool backBedNext) {
 }
 
 constexpr int kInProgressLabel = 5003;
+// Service codes typed as the technique with debug on: load console software, split a ROM image.
+constexpr long long kServiceLoadSoftware = 5757;
+constexpr long long kServiceSplitRom = 7070;
 
 void setItemById(DlgCtl* handle, const char* tag, const std::string& text) {
   const int index = dlgGetIndexFromTag(handle, tag);
@@ -57,6 +63,61 @@ std::string runningStatus(const DownloadProgress& p) {
   return std::string();
 }
 
+// The progress dialog's items, filled from the transfer's state on the UI thread: what changed since
+// the last look, in the order the transfer made it (the range before the row, the exit code before
+// InProgress drops).
+class ProgressItems {
+ public:
+  ProgressItems(Bag* app, const DownloadSession& session) : app_(app), session_(session) {}
+
+  void publish() {
+    const TransferState& st = session_.transfer->state;
+    if (const std::string item = st.item(); item != item_) {
+      item_ = item;
+      bagSetString(app_, items::kPattern2Load, item.c_str());
+    }
+    if (const int range = st.rangeCount; range != rangeCount_) {
+      rangeCount_ = range;
+      row_ = 0;
+      bagSetNumeric(app_, items::kPnRows, st.rows);
+      bagSetNumeric(app_, items::kPnStitches, st.stitches);
+      bagSetNumeric(app_, items::kProgressRange, st.rows);
+      bagSetItem(app_, items::kPiRow, nullptr, 0);
+      bagSetItem(app_, items::kProgress, nullptr, 0);
+    }
+    if (const int row = st.row; row != row_) {
+      row_ = row;
+      bagSetNumeric(app_, items::kPiRow, row);
+      bagSetNumeric(app_, items::kProgress, row);
+    }
+    if (const int count = st.statusCount(); count != statusCount_) {
+      statusCount_ = count;
+      const std::string status = st.status();
+      if (status.empty())
+        bagSetItem(app_, items::kStatus, nullptr, 0);
+      else
+        bagSetString(app_, items::kStatus, status.c_str());
+    }
+    if (const uint32_t id = st.threadId; id != threadId_) {
+      threadId_ = id;
+      bagSetNumeric(app_, items::kHXfrThread, static_cast<int32_t>(id));
+    }
+    if (inProgress_ && !st.inProgress) {
+      inProgress_ = false;
+      bagSetNumeric(app_, items::kXfrExitCode, exitNumber(st.exit));
+      bagSetNumeric(app_, items::kInProgress, 0);
+    }
+  }
+
+ private:
+  Bag* app_;
+  const DownloadSession& session_;
+  std::string item_;
+  int rangeCount_ = 0, row_ = 0, statusCount_ = -1;
+  uint32_t threadId_ = 0;
+  bool inProgress_ = true;
+};
+
 }  // namespace
 
 bool followTransfer(DlgWindow window, DownloadSession& session, const DownloadStart& start,
@@ -69,13 +130,35 @@ bool followTransfer(DlgWindow window, DownloadSession& session, const DownloadSt
   bagSetString(app, items::kStatus, "Press the large ENT key on the console");
   bagSetNumeric(app, items::kInProgress, 1);
   bagSetNumeric(app, items::kXfrComplete, 0);
-  activeSession = &session;
-  dlgDoDialog(window, "XfrProgress", stage, app);
-  // The dialog closes only after the end; a dialog closed otherwise still stops the transfer.
-  if (!waitDownloadEnd(session, 0)) {
-    cancelDownload(session);
-    waitDownloadEnd(session, -1);
+  bagSetNumeric(app, items::kBed, session.bed);
+  ProgressItems progress(app, session);
+  {
+    // The threads tell of every change; the items follow on this thread, once for any number of changes
+    // that came meanwhile. Declared last, the receiver goes first: nothing queued to it runs after.
+    std::atomic<bool> queued{false};
+    QObject receiver;
+    TransferState& state = session.transfer->state;
+    state.setObserver([&queued, &receiver, &progress] {
+      if (queued.exchange(true)) return;
+      QMetaObject::invokeMethod(
+          &receiver,
+          [&queued, &progress] {
+            queued = false;
+            progress.publish();
+          },
+          Qt::QueuedConnection);
+    });
+    progress.publish();  // what happened before the observer was there
+    activeSession = &session;
+    dlgDoDialog(window, "XfrProgress", stage, app);
+    // The dialog closes only after the end; a dialog closed otherwise still stops the transfer.
+    if (!waitDownloadEnd(session, 0)) {
+      cancelDownload(session);
+      waitDownloadEnd(session, -1);
+    }
+    state.setObserver(nullptr);
   }
+  progress.publish();
   activeSession = nullptr;
   return true;
 }
@@ -107,7 +190,7 @@ bool cableForDownload(DlgWindow window, Bag* app) {
     ctx.withoutCable = false;
     const std::string port = bagGetString(app, items::kPort1);
     if (port.empty() ||
-        bagTableFindField(app, "Ports", port.data(), static_cast<int>(port.size()), 0, 0) < 0) {
+        bagTableFindField(app, items::kPorts, port.data(), static_cast<int>(port.size()), 0, 0) < 0) {
       Table* t = bagGetTable(app, items::kPorts);
       if (t && tableRowCount(t) > 0) bagSetString(app, items::kPort1, tableGetField(t, 0, 0).c_str());
       tableDestroy(t);
@@ -125,8 +208,8 @@ int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app)
   if (refuseTypedTechnique(window, app)) return 1;
   if (bagGetNumeric(app, items::kDebug) != 0) {
     const long long number = techniqueNumber(technique);
-    if (number == 5757) return dlgDoProcedure(window, "Bin2E8k", stage, app);
-    if (number == 7070) return dlgDoProcedure(window, "SplitRom", stage, app);
+    if (number == kServiceLoadSoftware) return dlgDoProcedure(window, "Bin2E8k", stage, app);
+    if (number == kServiceSplitRom) return dlgDoProcedure(window, "SplitRom", stage, app);
   }
   bagSetNumeric(app, items::kCancelling, 0);
   DownloadSession session;
@@ -184,7 +267,7 @@ int CB_Progress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
         return;
       const std::string status = runningStatus(downloadProgress(*activeSession));
       if (!status.empty() && status != bagGetString(app, items::kStatus))
-        setItemById(handle, "_Status", status);
+        setItemById(handle, items::kStatus, status);
     });
     timer->start(200);
   }
@@ -229,7 +312,7 @@ int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     const int label = dlgGetIndexFromId(handle, kInProgressLabel);
     const std::string word = e.end.success ? uiText("Messages", "Done") : localMessage(e.end.text);
     if (label >= 0) dlgSetItem(handle, label, word.c_str(), static_cast<int>(word.size()) + 1);
-    setItemById(handle, "_Status", endingMessage(e, backBedFollows && e.bed == 1));
+    setItemById(handle, items::kStatus, endingMessage(e, backBedFollows && e.bed == 1));
   }
   return dlgCtlDefProc(handle, message, p1, p2);
 }
@@ -239,7 +322,8 @@ int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message == kDlgBeforeAct && app && bagGetNumeric(app, items::kXfrComplete) == 0) return kDlgHoldBack;
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (message == kDlgActivated && app)
-    for (const char* item : {"pnRows", "pnStitches", "piRow", "Progress", "XfrComplete"})
+    for (const char* item :
+         {items::kPnRows, items::kPnStitches, items::kPiRow, items::kProgress, items::kXfrComplete})
       bagSetItem(app, item, nullptr, 0);
   return r;
 }
@@ -252,7 +336,7 @@ int CB_Cancel(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
       cancelDownload(*activeSession);
     else
       bagSetNumeric(app, items::kCancelling, 1);
-    setItemById(handle, "_Status", "Aborting...");
+    setItemById(handle, items::kStatus, "Aborting...");
     return kDlgHoldBack;
   }
   return dlgCtlDefProc(handle, message, p1, p2);

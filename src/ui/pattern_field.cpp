@@ -24,6 +24,7 @@
 #include "platform/printable.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
+#include "ui/string_ids.h"
 
 namespace purlgate {
 
@@ -171,7 +172,7 @@ int browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool front) {
     if (path.empty() && !front) path = folderOf(bagGetString(app, items::kCurrentPattern));
   }
   if (!ChoosePatternFile(path, window)) {
-    dlgDoMessageEx(window, 0, 3004, 3005);
+    dlgDoMessageEx(window, 0, strings::kBrowse, strings::kNoPatternFileSelected);
     return dlgCtlDefProc(handle, message, p1, p2);
   }
   if (isMarkerFile(path)) {
@@ -183,7 +184,7 @@ int browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool front) {
   }
   if (lower(patternExtension(path)) == "ksl") {
     if (SelectKslPattern(path, kslChooserTrampoline, nullptr) != 0) {
-      dlgDoMessageEx(window, 0, 3004, 3005);
+      dlgDoMessageEx(window, 0, strings::kBrowse, strings::kNoPatternFileSelected);
       return dlgCtlDefProc(handle, message, p1, p2);
     }
   }
@@ -234,7 +235,7 @@ int& rememberedFilterPosition() {
 
 bool ChoosePatternFile(std::string& path, DlgWindow) {
   std::string title;
-  formdeck::findString(3071, title);
+  formdeck::findString(strings::kSelectPatternFile, title);
   if (title.size() > 63) title.resize(63);
   int position = rememberedFilter > 0 ? rememberedFilter : 1;
   // A folder given ("/.../") is where the dialog opens.
@@ -304,7 +305,8 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     dlgSetItem(handle, dlgGetIndexFromHandle(handle), good.c_str(), 0);
   };
   if (path.find('.') == std::string::npos) {
-    dlgDoMessageFmtEx(window, 0, 3006, 3007, printableName(path).c_str());
+    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoExtension,
+                      printableName(path).c_str());
     failed();
     return r;
   }
@@ -313,7 +315,8 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   loadPatternFile(path.c_str(), &raw, &size, true);
   StiPtr image(raw);
   if (!image) {
-    dlgDoMessageFmtEx(window, 0, 3006, 3008, printableName(path).c_str());
+    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion,
+                      printableName(path).c_str());
     failed();
     return r;
   }

@@ -37,6 +37,7 @@
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "ui/program.h"
+#include "ui/string_ids.h"
 
 namespace purlgate {
 
@@ -204,7 +205,7 @@ int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   const int status = dlgGetIndexFromTag(handle, "_Status");
   QWidget* field = status >= 0 ? dlgGetDlgItem(window, dlgGetItemInfo(handle, status, 2)) : nullptr;
   std::string text;
-  if (!formdeck::findString(3009, text) || text.empty()) text = ">>Printing...";
+  if (!formdeck::findString(strings::kPrinting, text) || text.empty()) text = ">>Printing...";
   if (text.size() > 255) text.resize(255);
   // Only the field shows it, while the print runs; the item _Status stays as it is.
   const QString before = fieldText(field);

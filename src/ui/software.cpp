@@ -14,6 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/printable.h"
 #include "ui/program.h"
+#include "ui/string_ids.h"
 
 namespace purlgate {
 
@@ -73,7 +74,7 @@ int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (!sub) return r;
   std::string path = softwareFolder() + sub + bagGetString(app, items::kName);
   std::string title;
-  formdeck::findString(3071, title);
+  formdeck::findString(strings::kSelectPatternFile, title);
   if (title.size() > 63) title.resize(63);
   log("%s\n", printableName(path).c_str());
   // One remembered filter position serves every file dialog; this one has a single entry.
@@ -90,14 +91,15 @@ int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     else
       bagSetString(app, items::kBin2Load, path.c_str());
   } else
-    dlgDoMessageEx(window, 0, 3004, 3005);
-  for (const char* table : {"PrgTable", "LdTable", "TPTable"}) bagSetItem(app, table, nullptr, 0);
+    dlgDoMessageEx(window, 0, strings::kBrowse, strings::kNoPatternFileSelected);
+  for (const char* table : {items::kPrgTable, items::kLdTable, items::kTPTable})
+    bagSetItem(app, table, nullptr, 0);
   return r;
 }
 
 int SplitRom(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
   const std::string path = bagGetString(app, items::kCurrentPattern);
-  if (SplitRom(app) == 1) return 1;
+  if (splitRomFile(path) == 1) return 1;
   // Nothing was written; say why rather than leave the knitter looking for files that never came.
   std::size_t size = 0;
   const int error = checkRegularFile(path, kMaxInputFileSize, &size);

@@ -18,6 +18,7 @@
 #include "shell/settings_store.h"
 #include "sim/virtual_console.h"
 #include "ui/program.h"
+#include "ui/string_ids.h"
 
 namespace purlgate {
 
@@ -73,7 +74,7 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
   if (!path.empty() && ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
     // A mistyped name says so, and the stored pattern stays rather than being replaced by nothing.
     const std::string text = "Cannot load file " + printableName(path) + "; it does not exist";
-    dlgDoMessageEx(window, kMbIconExclamation, 3006, text.c_str());
+    dlgDoMessageEx(window, kMbIconExclamation, strings::kPatternLoad, text.c_str());
   } else if (!path.empty()) {
     bagSetString(app, items::kCurrentPattern, path.c_str());
   }

@@ -216,6 +216,52 @@ TEST_F(DownloadSessionTest, ASilentConsoleGetsTheWaitingHintAndThenAdvice) {
   EXPECT_TRUE(lastSession().received.empty());
 }
 
+// Two sessions on two virtual consoles at once: each sends its own pattern to its own port, and a cancel
+// in one leaves the other running.
+TEST_F(DownloadSessionTest, TwoSessionsOnTwoPortsRunSideBySide) {
+  DownloadSession a = session(writeFile("a", busyPattern(6, 40)));
+  DownloadSession b = session(writeFile("b", busyPattern(3, 7)));
+  b.request.port = "SIM2";
+  auto report = [](const std::string& port) {
+    sim::SimReport last;
+    for (const sim::SimReport& r : sim::virtualConsoleReports())
+      if (r.port == port) last = r;
+    return last;
+  };
+
+  sim::holdVirtualConsoleEnter();
+  ASSERT_TRUE(startPatternBed(a, 1).started);
+  ASSERT_TRUE(startPatternBed(b, 1).started);
+  cancelDownload(a);
+  ASSERT_TRUE(waitDownloadEnd(a, 20000));
+  EXPECT_EQ(8, downloadEnd(a).exitCode);
+  EXPECT_FALSE(waitDownloadEnd(b, 0)) << "the cancel of the other session ended this one";
+  sim::pressVirtualConsoleEnter();
+  ASSERT_TRUE(waitDownloadEnd(b, 20000));
+  EXPECT_TRUE(downloadEnd(b).success) << downloadEnd(b).text;
+  EXPECT_TRUE(report("SIM2").complete);
+  EXPECT_TRUE(report("SIM").received.empty());
+
+  sim::holdVirtualConsoleEnter();
+  ASSERT_TRUE(startPatternBed(a, 1).started);
+  ASSERT_TRUE(startPatternBed(b, 1).started);
+  EXPECT_EQ(DownloadState::waiting, downloadProgress(a).state);
+  EXPECT_EQ(DownloadState::waiting, downloadProgress(b).state);
+  sim::pressVirtualConsoleEnter();
+  ASSERT_TRUE(waitDownloadEnd(a, 20000));
+  ASSERT_TRUE(waitDownloadEnd(b, 20000));
+  EXPECT_TRUE(downloadEnd(a).success) << downloadEnd(a).text;
+  EXPECT_TRUE(downloadEnd(b).success) << downloadEnd(b).text;
+  const sim::SimReport ra = report("SIM"), rb = report("SIM2");
+  EXPECT_TRUE(ra.complete);
+  EXPECT_TRUE(rb.complete);
+  EXPECT_EQ(6, ra.rows);
+  EXPECT_EQ(40, ra.stitches);
+  EXPECT_EQ(3, rb.rows);
+  EXPECT_EQ(7, rb.stitches);
+  EXPECT_TRUE(ra.errors.empty() && rb.errors.empty());
+}
+
 TEST_F(DownloadSessionTest, RefusalsComeBackWithTheirMessages) {
   const std::string one = writeFile("one.pbm", {'P', '1', '\n', '3', ' ', '1', '\n', '0', '0', '0', '\n'});
   std::string wideText = "P1\n384 1\n";
@@ -360,13 +406,13 @@ TEST_F(DownloadSessionTest, ATransferThreadsMessagesAreQueuedForTheFrontEnd) {
     shownOn.push_back(currentThreadId());
     return kAnswerOk;
   });
-  takeDownloadMessages();
   DownloadSession s = session(file);
+  takeDownloadMessages(s);
   ASSERT_TRUE(startPatternBed(s, 1).started);
   ASSERT_TRUE(waitDownloadEnd(s, 20000));
   setMessageHook(std::move(previous));
   for (uint32_t thread : shownOn) EXPECT_EQ(frontEnd, thread);
-  const std::vector<QueuedMessage> queued = takeDownloadMessages();
+  const std::vector<QueuedMessage> queued = takeDownloadMessages(s);
   ASSERT_EQ(1u, queued.size());
   EXPECT_EQ("Text conversion", queued[0].caption);
   EXPECT_EQ("Discarded $bogus line", queued[0].text);

@@ -92,7 +92,7 @@ class LinkTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    finishTransfer(-1);
+    finishTransfer(xfer_, -1);
     setLogObserver(nullptr);
     sim::removeVirtualConsole();
     std::string cmd = "rm -rf '" + dir_ + "'";
@@ -130,12 +130,11 @@ class LinkTest : public ::testing::Test {
 
   // Runs a pattern download of file to its end, with a cancel request as above.
   TransferStart download(const std::string& file, int cancel = kNoCancel, int bed = 1) {
-    return run([&] { return startPatternDownload(bag_, file, bed); }, cancel);
+    return run([&] { return startPatternDownload(xfer_, "SIM", file, bed); }, cancel);
   }
 
   TransferStart sendSoftware(const std::string& file, int cancel = kNoCancel) {
-    bagSetString(bag_, "Bin2Load", file.c_str());
-    return run([&] { return startSoftwareDownload(bag_); }, cancel);
+    return run([&] { return startSoftwareDownload(xfer_, "SIM", file); }, cancel);
   }
 
   // ENT is pressed once the start is over, as the user does when the program asks for it: a console
@@ -143,11 +142,10 @@ class LinkTest : public ::testing::Test {
   // thread that ended as a start that failed.
   template <typename Start>
   TransferStart run(Start start, int cancel) {
-    bagSetNumeric(bag_, "Cancelling", 0);
-    Bag* bag = bag_;
-    sim::onVirtualConsoleFault(cancel == kCancelAtFault
-                                   ? std::function<void()>([bag] { bagSetNumeric(bag, "Cancelling", 1); })
-                                   : nullptr);
+    xfer_.state.cancel = false;
+    TransferState* state = &xfer_.state;
+    sim::onVirtualConsoleFault(
+        cancel == kCancelAtFault ? std::function<void()>([state] { state->cancel = true; }) : nullptr);
     sim::holdVirtualConsoleEnter();
     const TransferStart s = start();
     sim::pressVirtualConsoleEnter();
@@ -159,9 +157,9 @@ class LinkTest : public ::testing::Test {
     if (s.result != 1) return;
     if (cancel >= 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(cancel));
-      bagSetNumeric(bag_, "Cancelling", 1);
+      xfer_.state.cancel = true;
     }
-    ASSERT_TRUE(finishTransfer(20000)) << "the transfer did not end";
+    ASSERT_TRUE(finishTransfer(xfer_, 20000)) << "the transfer did not end";
   }
 
   // Before starts that are to fail: a thread that fails ends at once, but on a busy machine a new thread
@@ -169,7 +167,7 @@ class LinkTest : public ::testing::Test {
   // only the wait on a com thread that has opened its port.
   static void expectFailedStarts() { linkTimings().startCheckMs = 1000; }
 
-  int exitCode() { return bagGetNumeric(bag_, "XfrExitCode"); }
+  int exitCode() { return exitNumber(xfer_.state.exit); }
 
   sim::SimReport lastSession() {
     auto reports = sim::virtualConsoleReports();
@@ -177,6 +175,7 @@ class LinkTest : public ::testing::Test {
   }
 
   Bag* bag_ = nullptr;
+  Transfer xfer_;  // the transfer of download() and sendSoftware()
   std::string dir_;
   std::mutex logMutex_;
   std::vector<std::string> log_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pattern downloads end to end against the virtual console.
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "console/pattern_code.h"
@@ -67,8 +68,8 @@ TEST_F(PatternTransfer, SendsTheExamplesByteForByte) {
     EXPECT_EQ(c.rows, r.decodedRows) << c.name;
     EXPECT_TRUE(r.complete) << c.name;
     EXPECT_TRUE(r.errors.empty()) << c.name << ": " << (r.errors.empty() ? "" : r.errors[0]);
-    EXPECT_EQ(0, bagGetNumeric(bag_, "InProgress"));
-    EXPECT_EQ(static_cast<int>(c.rows.size()), bagGetNumeric(bag_, "piRow"));
+    EXPECT_FALSE(xfer_.state.inProgress);
+    EXPECT_EQ(static_cast<int>(c.rows.size()), xfer_.state.row);
   }
   EXPECT_TRUE(logged("Writing row #1, byte 66 for 36\n"));
 }
@@ -107,10 +108,11 @@ TEST_F(PatternTransfer, APortThatCannotOpenStopsTheStart) {
   const TransferStart s = download(writeFile("p", encoded({{1, 2}})));
   EXPECT_EQ(-1, s.result);
   EXPECT_TRUE(s.comEnded);
-  EXPECT_EQ(kComOpenFailed, s.comExitCode & kComOpenFailed);
-  EXPECT_TRUE(logged("Com thread terminated with exit code " + std::to_string(s.comExitCode) + "\n"));
+  EXPECT_EQ(ENODEV, s.portError.sysErrno);
+  EXPECT_TRUE(logged("Com thread terminated with exit code " + std::to_string(s.portError.sysErrno) + "\n"));
   const TransferStart back = download(writeFile("p", encoded({{1, 2}})), kNoCancel, 2);
-  EXPECT_TRUE(logged("Com thread 2 terminated with exit code " + std::to_string(back.comExitCode) + "\n"));
+  EXPECT_TRUE(
+      logged("Com thread 2 terminated with exit code " + std::to_string(back.portError.sysErrno) + "\n"));
 }
 
 // Three rows of 2 stitches: blocks 1 header; rows: 2 L, 3 chunk; 4 L, 5 chunk; 6 L, 7 chunk.
@@ -172,22 +174,22 @@ TEST_F(PatternTransfer, EveryFaultEndsWithItsCode) {
     if (c.log) {
       EXPECT_TRUE(logged(c.log)) << c.name;
     }
-    EXPECT_EQ(0, bagGetType(bag_, "Cancelling") != 0 && bagGetNumeric(bag_, "Cancelling")) << c.name;
-    EXPECT_EQ(0, bagGetNumeric(bag_, "InProgress")) << c.name;
+    EXPECT_FALSE(xfer_.state.cancel) << c.name;
+    EXPECT_FALSE(xfer_.state.inProgress) << c.name;
     // Only the end faults leave the console with the whole pattern.
     EXPECT_EQ(c.code == 0 || std::string(c.name).find("end") != std::string::npos, lastSession().complete)
         << c.name;
   }
 }
 
-TEST_F(PatternTransfer, CancelBeforeRow3RemovesCancelling) {
+TEST_F(PatternTransfer, CancelBeforeRow3TakesTheRequest) {
   sim::SimOptions options = fastConsole();
   options.dropCtsAfterBlock = 5;
   sim::installVirtualConsole(options);
   download(writeFile("three", encoded({{1, 2}, {2, 2}, {3, 1}})), kCancelAtFault);
   EXPECT_EQ(9, exitCode());
-  EXPECT_EQ(3, bagGetNumeric(bag_, "piRow"));
-  EXPECT_EQ(0, bagGetType(bag_, "Cancelling"));
+  EXPECT_EQ(3, xfer_.state.row);
+  EXPECT_FALSE(xfer_.state.cancel);
 }
 
 TEST_F(PatternTransfer, ThePulledCableEndsTheTransfer) {
@@ -207,16 +209,14 @@ TEST_F(PatternTransfer, ThePulledCableEndsTheTransfer) {
   EXPECT_TRUE(again.comEnded);
 }
 
-TEST_F(PatternTransfer, TwoTransfersInARowShareTheNamedEvents) {
+TEST_F(PatternTransfer, TwoTransfersInARowShareTheLinkEvents) {
   const std::string front = writeFile("front", encoded({{1, 2, 2}, {2, 1, 1}}));
   const std::string back = writeFile("back", encoded({{4, 4, 5}}));
-  NamedEvent* cts = namedEvent("CTS Event");
   ASSERT_EQ(1, download(front).result);
   EXPECT_EQ(0, exitCode());
-  EXPECT_EQ(cts, namedEvent("CTS Event"));
   ASSERT_EQ(1, download(back, kNoCancel, 2).result);
   EXPECT_EQ(0, exitCode());
-  EXPECT_EQ(2, bagGetNumeric(bag_, "Bed"));
+  EXPECT_EQ(2, xfer_.job.bed);
   const auto reports = sim::virtualConsoleReports();
   ASSERT_EQ(2u, reports.size());
   EXPECT_TRUE(reports[0].complete);
@@ -228,8 +228,8 @@ TEST_F(PatternTransfer, TwoTransfersInARowShareTheNamedEvents) {
 // just before the end leaves both set), the next transfer waits for this console's CTS and XON before
 // it sends its header.
 TEST_F(PatternTransfer, EventsLeftSetEarlierDoNotStandInForTheConsole) {
-  eventSet(namedEvent("CTS Event"));
-  eventSet(namedEvent("XON Event"));
+  eventSet(&xfer_.link.cts);
+  eventSet(&xfer_.link.xon);
   ASSERT_EQ(1, download(writeFile("p", encoded({{1, 2, 2}}))).result);
   EXPECT_EQ(0, exitCode());
   const sim::SimReport r = lastSession();

@@ -49,14 +49,13 @@ TEST_F(SoftwareTransfer, ItemsGoOutInBlocksOf16) {
   EXPECT_TRUE(r.complete);
   EXPECT_TRUE(logged("Processing item 2, size 0\n"));
   EXPECT_TRUE(logged("CTS dropped after item\n"));
-  EXPECT_EQ("R:SCxEn 0     ", bagGetString(bag_, "Pattern2Load"));
+  EXPECT_EQ("R:SCxEn 0     ", xfer_.state.item());
 }
 
 TEST_F(SoftwareTransfer, SplitRomMakesASendableCodeFile) {
   std::vector<uint8_t> rom(512 * 1024);
   for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<uint8_t>(i / 1024 + i);
-  bagSetString(bag_, "CurrentPattern", writeFile("e8.bin", rom).c_str());
-  ASSERT_EQ(1, SplitRom(bag_));
+  ASSERT_EQ(1, splitRomFile(writeFile("e8.bin", rom)));
   std::vector<uint8_t> tecpat, code;
   ASSERT_TRUE(readWholeFile(dir_ + "/e8-tecpat.e8v", tecpat));
   ASSERT_TRUE(readWholeFile(dir_ + "/e8-code.bin", code));
@@ -75,15 +74,13 @@ TEST_F(SoftwareTransfer, SplitRomMakesASendableCodeFile) {
   std::vector<int> drops;
   for (int b = 64; b < 8192; b += 64) drops.push_back(b);
   EXPECT_EQ(drops, r.items[0].stretchDrops);
-  EXPECT_EQ(8192, bagGetNumeric(bag_, "pnRows"));
-  EXPECT_EQ(8192, bagGetNumeric(bag_, "piRow"));
+  EXPECT_EQ(8192, xfer_.state.rows);
+  EXPECT_EQ(8192, xfer_.state.row);
 }
 
 TEST_F(SoftwareTransfer, SplitRomRefusesWhatIsNotARom) {
-  bagSetString(bag_, "CurrentPattern", writeFile("short.bin", std::vector<uint8_t>(1000)).c_str());
-  EXPECT_EQ(-1, SplitRom(bag_));
-  bagSetString(bag_, "CurrentPattern", writeFile("noext", std::vector<uint8_t>(512 * 1024)).c_str());
-  EXPECT_EQ(-1, SplitRom(bag_));
+  EXPECT_EQ(-1, splitRomFile(writeFile("short.bin", std::vector<uint8_t>(1000))));
+  EXPECT_EQ(-1, splitRomFile(writeFile("noext", std::vector<uint8_t>(512 * 1024))));
 }
 
 TEST_F(SoftwareTransfer, EveryFaultEndsWithItsCode) {
@@ -159,9 +156,9 @@ TEST_F(SoftwareTransfer, EveryFaultEndsWithItsCode) {
     ASSERT_EQ(1, sendSoftware(file, c.cancel).result) << c.name;
     EXPECT_EQ(c.code, exitCode()) << c.name;
     EXPECT_TRUE(logged(c.log)) << c.name;
-    EXPECT_EQ(0, bagGetNumeric(bag_, "InProgress")) << c.name;
+    EXPECT_FALSE(xfer_.state.inProgress) << c.name;
     if (c.code == 1 && c.log == std::string("CTS dropped after header\n")) {
-      EXPECT_EQ("CTS dropped; check console display", bagGetString(bag_, "_Status"));
+      EXPECT_EQ("CTS dropped; check console display", xfer_.state.status());
     }
   }
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,6 +90,43 @@ TEST(Itembag, OperationsAreIndivisibleAcrossThreads) {
   }
   for (auto& th : threads) th.join();
   EXPECT_FALSE(torn);
+}
+
+// Every change is told, removals included, with the item's name; an unwatched watcher hears nothing
+// more, and bagUnwatch waits for a call that another thread has begun (the watcher's owner may go
+// right after it).
+TEST(Itembag, WatchersHearEveryChangeUntilUnwatched) {
+  Bag* bag = bagOpen("test:watch");
+  std::vector<std::string> heard;
+  const int id = bagWatch(bag, [&heard](const std::string& key) { heard.push_back(key); });
+  bagSetString(bag, "_Status", "Press");
+  bagSetNumeric(bag, "piRow", 3);
+  bagSetItem(bag, "piRow", nullptr, 0);
+  Table* t = tableCreate(1, 0);
+  bagSetTable(bag, "Ports", t);
+  tableDestroy(t);
+  EXPECT_EQ((std::vector<std::string>{"_Status", "piRow", "piRow", "Ports"}), heard);
+  bagUnwatch(bag, id);
+  bagSetNumeric(bag, "piRow", 4);
+  EXPECT_EQ(4u, heard.size());
+
+  std::atomic<bool> inCall{false}, release{false}, unwatched{false};
+  const int slow = bagWatch(bag, [&](const std::string&) {
+    inCall = true;
+    while (!release) std::this_thread::yield();
+  });
+  std::thread setter([bag] { bagSetNumeric(bag, "Progress", 1); });
+  while (!inCall) std::this_thread::yield();
+  std::thread unwatcher([&] {
+    bagUnwatch(bag, slow);
+    unwatched = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(unwatched) << "unwatched while the watcher still ran";
+  release = true;
+  setter.join();
+  unwatcher.join();
+  EXPECT_TRUE(unwatched);
 }
 
 }  // namespace
