@@ -319,25 +319,23 @@ Result<SourcePicture> decodePng(const std::string& path) {
 
 // Any pattern the loader reads: its stitches in their palette colours, the top row first.
 Result<SourcePicture> decodePattern(const std::string& path) {
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  const LoadResult r = loadPatternFile(path.c_str(), &raw, &size, false);
-  StiPtr image(raw);
-  if (!image) {
-    if (r.outcome == LoadOutcome::noExtension)
-      return makeError(ErrorCode::unsupported, "no (known) extension");
-    if (r.outcome == LoadOutcome::unknownExtension)
+  LoadOutcome outcome = LoadOutcome::noExtension;
+  Result<StiImage> loaded = loadPattern(path, false, &outcome);
+  if (!loaded) {
+    if (outcome == LoadOutcome::noExtension) return makeError(ErrorCode::unsupported, "no (known) extension");
+    if (outcome == LoadOutcome::unknownExtension)
       return makeError(ErrorCode::unsupported,
                        "unknown extension \"" + printableName(patternExtension(path)) + "\"");
     std::string format = patternExtension(path);
     for (char& ch : format) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const int code = r.code;
-    const ErrorCode kind = code == kErrFile       ? ErrorCode::fileError
-                           : code == kErrNoMemory ? ErrorCode::noMemory
-                           : code == kErrTooLarge ? ErrorCode::tooLarge
-                                                  : ErrorCode::badInput;
-    return makeError(kind, readFailureText(code, format));
+    const ErrorCode code = loaded.error().code;
+    const ErrorCode kind =
+        code == ErrorCode::fileError || code == ErrorCode::noMemory || code == ErrorCode::tooLarge
+            ? code
+            : ErrorCode::badInput;
+    return makeError(kind, errorText(loaded.error(), format));
   }
+  StiPtr image = loaded->release();
   const uint8_t* img = image.get();
   if (img[kStiFlags] & (kStiLace | kStiTechnique))
     return makeError(ErrorCode::unsupported,

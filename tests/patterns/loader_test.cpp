@@ -30,10 +30,10 @@ TEST(Loader, ExtensionIsAfterTheLastDotOfTheWholePath) {
   EXPECT_EQ("patterns/heart", patternExtension("/home/my.patterns/heart"));
   EXPECT_EQ("", patternExtension("/home/heart"));
   EXPECT_EQ(findPatternReader("pat"), findPatternReader("PAT"));
-  EXPECT_EQ(&ReadBmp, findPatternReader("Bpt"));
-  EXPECT_EQ(&ReadPcx, findPatternReader("qpa"));
-  EXPECT_EQ(nullptr, findPatternReader("ksl"));
-  EXPECT_EQ(nullptr, findPatternReader(""));
+  EXPECT_EQ(PatternReader{readBmp}, findPatternReader("Bpt"));
+  EXPECT_EQ(PatternReader{readPcx}, findPatternReader("qpa"));
+  EXPECT_FALSE(findPatternReader("ksl"));
+  EXPECT_FALSE(findPatternReader(""));
 }
 
 TEST(Loader, OutcomesAndTheSampleFallback) {
