@@ -77,15 +77,6 @@ int readerCode(const Error& error) {
   return kErrFormat;
 }
 
-Result<StiImage> catchNoMemory(Result<StiImage> (*body)(void*), void* context) noexcept {
-  try {
-    return body(context);
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  return readFailure(ErrorCode::noMemory, "not enough memory for the pattern");
-}
-
 namespace {
 
 // The input of a read: the caller's bytes, or a file read into bytes of its own.
@@ -97,8 +88,7 @@ struct ReadJob {
   bool fromFile = false;
 };
 
-Result<StiImage> runJob(void* context) {
-  const ReadJob& job = *static_cast<const ReadJob*>(context);
+Result<StiImage> runJob(const ReadJob& job) {
   ReaderContext ctx = *job.ctx;
   std::vector<uint8_t> own;
   if (job.fromFile) {
@@ -114,7 +104,7 @@ Result<StiImage> runJob(void* context) {
 }
 
 Result<StiImage> runRead(ReadJob job) {
-  return catchNoMemory(runJob, &job);
+  return catchNoMemory([&] { return runJob(job); });
 }
 
 // Hands the image over as the numbered entry points do.

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,14 +61,23 @@ int runReader(const InPlaceReader& reader, const char* outPath, uint8_t** outIma
 // The entry point's number for an Error.
 int readerCode(const Error& error);
 
-// Running out of memory in the body (a vector that cannot grow) is the Error noMemory, never an abort.
-Result<StiImage> catchNoMemory(Result<StiImage> (*body)(void*), void* context) noexcept;
-
 // An Error with a reason made like printf's; a reason longer than 255 bytes is cut.
 Error readFailure(ErrorCode code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // An Error with no reason of its own: errorText gives the code's plain text.
 inline Error readFailure(ErrorCode code) {
   return Error{code, 0, {}};
+}
+
+// Runs body (which gives a Result<StiImage>); running out of memory in it (a vector that cannot grow) is the
+// Error noMemory, never an abort.
+template <typename Body>
+Result<StiImage> catchNoMemory(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return readFailure(ErrorCode::noMemory, "not enough memory for the pattern");
 }
 
 // A pattern of rows x stitches beyond stiSizeAllowed: the Error tooLarge that says why.

@@ -335,23 +335,21 @@ Result<SourcePicture> decodePattern(const std::string& path) {
             : ErrorCode::badInput;
     return makeError(kind, errorText(loaded.error(), format));
   }
-  StiPtr image = loaded->release();
-  const uint8_t* img = image.get();
-  if (img[kStiFlags] & (kStiLace | kStiTechnique))
+  const StiImage& image = *loaded;
+  if (image.flags() & (kStiLace | kStiTechnique))
     return makeError(ErrorCode::unsupported,
                      "a lace or technique pattern holds knitting symbols, not colours");
   SourcePicture p;
-  p.width = p.fullWidth = stiStitches(img);
-  p.height = p.fullHeight = stiRows(img);
+  p.width = p.fullWidth = image.stitches();
+  p.height = p.fullHeight = image.rows();
   p.stitches = true;
   if (p.width == 0 || p.height == 0) return makeError(ErrorCode::badInput, "the pattern has no stitches");
   if (!allocatePixels(p)) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
-  const uint8_t* stitches = stiStitchData(img);
   for (uint32_t y = 0; y < p.height; ++y) {
-    const uint8_t* row = stitches + std::size_t{p.height - 1 - y} * p.width;  // row 0 is the bottom one
+    const uint8_t* row = image.row(p.height - 1 - y);  // row 0 is the bottom one
     uint8_t* out = &p.rgb[std::size_t{y} * p.width * 3];
     for (uint32_t x = 0; x < p.width; ++x, out += 3) {
-      const uint8_t* entry = stiPaletteEntry(img, row[x]);
+      const uint8_t* entry = image.paletteEntry(row[x]);
       out[0] = entry[2];
       out[1] = entry[1];
       out[2] = entry[0];

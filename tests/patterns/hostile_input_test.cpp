@@ -260,16 +260,13 @@ TEST(HostileSizes, APictureBeyond256MiBIsRefusedWithItsSize) {
 }
 
 TEST(HostileSizes, RunningOutOfMemoryIsARefusal) {
-  const Result<StiImage> thrown =
-      catchNoMemory([](void*) -> Result<StiImage> { throw std::bad_alloc(); }, nullptr);
+  const Result<StiImage> thrown = catchNoMemory([]() -> Result<StiImage> { throw std::bad_alloc(); });
   ASSERT_FALSE(thrown);
   EXPECT_EQ(kErrNoMemory, readerCode(thrown.error()));
   EXPECT_EQ("not enough memory for the pattern", errorText(thrown.error()));
-  const Result<StiImage> tooLong = catchNoMemory(
-      [](void*) -> Result<StiImage> {
-        return makeError(ErrorCode::badInput, std::to_string(std::vector<int>(SIZE_MAX / 2).size()));
-      },
-      nullptr);
+  const Result<StiImage> tooLong = catchNoMemory([]() -> Result<StiImage> {
+    return makeError(ErrorCode::badInput, std::to_string(std::vector<int>(SIZE_MAX / 2).size()));
+  });
   ASSERT_FALSE(tooLong);
   EXPECT_EQ(kPngNoMemory, pngCode(tooLong.error()));
 }
