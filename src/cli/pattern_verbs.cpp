@@ -154,9 +154,9 @@ void addPatternVerbs(CLI::App& app) {
     uint32_t size = 0;
     StiPtr image = loadForOutput(pattern, out, size);
     if (!image) return;
-    if (!writeWholeFile(out, image.get(), size)) {
+    if (const Status written = writeFileBytes(out, image.get(), size); !written) {
       std::fprintf(stderr, "%s: cannot write the file: %s\n", printableName(out).c_str(),
-                   writeErrorText(errno).c_str());
+                   errorText(written.error()).c_str());
       exitStatus = 1;
     }
   });
