@@ -119,7 +119,11 @@ int handOver(Result<StiImage> read, const char* outPath, uint8_t** outImage, uin
     return success;
   }
   const std::string path = outPath ? std::string(outPath) : stiSideFileName(inPath ? inPath : "");
-  if (path.empty() || !writeFileBytes(path, image.data(), image.size())) return kErrFile;
+  if (path.empty()) return kErrFile;
+  if (const Status written = writeFileBytes(path, image.data(), image.size()); !written) {
+    errno = written.error().sysErrno;  // as writeWholeFile leaves it
+    return kErrFile;
+  }
   return success;
 }
 

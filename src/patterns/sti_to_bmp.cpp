@@ -3,6 +3,7 @@
 // and knitting symbols; large colour patterns are drawn at 4, 2 or 1 pixel per stitch.
 #include "patterns/sti_to_bmp.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -340,7 +341,12 @@ int StiToBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const c
   } catch (const std::length_error&) {
   }
   if (!picture) return pictureCode(picture.error());
-  if (outPath) return writeFileBytes(outPath, picture->bytes.get(), picture->size) ? 0 : -3;
+  if (outPath) {
+    const Status written = writeFileBytes(outPath, picture->bytes.get(), picture->size);
+    if (written) return 0;
+    errno = written.error().sysErrno;  // callers of this form take the reason from errno
+    return -3;
+  }
   if (!outImage) return -3;
   *outImage = picture->bytes.release();
   if (outSize) *outSize = static_cast<uint32_t>(picture->size);
