@@ -54,6 +54,7 @@ struct ReadResult {
   int code = 0;
   StiPtr image;
   uint32_t size = 0;
+  std::string reason;  // why it failed, from the readers over bytes
   const uint8_t* p() const { return image.get(); }
   uint8_t stitch(int row, int s) const {
     return stiStitchData(image.get())[row * stiStitches(image.get()) + s];
@@ -66,6 +67,21 @@ inline ReadResult readBytes(Reader reader, Bytes bytes, const char* name = "patt
   uint8_t* out = nullptr;
   r.code = reader(nullptr, &out, &r.size, name, bytes.data(), static_cast<uint32_t>(bytes.size()));
   r.image.reset(out);
+  return r;
+}
+
+// The same through a reader over bytes, with the reason of a failure in words.
+inline ReadResult readBytes(ReaderFn reader, const Bytes& bytes, const char* name = "pattern") {
+  ReadResult r;
+  Result<StiImage> read = readPatternBytes(reader, bytes, ReaderContext{name});
+  if (!read) {
+    r.code = readerCode(read.error());
+    r.reason = errorText(read.error());
+    return r;
+  }
+  r.code = read->warning() ? readerCode(*read->warning()) : read->number();
+  r.size = static_cast<uint32_t>(read->size());
+  r.image = read->release();
   return r;
 }
 

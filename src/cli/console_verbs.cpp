@@ -224,18 +224,17 @@ void addEncodeVerb(CLI::App& app) {
       std::fprintf(stderr, "%s: the output would replace the pattern itself\n", shown(out).c_str());
       return;
     }
-    uint8_t* raw = nullptr;
-    uint32_t size = 0;
-    clearReadFailure();
-    const LoadResult result = loadPatternFile(pattern.c_str(), &raw, &size, false);
-    StiPtr image(raw);
-    if (!image) {
+    LoadOutcome outcome = LoadOutcome::noExtension;
+    Result<StiImage> loaded = loadPattern(pattern, false, &outcome);
+    if (!loaded) {
       std::fprintf(stderr, "%s: %s\n", shown(pattern).c_str(),
-                   result.outcome == LoadOutcome::loaded || result.outcome == LoadOutcome::readerFailed
-                       ? readFailureText(result.code, patternExtension(pattern)).c_str()
+                   outcome == LoadOutcome::readerFailed
+                       ? errorText(loaded.error(), patternExtension(pattern)).c_str()
                        : "no (known) extension");
       return;
     }
+    const uint32_t size = static_cast<uint32_t>(loaded->size());
+    StiPtr image = loaded->release();
     if (!adaptStitchValues(image.get(), size)) {
       std::fprintf(stderr, "%s: the stitch values cannot be made fit for the console\n",
                    shown(pattern).c_str());

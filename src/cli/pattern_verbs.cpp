@@ -74,17 +74,19 @@ int writeStitchPng(const std::string& path, const uint8_t* image) {
 
 // Loads without the sample fallback; prints the reason and returns null on failure.
 StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
-  uint8_t* image = nullptr;
-  clearReadFailure();
   // A folder is no pattern, whatever its name looks like.
   if (checkRegularFile(path) == EISDIR) {
-    std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), fileErrorText(EISDIR).c_str());
+    std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), errorText(fileReadError(EISDIR)).c_str());
     return nullptr;
   }
-  const LoadResult r = loadPatternFile(path.c_str(), &image, &size, false);
-  if (image) return StiPtr(image);
+  LoadOutcome outcome = LoadOutcome::noExtension;
+  Result<StiImage> loaded = loadPattern(path, false, &outcome);
+  if (loaded) {
+    size = static_cast<uint32_t>(loaded->size());
+    return loaded->release();
+  }
   std::string reason;
-  switch (r.outcome) {
+  switch (outcome) {
     case LoadOutcome::noExtension:
       reason = "no (known) extension";
       break;
@@ -97,7 +99,7 @@ StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
         reason = "unknown extension \"" + patternExtension(path) + "\"";
       break;
     default:
-      reason = readFailureText(r.code, upper(patternExtension(path)));
+      reason = errorText(loaded.error(), upper(patternExtension(path)));
       break;
   }
   std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), printableName(reason).c_str());
@@ -152,9 +154,9 @@ void addPatternVerbs(CLI::App& app) {
     uint32_t size = 0;
     StiPtr image = loadForOutput(pattern, out, size);
     if (!image) return;
-    if (!writeWholeFile(out, image.get(), size)) {
+    if (const Status written = writeFileBytes(out, image.get(), size); !written) {
       std::fprintf(stderr, "%s: cannot write the file: %s\n", printableName(out).c_str(),
-                   writeErrorText(errno).c_str());
+                   errorText(written.error()).c_str());
       exitStatus = 1;
     }
   });
@@ -196,14 +198,16 @@ void addPatternVerbs(CLI::App& app) {
       return;
     }
     if (framed) image.get()[kStiFlags] |= kStiFramed;
-    errno = 0;
-    const int r = StiToBmp(out.c_str(), nullptr, nullptr, nullptr, image.get(), size, 0);
-    if (r != 0) {
-      // A picture refused for its size leaves errno alone.
-      const int error = errno;
-      const std::string reason = r == 4  ? "no stitch image"
-                                 : error ? writeErrorText(error)
-                                         : "the picture would be too large";
+    const Result<PatternPicture> drawn = drawPatternPicture(std::span<const uint8_t>(image.get(), size));
+    std::string reason;
+    if (!drawn) {
+      reason = drawn.error().code == ErrorCode::badInput   ? "no stitch image"
+               : drawn.error().code == ErrorCode::noMemory ? std::string(std::strerror(ENOMEM))
+                                                           : "the picture would be too large";
+    } else if (const Status written = writeFileBytes(out, drawn->bytes.get(), drawn->size); !written) {
+      reason = errorText(written.error());
+    }
+    if (!reason.empty()) {
       std::fprintf(stderr, "%s: cannot write the picture: %s\n", printableName(out).c_str(), reason.c_str());
       exitStatus = 1;
     }

@@ -66,15 +66,11 @@ std::string describePattern(const std::string& path, DownloadCheck& c) {
   }
   const std::string extension = patternExtension(fileNameOf(path));
   if (!findPatternReader(extension)) return "unknown extension \"" + printableName(extension) + "\"";
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  clearReadFailure();
-  const LoadResult result = loadPatternFile(path.c_str(), &raw, &size, false);
-  StiPtr image(raw);
-  if (!image) return readFailureText(result.code, extension);
-  c.method = image.get()[kStiColourCount];
-  c.stitches = static_cast<int>(stiStitches(image.get()));
-  c.rows = static_cast<int>(stiRows(image.get()));
+  const Result<StiImage> image = loadPattern(path, false);
+  if (!image) return errorText(image.error(), extension);
+  c.method = image->method();
+  c.stitches = static_cast<int>(image->stitches());
+  c.rows = static_cast<int>(image->rows());
   return "";
 }
 

@@ -13,23 +13,20 @@ extern const std::size_t kBuiltinSampleTextSize;
 
 namespace {
 
-int readKswForLoader(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                     uint8_t* inData, uint32_t inSize) {
-  return ReadKsw(outPath, outImage, outSize, inPath, inData, inSize, 1);
-}
-
 struct ExtensionRow {
   const char* extension;
-  PatternReaderFn reader;
+  PatternReader reader;
 };
 
 // Tried in this order.
-constexpr ExtensionRow kExtensionTable[] = {
-    {"pat", ReadPat}, {"bpt", ReadBmp}, {"bmp", ReadBmp}, {"stc", ReadStc}, {"sbr", ReadStc},
-    {"dat", ReadDat}, {"cut", ReadCut}, {"pcx", ReadPcx}, {"cst", ReadCst}, {"bpf", ReadBpf},
-    {"stp", ReadStp}, {"txt", ReadTxt}, {"kt", ReadKt},   {"a00", ReadKt},  {"p00", ReadKt},
-    {"nit", ReadNit}, {"pbm", ReadPnm}, {"pgm", ReadPnm}, {"ppm", ReadPnm}, {"ksw", readKswForLoader},
-    {"qpa", ReadPcx}, {"mt", ReadMt},   {"mtf", ReadMtf}, {"png", ReadPng}, {"gif", ReadGif},
+const ExtensionRow kExtensionTable[] = {
+    {"pat", {readPat}}, {"bpt", {readBmp}}, {"bmp", {readBmp}},          {"stc", {readStc}},
+    {"sbr", {readStc}}, {"dat", {readDat}}, {"cut", {readCut}},          {"pcx", {readPcx}},
+    {"cst", {readCst}}, {"bpf", {readBpf}}, {"stp", {nullptr, readStp}}, {"txt", {readTxt}},
+    {"kt", {readKt}},   {"a00", {readKt}},  {"p00", {readKt}},           {"nit", {readNit}},
+    {"pbm", {readPnm}}, {"pgm", {readPnm}}, {"ppm", {readPnm}},          {"ksw", {readKsw, nullptr, 1}},
+    {"qpa", {readPcx}}, {"mt", {readMt}},   {"mtf", {readMtf}},          {"png", {readPng}},
+    {"gif", {readGif}},
 };
 
 bool isReadmeName(const std::string& path) {
@@ -55,32 +52,52 @@ std::string patternExtension(const std::string& path) {
   return dot == std::string::npos ? std::string() : path.substr(dot + 1);
 }
 
-PatternReaderFn findPatternReader(const std::string& extension) {
+int PatternReader::run(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                       uint8_t* inData, uint32_t inSize) const {
+  if (read) return runReader(read, outPath, outImage, outSize, inPath, inData, inSize, option);
+  return runReader(InPlaceReader(readInPlace), outPath, outImage, outSize, inPath, inData, inSize, option);
+}
+
+PatternReader findPatternReader(const std::string& extension) {
   for (const auto& row : kExtensionTable)
     if (strcasecmp(row.extension, extension.c_str()) == 0) return row.reader;
-  return nullptr;
+  return {};
+}
+
+Result<StiImage> loadPattern(const std::string& path, bool useSample, LoadOutcome* outcome) {
+  LoadOutcome ignored;
+  LoadOutcome& said = outcome ? *outcome : ignored;
+  said = LoadOutcome::noExtension;
+  if (path.find('.') == std::string::npos) return makeError(ErrorCode::unsupported, "");
+  const std::string extension = patternExtension(path);
+  const PatternReader reader = findPatternReader(extension);
+  if (!reader) {
+    said = LoadOutcome::unknownExtension;
+    return makeError(ErrorCode::unsupported, "");
+  }
+  const ReaderContext ctx{path, reader.option, false};
+  Result<StiImage> image = reader.read ? readPatternFile(reader.read, ctx)
+                                       : readPatternFile(InPlaceReader(reader.readInPlace), ctx);
+  if (!image && useSample && strcasecmp(extension.c_str(), "txt") == 0 && isReadmeName(path))
+    image = readPatternBytes(readTxt, std::span<const uint8_t>(kBuiltinSampleText, kBuiltinSampleTextSize),
+                             ReaderContext{});  // the sample is only read, never changed
+  said = image ? LoadOutcome::loaded : LoadOutcome::readerFailed;
+  return image;
 }
 
 LoadResult loadPatternFile(const char* path, uint8_t** image, uint32_t* size, bool useSample) {
   LoadResult result;
-  clearReadFailure();  // a reason noted by an earlier load must not be taken for this one's
   *image = nullptr;
   *size = 0;
-  const std::string p = path ? path : "";
-  if (p.find('.') == std::string::npos) return result;
-  const std::string extension = patternExtension(p);
-  PatternReaderFn reader = findPatternReader(extension);
-  if (!reader) {
-    result.outcome = LoadOutcome::unknownExtension;
+  Result<StiImage> loaded = loadPattern(path ? path : "", useSample, &result.outcome);
+  if (!loaded) {
+    if (result.outcome == LoadOutcome::readerFailed) result.code = readerCode(loaded.error());
     return result;
   }
-  result.code = reader(nullptr, image, size, p.c_str(), nullptr, 0);
-  if (!*image && useSample && strcasecmp(extension.c_str(), "txt") == 0 && isReadmeName(p)) {
-    // The sample is only read, never changed, by the text reader.
-    result.code = ReadTxt(nullptr, image, size, nullptr, const_cast<uint8_t*>(kBuiltinSampleText),
-                          static_cast<uint32_t>(kBuiltinSampleTextSize));
-  }
-  result.outcome = *image ? LoadOutcome::loaded : LoadOutcome::readerFailed;
+  StiImage& done = *loaded;
+  result.code = done.warning() ? readerCode(*done.warning()) : done.number();
+  *size = static_cast<uint32_t>(done.size());
+  *image = done.release().release();
   return result;
 }
 

@@ -6,16 +6,30 @@
 #include <cstdint>
 #include <string>
 
+#include "patterns/reader_io.h"
+#include "patterns/sti_image.h"
+#include "platform/result.h"
+
 namespace purlgate {
 
-using PatternReaderFn = int (*)(const char* outPath, uint8_t** outImage, uint32_t* outSize,
-                                const char* inPath, uint8_t* inData, uint32_t inSize);
+// How the loader reads one format: a reader over the bytes, or one that works on them in place.
+struct PatternReader {
+  ReaderFn read = nullptr;
+  Result<StiImage> (*readInPlace)(std::span<uint8_t>, const ReaderContext&) = nullptr;
+  int option = 0;  // the reader's option (KSW: 1)
+
+  explicit operator bool() const { return read || readInPlace; }
+  // The numbered form (see readers/readers.h).
+  int run(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
+          uint32_t inSize) const;
+  bool operator==(const PatternReader&) const = default;
+};
 
 // The text after the last "." of the whole path ("" when there is no "."), as written.
 std::string patternExtension(const std::string& path);
 
-// The reader for an extension (any letter case), or null when the extension is not a pattern format.
-PatternReaderFn findPatternReader(const std::string& extension);
+// The reader for an extension (any letter case); empty when the extension is not a pattern format.
+PatternReader findPatternReader(const std::string& extension);
 
 // Outcome of a load, for messages.
 enum class LoadOutcome { loaded, noExtension, unknownExtension, readerFailed };
@@ -24,6 +38,12 @@ struct LoadResult {
   LoadOutcome outcome = LoadOutcome::noExtension;
   int code = 0;  // the reader's result when it ran
 };
+
+// Loads a pattern: the image, or the Error (with its reason; for a path without extension or with one
+// that is no pattern format, ErrorCode::unsupported without a reason). *outcome tells which, when given.
+// With useSample, a "txt" file named readme.txt, liesmich.txt or lisezmoi.txt that is not a text pattern
+// yields the built-in sample.
+Result<StiImage> loadPattern(const std::string& path, bool useSample, LoadOutcome* outcome = nullptr);
 
 // Loads a pattern into *image / *size (null / 0 when nothing was loaded). With useSample, a "txt" file
 // named readme.txt, liesmich.txt or lisezmoi.txt that is not a text pattern yields the built-in sample.

@@ -2,8 +2,10 @@
 #include "patterns/reader_io.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
-#include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "platform/file_io.h"
 
@@ -23,113 +25,141 @@ bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t si
   return error == 0;
 }
 
-int getReaderInput(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in) {
-  if (inData) {
-    in.data = inData;
-    in.size = inSize;
-    return kReadOk;
-  }
-  const int error = inPath ? readRegularFile(inPath, in.storage, kMaxInputFileSize) : ENOENT;
-  if (error != 0) {
-    noteReadFailure("%s", fileErrorText(error, kMaxInputFileSize).c_str());
-    return error == ENOMEM ? kErrNoMemory : kErrFile;
-  }
-  in.data = in.storage.data();
-  in.size = in.storage.size();
-  return kReadOk;
-}
-
-int getReaderInputCopy(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in) {
-  if (!inData) return getReaderInput(inPath, nullptr, 0, in);
-  try {
-    in.storage.assign(inData, inData + inSize);
-  } catch (const std::bad_alloc&) {
-    noteReadFailure("not enough memory for the pattern");
-    return kErrNoMemory;
-  }
-  in.data = in.storage.data();
-  in.size = in.storage.size();
-  return kReadOk;
-}
-
 std::string stiSideFileName(const std::string& inPath) {
   const auto dot = inPath.rfind('.');
   if (dot == std::string::npos) return {};
   return inPath.substr(0, dot + 1) + "sti";
 }
 
-int handOverStiImage(StiPtr image, std::size_t size, const char* outPath, uint8_t** outImage,
-                     uint32_t* outSize, const char* inPath, int success) {
-  if (!image) return kErrFile;
-  if (!outPath && outImage) {
-    if (outSize) *outSize = static_cast<uint32_t>(size);
-    *outImage = image.release();
-    return success;
-  }
-  std::string path = outPath ? std::string(outPath) : stiSideFileName(inPath ? inPath : "");
-  if (path.empty() || !writeWholeFile(path, image.get(), size)) return kErrFile;
-  return success;
-}
-
-}  // namespace purlgate
-
-#include <cstdarg>
-
-namespace purlgate {
-
-namespace {
-thread_local std::string failureNote;
-}
-
-void noteReadFailure(const char* format, ...) {
+Error readFailure(ErrorCode code, const char* format, ...) {
   char buffer[256];
   va_list args;
   va_start(args, format);
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
-  try {
-    failureNote = buffer;
-  } catch (const std::bad_alloc&) {
-    failureNote.clear();  // short of memory: the code alone must do
+  return Error{code, 0, buffer};
+}
+
+Error refuseStiSize(std::size_t rows, std::size_t stitches) {
+  return readFailure(ErrorCode::tooLarge,
+                     "a pattern of %zu rows of %zu stitches is larger than a pattern may be (at most 65535 "
+                     "rows, 65535 stitches and %zu stitches in all)",
+                     rows, stitches, kStiMaxStitches);
+}
+
+int readerCode(const Error& error) {
+  switch (error.code) {
+    case ErrorCode::tooLarge:
+      return kErrTooLarge;
+    case ErrorCode::fileError:
+      return kErrFile;
+    case ErrorCode::kindCheck:
+      return kErrVariant5;
+    case ErrorCode::rowCheck:
+      return kErrVariant6;
+    case ErrorCode::textRows:
+      return kErrTextRows;
+    case ErrorCode::unknownSymbol:
+      return kErrSymbol;
+    case ErrorCode::noMemory:
+      return kErrNoMemory;
+    case ErrorCode::doubtful:
+      return kReadDoubtful;
+    case ErrorCode::badInput:
+    case ErrorCode::badArgument:
+    case ErrorCode::unsupported:
+    case ErrorCode::badChecksum:
+    case ErrorCode::badCompression:
+    case ErrorCode::truncated:
+    case ErrorCode::cancelled:
+      break;
   }
+  return kErrFormat;
 }
 
-std::string lastReadFailure() {
-  return failureNote;
-}
-void clearReadFailure() {
-  failureNote.clear();
-}
+namespace {
 
-int refuseStiSize(std::size_t rows, std::size_t stitches) {
-  noteReadFailure(
-      "a pattern of %zu rows of %zu stitches is larger than a pattern may be (at most 65535 rows, "
-      "65535 stitches and %zu stitches in all)",
-      rows, stitches, kStiMaxStitches);
-  return kErrTooLarge;
-}
+// The input of a read: the caller's bytes, or a file read into bytes of its own.
+struct ReadJob {
+  ReaderFn reader = nullptr;
+  const InPlaceReader* inPlace = nullptr;
+  const ReaderContext* ctx = nullptr;
+  std::span<const uint8_t> given;  // the caller's bytes
+  bool fromFile = false;
+};
 
-std::string readFailureText(int code, const std::string& formatName) {
-  if (!failureNote.empty()) return failureNote;
-  switch (code) {
-    case kErrTooLarge:
-      return "pattern larger than the format allows";
-    case kErrFile:
-      return "cannot read the file";
-    case kErrFormat:
-      return "not a " + formatName + " file";
-    case kErrVariant5:
-    case kErrVariant6:
-      return "unsupported kind of " + formatName + " file or a damaged row";
-    case kErrTextRows:
-      return "malformed text rows";
-    case kErrSymbol:
-      return "a stitch symbol that the file does not define";
-    case kErrNoMemory:
-      return "not enough memory for the pattern";
-    default:
-      return "cannot convert the file (code " + std::to_string(code) + ")";
+Result<StiImage> runJob(const ReadJob& job) {
+  ReaderContext ctx = *job.ctx;
+  std::vector<uint8_t> own;
+  if (job.fromFile) {
+    Result<std::vector<uint8_t>> file = readFileBytes(ctx.path, kMaxInputFileSize);
+    if (!file) return std::move(file.error());
+    own = std::move(*file);
+    ctx.fromFile = true;
+  } else if (job.inPlace) {
+    own.assign(job.given.begin(), job.given.end());  // the caller's bytes stay as they are
   }
+  if (job.inPlace) return (*job.inPlace)(std::span<uint8_t>(own), ctx);
+  return job.reader(job.fromFile ? std::span<const uint8_t>(own) : job.given, ctx);
+}
+
+Result<StiImage> runRead(ReadJob job) {
+  return catchNoMemory([&] { return runJob(job); });
+}
+
+// Hands the image over as the numbered entry points do.
+int handOver(Result<StiImage> read, const char* outPath, uint8_t** outImage, uint32_t* outSize,
+             const char* inPath) {
+  if (!read) return readerCode(read.error());
+  StiImage& image = *read;
+  const int success = image.warning() ? readerCode(*image.warning()) : image.number();
+  if (!outPath && outImage) {
+    if (outSize) *outSize = static_cast<uint32_t>(image.size());
+    *outImage = image.release().release();
+    return success;
+  }
+  const std::string path = outPath ? std::string(outPath) : stiSideFileName(inPath ? inPath : "");
+  if (path.empty()) return kErrFile;
+  if (const Status written = writeFileBytes(path, image.data(), image.size()); !written) {
+    errno = written.error().sysErrno;  // as writeWholeFile leaves it
+    return kErrFile;
+  }
+  return success;
+}
+
+int runNumbered(ReadJob job, const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                const uint8_t* inData, uint32_t inSize, int option) {
+  ReaderContext ctx{inPath ? std::string(inPath) : std::string(), option};
+  job.ctx = &ctx;
+  job.fromFile = inData == nullptr;
+  if (inData) job.given = std::span<const uint8_t>(inData, inSize);
+  return handOver(runRead(job), outPath, outImage, outSize, inPath);
+}
+
+}  // namespace
+
+Result<StiImage> readPatternFile(ReaderFn reader, const ReaderContext& ctx) {
+  return runRead(ReadJob{reader, nullptr, &ctx, {}, true});
+}
+
+Result<StiImage> readPatternFile(const InPlaceReader& reader, const ReaderContext& ctx) {
+  return runRead(ReadJob{nullptr, &reader, &ctx, {}, true});
+}
+
+Result<StiImage> readPatternBytes(ReaderFn reader, std::span<const uint8_t> bytes, const ReaderContext& ctx) {
+  return runRead(ReadJob{reader, nullptr, &ctx, bytes, false});
+}
+
+int runReader(ReaderFn reader, const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+              const uint8_t* inData, uint32_t inSize, int option) {
+  return runNumbered(ReadJob{reader, nullptr, nullptr, {}, false}, outPath, outImage, outSize, inPath, inData,
+                     inSize, option);
+}
+
+int runReader(const InPlaceReader& reader, const char* outPath, uint8_t** outImage, uint32_t* outSize,
+              const char* inPath, const uint8_t* inData, uint32_t inSize, int option) {
+  return runNumbered(ReadJob{nullptr, &reader, nullptr, {}, false}, outPath, outImage, outSize, inPath,
+                     inData, inSize, option);
 }
 
 }  // namespace purlgate

@@ -1,20 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Plumbing shared by every pattern reader: getting the input bytes and handing the finished image over
-// in one of the three output modes.
+// Plumbing shared by every pattern reader: a reader takes the pattern's bytes and gives back a StiImage or
+// an Error; one driver gets the bytes (the caller's, or a regular file within the cap), catches running
+// out of memory and hands the image over in one of the three output modes of the numbered entry points.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "patterns/sti_image.h"
+#include "platform/result.h"
 
 namespace purlgate {
 
-// Reader result codes.
+// The numbers of the readers' entry points (ReadBmp ...): 0 or more on success, else one of these.
 constexpr int kReadOk = 0;
 constexpr int kErrTooLarge = -2;
 constexpr int kErrFile = -3;
@@ -24,69 +28,74 @@ constexpr int kErrVariant6 = -6;
 constexpr int kErrTextRows = -7;
 constexpr int kErrSymbol = -10;
 constexpr int kErrNoMemory = -255;
+// Not a failure: the image is handed out, with a doubt (a merged BPF row that kept a stitch no pass set).
+constexpr int kReadDoubtful = -64;
 
-// The input of a reader: the caller's bytes, or the whole file read into `storage`.
-struct ReaderInput {
-  std::vector<uint8_t> storage;
-  const uint8_t* data = nullptr;
-  std::size_t size = 0;
+// What a reader knows besides the bytes.
+struct ReaderContext {
+  std::string path;       // the pattern file's path, for side files beside it; "" for bytes alone
+  int option = 0;         // a reader's own option (KSW: 1 as the loader reads it)
+  bool fromFile = false;  // the bytes were read from path (the driver sets it), not given by the caller
 };
 
-// Fills `in` from inData/inSize, or reads the whole file inPath (a regular file within
-// kMaxInputFileSize). Returns 0, or kErrFile with the reason noted ("No such file or directory", "not a
-// regular file"...), or kErrNoMemory.
-int getReaderInput(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in);
-// The same, but the bytes are always a copy of their own in `in.storage`, for readers that change them.
-int getReaderInputCopy(const char* inPath, const uint8_t* inData, uint32_t inSize, ReaderInput& in);
+// A reader. Readers that work on their input in place take it as mutable bytes; the driver gives them
+// bytes of their own.
+using ReaderFn = Result<StiImage> (*)(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+using InPlaceReader = std::function<Result<StiImage>(std::span<uint8_t> bytes, const ReaderContext& ctx)>;
+
+// Reads the pattern file ctx.path (a regular file within kMaxInputFileSize) with the reader; running out
+// of memory is an Error, never an abort.
+Result<StiImage> readPatternFile(ReaderFn reader, const ReaderContext& ctx);
+Result<StiImage> readPatternFile(const InPlaceReader& reader, const ReaderContext& ctx);
+// The same for bytes in memory.
+Result<StiImage> readPatternBytes(ReaderFn reader, std::span<const uint8_t> bytes, const ReaderContext& ctx);
+
+// The numbered entry point over a reader: input from inData/inSize, or the file inPath; output to
+// outPath, or through outImage/outSize, or with neither to the side file. Answers the image's number,
+// kReadDoubtful when it came with a warning, or readerCode of the Error.
+int runReader(ReaderFn reader, const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+              const uint8_t* inData, uint32_t inSize, int option = 0);
+int runReader(const InPlaceReader& reader, const char* outPath, uint8_t** outImage, uint32_t* outSize,
+              const char* inPath, const uint8_t* inData, uint32_t inSize, int option = 0);
+
+// The entry point's number for an Error.
+int readerCode(const Error& error);
+
+// An Error with a reason made like printf's; a reason longer than 255 bytes is cut.
+Error readFailure(ErrorCode code, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// An Error with no reason of its own: errorText gives the code's plain text.
+inline Error readFailure(ErrorCode code) {
+  return Error{code, 0, {}};
+}
+
+// Runs body (which gives a Result<StiImage>); running out of memory in it (a vector that cannot grow) is the
+// Error noMemory, never an abort.
+template <typename Body>
+Result<StiImage> catchNoMemory(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return readFailure(ErrorCode::noMemory, "not enough memory for the pattern");
+}
+
+// A pattern of rows x stitches beyond stiSizeAllowed: the Error tooLarge that says why.
+Error refuseStiSize(std::size_t rows, std::size_t stitches);
 
 // Side files (palettes beside a pattern) are a few kilobytes; larger ones are not read.
 constexpr std::size_t kMaxSideFileSize = std::size_t{1} << 20;
 
 // Reads a whole regular file of at most `cap` bytes; false when it cannot be opened or read, or is no
-// regular file, or is larger. Nothing is noted: side files that are missing are no failure.
+// regular file, or is larger. Side files that are missing are no failure.
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap);
 // Writes a whole file through a temporary file renamed into place; false on any error, with errno set
 // to the reason, and then an existing file is left as it was.
 bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size);
 
-// Output modes: outPath given -> written to it; outImage given -> handed over; neither -> written to
-// the side file (inPath with the part after its last "." replaced by "sti"). Takes ownership of the
-// image in every case. Returns `success` or kErrFile.
-int handOverStiImage(StiPtr image, std::size_t size, const char* outPath, uint8_t** outImage,
-                     uint32_t* outSize, const char* inPath, int success = kReadOk);
-
-// The side file name for inPath ("" when inPath has no ".").
+// The side file name for inPath (inPath with the part after its last "." replaced by "sti"; "" when
+// inPath has no ".").
 std::string stiSideFileName(const std::string& inPath);
-
-}  // namespace purlgate
-
-namespace purlgate {
-
-// Why the last read on this thread failed, in words, when the reader said more than its code
-// ("unsupported bit depth 16"). Readers call noteReadFailure just before returning a failure code.
-void noteReadFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string lastReadFailure();
-void clearReadFailure();
-
-// The reason for a reader's code in words, preferring what the reader noted. formatName is used in
-// "not a %s file".
-std::string readFailureText(int code, const std::string& formatName);
-
-// A pattern of rows x stitches beyond stiSizeAllowed: notes why and returns kErrTooLarge.
-int refuseStiSize(std::size_t rows, std::size_t stitches);
-
-// Runs a reader's body; running out of memory in it (a vector that cannot grow) is a refusal with
-// `code`, never an abort.
-template <typename Body>
-int refuseOnBadAlloc(Body&& body, int code = kErrNoMemory) noexcept {
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  noteReadFailure("not enough memory for the pattern");
-  return code;
-}
 
 }  // namespace purlgate

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include "platform/result.h"
 
 namespace purlgate {
 
@@ -137,6 +141,52 @@ class StiRowCounter {
   uint32_t colourCount_ = 1;
   const uint8_t* last_ = nullptr;
   uint32_t lastWidth_ = 0;
+};
+
+// A stitch image that owns its block: what the readers hand back. The accessors read the header; the
+// block stays in its file form, so it can be written or handed out as it is.
+class StiImage {
+ public:
+  StiImage() = default;
+  // number: what the reader reports with the image (its colour count or method, for the formats that
+  // report one; else 0).
+  StiImage(StiPtr block, std::size_t size, int number = 0)
+      : block_(std::move(block)), size_(size), number_(number) {}
+
+  bool empty() const { return !block_; }
+  uint8_t* data() { return block_.get(); }
+  const uint8_t* data() const { return block_.get(); }
+  std::size_t size() const { return size_; }
+  // Gives up the block (to a caller that frees it with freeStiImage).
+  StiPtr release() {
+    size_ = 0;
+    return std::move(block_);
+  }
+
+  uint16_t rows() const { return stiRows(data()); }
+  uint16_t stitches() const { return stiStitches(data()); }
+  // Header byte 11: the colour count, which the console takes as the technique's method.
+  uint8_t colourCount() const { return block_.get()[kStiColourCount]; }
+  uint8_t method() const { return colourCount(); }
+  uint8_t flags() const { return block_.get()[kStiFlags]; }
+  bool lace() const { return (flags() & kStiLace) != 0; }
+  uint8_t background() const { return block_.get()[kStiBackground]; }
+  const uint8_t* stitchData() const { return stiStitchData(data()); }
+  const uint8_t* row(std::size_t r) const { return stitchData() + r * stitches(); }
+  const uint8_t* paletteEntry(int index) const { return stiPaletteEntry(data(), index); }
+  uint32_t extraFlags() const { return stiExtraFlags(data()); }
+  const uint8_t* extraData() const { return stiExtraData(block_.get()); }
+
+  int number() const { return number_; }
+  // A doubt the reader has about the image it still hands out (ErrorCode::doubtful).
+  const std::optional<Error>& warning() const { return warning_; }
+  void setWarning(Error warning) { warning_ = std::move(warning); }
+
+ private:
+  StiPtr block_;
+  std::size_t size_ = 0;
+  int number_ = 0;
+  std::optional<Error> warning_;
 };
 
 // The background rule on its own: an index replaces the current choice (starting at index 0 with 0 rows

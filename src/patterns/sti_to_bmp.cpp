@@ -3,12 +3,17 @@
 // and knitting symbols; large colour patterns are drawn at 4, 2 or 1 pixel per stitch.
 #include "patterns/sti_to_bmp.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
-#include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
+#include "platform/file_io.h"
 
 namespace purlgate {
 
@@ -238,12 +243,9 @@ void put32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-static int drawPicture(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       const uint8_t* inData, uint32_t inSize, int /*style*/) {
-  ReaderInput input;
-  if (const int r = getReaderInput(inPath, inData, inSize, input); r != kReadOk) return r;
-  const uint8_t* image = input.data;
-  if (!isStiImage(image, input.size)) return 4;
+Result<PatternPicture> drawPatternPicture(std::span<const uint8_t> sti) {
+  const uint8_t* image = sti.data();
+  if (!isStiImage(image, sti.size())) return makeError(ErrorCode::badInput, "not a stitch image");
 
   const std::size_t rows = stiRows(image), width = stiStitches(image);
   const uint8_t flags = image[kStiFlags];
@@ -266,26 +268,21 @@ static int drawPicture(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   }
   const std::size_t pixelBytes = c.stride * c.height;
   if (pixelBytes > kMaxPicture) {
-    noteReadFailure("a picture of %zu x %zu pixels is larger than %zu MiB", c.width, c.height,
-                    kMaxPicture >> 20);
-    return kErrTooLarge;
+    char reason[128];
+    std::snprintf(reason, sizeof reason, "a picture of %zu x %zu pixels is larger than %zu MiB", c.width,
+                  c.height, kMaxPicture >> 20);
+    return makeError(ErrorCode::tooLarge, reason);
   }
   const std::size_t total = kBmpPixels + pixelBytes;
-  struct Free {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint8_t, Free> bmp(static_cast<uint8_t*>(std::malloc(total)));
-  if (!bmp) {
-    noteReadFailure("not enough memory for the picture");
-    return kErrNoMemory;
-  }
+  StiPtr bmp(static_cast<uint8_t*>(std::malloc(total)));
+  if (!bmp) return makeError(ErrorCode::noMemory, "not enough memory for the picture");
   uint8_t* h = bmp.get();
   std::memset(h, 0, kBmpPixels);
   c.pixels = h + kBmpPixels;
   // Unframed cells cover every pixel; other pictures keep white where nothing is drawn.
   if (!cells || framed) std::memset(c.pixels, kWhite, pixelBytes);
   if (cells)
-    drawCells(c, image, input.size, framed);
+    drawCells(c, image, sti.size(), framed);
   else
     drawScaled(c, image, scale);
 
@@ -308,17 +305,52 @@ static int drawPicture(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     grey[0] = grey[1] = grey[2] = 128;
   }
 
-  if (outPath) return writeWholeFile(outPath, h, total) ? 0 : kErrFile;
-  if (!outImage) return kErrFile;
-  *outImage = bmp.release();
-  if (outSize) *outSize = static_cast<uint32_t>(total);
-  return 0;
+  return PatternPicture{std::move(bmp), total};
 }
 
+namespace {
+
+int pictureCode(const Error& error) {
+  switch (error.code) {
+    case ErrorCode::badInput:
+      return 4;
+    case ErrorCode::tooLarge:
+      return -2;
+    case ErrorCode::noMemory:
+      return -255;
+    default:
+      return -3;
+  }
+}
+
+Result<PatternPicture> drawFrom(const char* inPath, const uint8_t* inData, uint32_t inSize) {
+  if (inData) return drawPatternPicture(std::span<const uint8_t>(inData, inSize));
+  const Result<std::vector<uint8_t>> file = readFileBytes(inPath ? inPath : "", kMaxInputFileSize);
+  if (!file) return file.error();
+  return drawPatternPicture(*file);
+}
+
+}  // namespace
+
 int StiToBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-             const uint8_t* inData, uint32_t inSize, int style) {
-  return refuseOnBadAlloc(
-      [&] { return drawPicture(outPath, outImage, outSize, inPath, inData, inSize, style); });
+             const uint8_t* inData, uint32_t inSize, int /*style*/) {
+  Result<PatternPicture> picture = makeError(ErrorCode::noMemory, "not enough memory for the pattern");
+  try {
+    picture = drawFrom(inPath, inData, inSize);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  if (!picture) return pictureCode(picture.error());
+  if (outPath) {
+    const Status written = writeFileBytes(outPath, picture->bytes.get(), picture->size);
+    if (written) return 0;
+    errno = written.error().sysErrno;  // callers of this form take the reason from errno
+    return -3;
+  }
+  if (!outImage) return -3;
+  *outImage = picture->bytes.release();
+  if (outSize) *outSize = static_cast<uint32_t>(picture->size);
+  return 0;
 }
 
 }  // namespace purlgate

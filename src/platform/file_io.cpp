@@ -59,13 +59,19 @@ std::string folderPart(const std::string& path) {
 
 namespace {
 
-// Opens path for reading as a regular file within the cap; the descriptor, or -errno.
-int openRegularFile(const std::string& path, std::size_t cap, struct stat& st) {
-  if (path.empty()) return -ENOENT;
+// Opens path for reading as a regular file within the cap; the descriptor, or 0 and the errno.
+int openRegularFile(const std::string& path, std::size_t cap, struct stat& st, int& error) {
+  error = 0;
+  if (path.empty()) {
+    error = ENOENT;
+    return -1;
+  }
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused just below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return -errno;
-  int error = 0;
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
   if (::fstat(fd, &st) != 0)
     error = errno;
   else if (S_ISDIR(st.st_mode))
@@ -76,45 +82,64 @@ int openRegularFile(const std::string& path, std::size_t cap, struct stat& st) {
     error = EFBIG;
   if (error == 0) return fd;
   ::close(fd);
-  return -error;
+  return -1;
+}
+
+Error readError(int error, std::size_t cap) {
+  return makeError(error == ENOMEM ? ErrorCode::noMemory : ErrorCode::fileError, fileErrorText(error, cap),
+                   error);
 }
 
 }  // namespace
 
-int openRegularFileForReading(const std::string& path, std::size_t cap) {
+Error fileReadError(int error, std::size_t cap) {
+  return readError(error, cap);
+}
+
+Error fileWriteError(int error) {
+  return makeError(ErrorCode::fileError, writeErrorText(error), error);
+}
+
+Result<int> openFileForReading(const std::string& path, std::size_t cap) {
   struct stat st {};
-  return openRegularFile(path, cap, st);
+  int error = 0;
+  const int fd = openRegularFile(path, cap, st, error);
+  if (fd < 0) return readError(error, cap);
+  return fd;
+}
+
+int openRegularFileForReading(const std::string& path, std::size_t cap) {
+  const Result<int> fd = openFileForReading(path, cap);
+  return fd ? *fd : -fd.error().sysErrno;
 }
 
 int checkRegularFile(const std::string& path, std::size_t cap, std::size_t* size) {
   struct stat st {};
-  const int fd = openRegularFile(path, cap, st);
-  if (fd < 0) return -fd;
+  int error = 0;
+  const int fd = openRegularFile(path, cap, st, error);
+  if (fd < 0) return error;
   ::close(fd);
   if (size) *size = static_cast<std::size_t>(st.st_size);
   return 0;
 }
 
-int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap) {
-  out.clear();
+Result<std::vector<uint8_t>> readFileBytes(const std::string& path, std::size_t cap) {
   struct stat st {};
-  const int fd = openRegularFile(path, cap, st);
-  if (fd < 0) return -fd;
+  int error = 0;
+  const int fd = openRegularFile(path, cap, st, error);
+  if (fd < 0) return readError(error, cap);
   Fd f{fd};
+  std::vector<uint8_t> out;
   try {
     out.resize(static_cast<std::size_t>(st.st_size));
   } catch (const std::bad_alloc&) {
-    return ENOMEM;
+    return readError(ENOMEM, cap);
   }
   std::size_t got = 0;
   while (got < out.size()) {
     const ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      out.clear();
-      return e;
-    }
+    if (n < 0) return readError(errno, cap);
     if (n == 0) break;  // the file shrank while we read it
     got += static_cast<std::size_t>(n);
   }
@@ -122,10 +147,15 @@ int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::siz
   // A file that grew since fstat: take no more than the cap allows.
   uint8_t probe;
   const ssize_t more = ::read(f.fd, &probe, 1);
-  if (more > 0) {
-    out.clear();
-    return EFBIG;
-  }
+  if (more > 0) return readError(EFBIG, cap);
+  return out;
+}
+
+int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap) {
+  out.clear();
+  Result<std::vector<uint8_t>> bytes = readFileBytes(path, cap);
+  if (!bytes) return bytes.error().sysErrno;
+  out = std::move(*bytes);
   return 0;
 }
 
@@ -146,7 +176,9 @@ std::string writeErrorText(int error) {
   return error == EINVAL ? "not a regular file" : std::strerror(error);
 }
 
-int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_t size) {
+namespace {
+
+int writeAtomically(const std::string& path, const uint8_t* data, std::size_t size) {
   if (path.empty()) return ENOENT;
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
@@ -196,6 +228,19 @@ int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_
     return e;
   }
   return 0;
+}
+
+}  // namespace
+
+Status writeFileBytes(const std::string& path, const uint8_t* data, std::size_t size) {
+  const int error = writeAtomically(path, data, size);
+  if (error != 0) return fileWriteError(error);
+  return success();
+}
+
+int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_t size) {
+  const Status written = writeFileBytes(path, data, size);
+  return written ? 0 : written.error().sysErrno;
 }
 
 unsigned newFileMode() {

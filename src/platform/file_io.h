@@ -8,11 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace purlgate {
 
 // No pattern, palette or console software file comes near this: the largest pictures a knitter would
 // load (a 4000 x 4000 RGB bitmap) are under 64 MiB. Anything larger is refused before it is read.
 constexpr std::size_t kMaxInputFileSize = 256u * 1024 * 1024;
+
+// The whole of a regular file (no FIFO, device or folder; it is never opened in a way that can block)
+// of at most cap bytes, or an Error: fileError with the errno (ENOENT, EACCES, EISDIR, EINVAL for no
+// regular file, EFBIG for larger than cap, EIO...) and fileErrorText's words, or noMemory with ENOMEM.
+Result<std::vector<uint8_t>> readFileBytes(const std::string& path, std::size_t cap = kMaxInputFileSize);
+
+// The same checks as readFileBytes, for readers that stream the file: the descriptor, which the caller
+// closes, or the Error.
+Result<int> openFileForReading(const std::string& path, std::size_t cap = kMaxInputFileSize);
+
+// Writes as writeFileAtomically does; the Error holds the errno and writeErrorText's words.
+Status writeFileBytes(const std::string& path, const uint8_t* data, std::size_t size);
+
+// The Errors of the two, for a caller that has an errno of its own from the same kind of step.
+Error fileReadError(int error, std::size_t cap = kMaxInputFileSize);
+Error fileWriteError(int error);
 
 // Reads the whole of a regular file (no FIFO, device or folder; it is never opened in a way that can
 // block). Returns 0, or an errno: ENOENT, EACCES, EISDIR, EINVAL (not a regular file), EFBIG (larger than

@@ -17,6 +17,15 @@ enum class ErrorCode {
   tooLarge,     // within the format, but beyond what we accept
   noMemory,
   cancelled,  // the caller asked to stop
+  // The checks of the pattern formats that a reader's caller tells apart.
+  kindCheck,       // a kind of the format we do not read (a bit depth, an end marker)
+  rowCheck,        // a kind we do not read, or a row that is damaged
+  textRows,        // the rows of a text pattern are malformed
+  unknownSymbol,   // a stitch symbol that the file does not define
+  badChecksum,     // a checksum in the file does not match
+  badCompression,  // compressed data that cannot be decompressed
+  truncated,       // the bytes end before what they announce
+  doubtful,        // not a failure: a result handed out with a doubt (as a warning)
 };
 
 struct Error {
@@ -24,6 +33,10 @@ struct Error {
   int sysErrno = 0;    // 0 when no system call failed
   std::string reason;  // plain words, without the file name; may hold outside text made printable
 };
+
+// The words for a person: the reason when there is one, else a plain text for the code. formatName
+// ("BMP", "PNG") fills "not a BMP file".
+std::string errorText(const Error& error, const std::string& formatName = std::string());
 
 inline Error makeError(ErrorCode code, std::string reason, int sysErrno = 0) {
   return Error{code, sysErrno, std::move(reason)};
@@ -44,6 +57,7 @@ class Result {
   T& operator*() { return value(); }
   const T& operator*() const { return value(); }
   const Error& error() const { return std::get<1>(v_); }
+  Error& error() { return std::get<1>(v_); }
 
  private:
   std::variant<T, Error> v_;

@@ -319,41 +319,37 @@ Result<SourcePicture> decodePng(const std::string& path) {
 
 // Any pattern the loader reads: its stitches in their palette colours, the top row first.
 Result<SourcePicture> decodePattern(const std::string& path) {
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  const LoadResult r = loadPatternFile(path.c_str(), &raw, &size, false);
-  StiPtr image(raw);
-  if (!image) {
-    if (r.outcome == LoadOutcome::noExtension)
-      return makeError(ErrorCode::unsupported, "no (known) extension");
-    if (r.outcome == LoadOutcome::unknownExtension)
+  LoadOutcome outcome = LoadOutcome::noExtension;
+  Result<StiImage> loaded = loadPattern(path, false, &outcome);
+  if (!loaded) {
+    if (outcome == LoadOutcome::noExtension) return makeError(ErrorCode::unsupported, "no (known) extension");
+    if (outcome == LoadOutcome::unknownExtension)
       return makeError(ErrorCode::unsupported,
                        "unknown extension \"" + printableName(patternExtension(path)) + "\"");
     std::string format = patternExtension(path);
     for (char& ch : format) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    const int code = r.code;
-    const ErrorCode kind = code == kErrFile       ? ErrorCode::fileError
-                           : code == kErrNoMemory ? ErrorCode::noMemory
-                           : code == kErrTooLarge ? ErrorCode::tooLarge
-                                                  : ErrorCode::badInput;
-    return makeError(kind, readFailureText(code, format));
+    const ErrorCode code = loaded.error().code;
+    const ErrorCode kind =
+        code == ErrorCode::fileError || code == ErrorCode::noMemory || code == ErrorCode::tooLarge
+            ? code
+            : ErrorCode::badInput;
+    return makeError(kind, errorText(loaded.error(), format));
   }
-  const uint8_t* img = image.get();
-  if (img[kStiFlags] & (kStiLace | kStiTechnique))
+  const StiImage& image = *loaded;
+  if (image.flags() & (kStiLace | kStiTechnique))
     return makeError(ErrorCode::unsupported,
                      "a lace or technique pattern holds knitting symbols, not colours");
   SourcePicture p;
-  p.width = p.fullWidth = stiStitches(img);
-  p.height = p.fullHeight = stiRows(img);
+  p.width = p.fullWidth = image.stitches();
+  p.height = p.fullHeight = image.rows();
   p.stitches = true;
   if (p.width == 0 || p.height == 0) return makeError(ErrorCode::badInput, "the pattern has no stitches");
   if (!allocatePixels(p)) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
-  const uint8_t* stitches = stiStitchData(img);
   for (uint32_t y = 0; y < p.height; ++y) {
-    const uint8_t* row = stitches + std::size_t{p.height - 1 - y} * p.width;  // row 0 is the bottom one
+    const uint8_t* row = image.row(p.height - 1 - y);  // row 0 is the bottom one
     uint8_t* out = &p.rgb[std::size_t{y} * p.width * 3];
     for (uint32_t x = 0; x < p.width; ++x, out += 3) {
-      const uint8_t* entry = stiPaletteEntry(img, row[x]);
+      const uint8_t* entry = image.paletteEntry(row[x]);
       out[0] = entry[2];
       out[1] = entry[1];
       out[2] = entry[0];

@@ -50,7 +50,8 @@ Loaded load(const std::string& path) {
   uint32_t size = 0;
   l.result = loadPatternFile(path.c_str(), &image, &size, false);
   l.image.reset(image);
-  l.reason = readFailureText(l.result.code, "BMP");
+  const Result<StiImage> loaded = loadPattern(path, false);
+  if (!loaded) l.reason = errorText(loaded.error(), "BMP");
   return l;
 }
 
@@ -127,11 +128,10 @@ TEST(HostileFiles, ALibraryThatIsNoRegularFileIsRefusedWithTheReason) {
   test::ScratchDir dir;
   ASSERT_EQ(0, ::mkfifo(dir.file("lib.ksl").c_str(), 0600));
   KslLibrary lib;
-  clearReadFailure();
   EXPECT_EQ(kKslErrOpen, readKslLibrary(dir.file("lib.ksl"), lib));
-  EXPECT_EQ("not a regular file", lastReadFailure());
+  EXPECT_EQ("not a regular file", errorText(openKslLibrary(dir.file("lib.ksl")).error()));
   EXPECT_EQ(kKslErrOpen, readKslLibrary(dir.file("none.ksl"), lib));
-  EXPECT_EQ("No such file or directory", lastReadFailure());
+  EXPECT_EQ("No such file or directory", errorText(openKslLibrary(dir.file("none.ksl")).error()));
 }
 
 // --- Sizes are taken whole -----------------------------------------------------------------------------
@@ -146,36 +146,35 @@ Bytes bmpHeader(uint32_t width, uint32_t height, int depth = 8) {
 TEST(HostileSizes, SizesBeyond16BitsOrZeroAreRefusedNotCut) {
   struct Case {
     const char* name;
-    test::Reader reader;
+    ReaderFn reader;
     Bytes bytes;
     int code;
     const char* reason;
   } cases[] = {
-      {"BMP 65537 wide", ReadBmp, bmpHeader(65537, 1), kErrTooLarge, "larger than a pattern can be"},
-      {"BMP 65536 high", ReadBmp, bmpHeader(1, 65536), kErrTooLarge, "larger than a pattern can be"},
-      {"BMP 0 wide", ReadBmp, bmpHeader(0, 1), kErrFormat, "has no stitches"},
-      {"BMP 0 high", ReadBmp, bmpHeader(1, 0), kErrFormat, "has no stitches"},
-      {"PGM 65536 wide", ReadPnm, test::textBytes("P5 65536 1 255\n\x01"), kErrTooLarge,
+      {"BMP 65537 wide", readBmp, bmpHeader(65537, 1), kErrTooLarge, "larger than a pattern can be"},
+      {"BMP 65536 high", readBmp, bmpHeader(1, 65536), kErrTooLarge, "larger than a pattern can be"},
+      {"BMP 0 wide", readBmp, bmpHeader(0, 1), kErrFormat, "has no stitches"},
+      {"BMP 0 high", readBmp, bmpHeader(1, 0), kErrFormat, "has no stitches"},
+      {"PGM 65536 wide", readPnm, test::textBytes("P5 65536 1 255\n\x01"), kErrTooLarge,
        "larger than a pattern can be"},
-      {"PBM 70000 high", ReadPnm, test::textBytes("P1 1 70000\n1"), kErrTooLarge,
+      {"PBM 70000 high", readPnm, test::textBytes("P1 1 70000\n1"), kErrTooLarge,
        "larger than a pattern can be"},
-      {"PPM 0 wide", ReadPnm, test::textBytes("P6 0 1 255\n"), kErrFormat, "has no stitches"},
-      {"PBM 0 by 0", ReadPnm, test::textBytes("P1 0 0 "), kErrFormat, "has no stitches"},
-      {"PGM maximum 0", ReadPnm, test::textBytes("P2 1 1 0\n0"), kErrFormat, "maximum value of 0"},
-      {"PGM maximum 65536", ReadPnm, test::textBytes("P2 1 1 65536\n0"), kErrFormat, "maximum value above"},
-      {"PGM negative width", ReadPnm, test::textBytes("P5 -3 1 255\nabc"), kErrFormat, "negative"},
+      {"PPM 0 wide", readPnm, test::textBytes("P6 0 1 255\n"), kErrFormat, "has no stitches"},
+      {"PBM 0 by 0", readPnm, test::textBytes("P1 0 0 "), kErrFormat, "has no stitches"},
+      {"PGM maximum 0", readPnm, test::textBytes("P2 1 1 0\n0"), kErrFormat, "maximum value of 0"},
+      {"PGM maximum 65536", readPnm, test::textBytes("P2 1 1 65536\n0"), kErrFormat, "maximum value above"},
+      {"PGM negative width", readPnm, test::textBytes("P5 -3 1 255\nabc"), kErrFormat, "negative"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    clearReadFailure();
     const test::ReadResult r = test::readBytes(c.reader, c.bytes);
     EXPECT_EQ(c.code, r.code);
     EXPECT_FALSE(r.image);
-    EXPECT_NE(std::string::npos, lastReadFailure().find(c.reason)) << lastReadFailure();
+    EXPECT_NE(std::string::npos, r.reason.find(c.reason)) << r.reason;
   }
   // The largest sizes still load.
   const test::ReadResult wide =
-      test::readBytes(ReadPnm, test::textBytes("P5 65535 1 255\n" + std::string(65535, 'x')));
+      test::readBytes(readPnm, test::textBytes("P5 65535 1 255\n" + std::string(65535, 'x')));
   ASSERT_EQ(kReadOk, wide.code);
   EXPECT_EQ(65535, stiStitches(wide.p()));
 }
@@ -215,33 +214,32 @@ Bytes greyPng(uint32_t width, uint32_t height, std::size_t rawBytes) {
 TEST(HostileSizes, HeadersThatClaimHugePatternsAreRefusedBeforeAnythingIsMade) {
   struct Case {
     const char* name;
-    test::Reader reader;
+    ReaderFn reader;
     Bytes bytes;
     int code;
     const char* reason;
   } cases[] = {
       // A small file that would inflate to 4 GB: refused from its header.
-      {"PNG 65535 x 65535", ReadPng, greyPng(65535, 65535, 1 << 20), kErrTooLarge,
+      {"PNG 65535 x 65535", readPng, greyPng(65535, 65535, 1 << 20), kErrTooLarge,
        "larger than a pattern may be"},
-      {"PNG 5000 x 5000", ReadPng, greyPng(5000, 5000, 1 << 20), kErrTooLarge,
+      {"PNG 5000 x 5000", readPng, greyPng(5000, 5000, 1 << 20), kErrTooLarge,
        "larger than a pattern may be"},
       // Image data far longer than the header's size asks for is not inflated to its end.
-      {"PNG 16 x 16 with 8 MiB of data", ReadPng, greyPng(16, 16, 8 << 20), kErrNoMemory, "memory"},
-      {"BMP 4097 x 4097", ReadBmp, bmpHeader(4097, 4097), kErrTooLarge, "larger than a pattern may be"},
-      {"PGM 4097 x 4097", ReadPnm, test::textBytes("P5 4097 4097 255\n"), kErrTooLarge,
+      {"PNG 16 x 16 with 8 MiB of data", readPng, greyPng(16, 16, 8 << 20), kErrNoMemory, "memory"},
+      {"BMP 4097 x 4097", readBmp, bmpHeader(4097, 4097), kErrTooLarge, "larger than a pattern may be"},
+      {"PGM 4097 x 4097", readPnm, test::textBytes("P5 4097 4097 255\n"), kErrTooLarge,
        "larger than a pattern may be"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    clearReadFailure();
     const test::ReadResult r = test::readBytes(c.reader, c.bytes);
     EXPECT_EQ(c.code, r.code);
     EXPECT_FALSE(r.image);
-    EXPECT_NE(std::string::npos, lastReadFailure().find(c.reason)) << lastReadFailure();
+    EXPECT_NE(std::string::npos, r.reason.find(c.reason)) << r.reason;
   }
   // Exactly at the cap a pattern is still made.
-  const test::ReadResult atCap = test::readBytes(ReadPng, greyPng(4096, 4096, 4097 * 4096));
-  ASSERT_EQ(kReadOk, atCap.code) << lastReadFailure();
+  const test::ReadResult atCap = test::readBytes(readPng, greyPng(4096, 4096, 4097 * 4096));
+  ASSERT_EQ(kReadOk, atCap.code) << atCap.reason;
   EXPECT_EQ(4096, stiRows(atCap.p()));
 }
 
@@ -252,20 +250,25 @@ TEST(HostileSizes, APictureBeyond256MiBIsRefusedWithItsSize) {
   image.get()[kStiFlags] = kStiLace;
   uint8_t* picture = nullptr;
   uint32_t size = 0;
-  clearReadFailure();
   EXPECT_EQ(kErrTooLarge, StiToBmp(nullptr, &picture, &size, nullptr, image.get(),
                                    static_cast<uint32_t>(stiImageSize(2100, 2100)), 0));
   EXPECT_EQ(nullptr, picture);
-  EXPECT_EQ("a picture of 16800 x 16800 pixels is larger than 256 MiB", lastReadFailure());
+  const Result<PatternPicture> drawn =
+      drawPatternPicture(std::span<const uint8_t>(image.get(), stiImageSize(2100, 2100)));
+  ASSERT_FALSE(drawn);
+  EXPECT_EQ("a picture of 16800 x 16800 pixels is larger than 256 MiB", errorText(drawn.error()));
 }
 
 TEST(HostileSizes, RunningOutOfMemoryIsARefusal) {
-  clearReadFailure();
-  EXPECT_EQ(kErrNoMemory, refuseOnBadAlloc([]() -> int { throw std::bad_alloc(); }));
-  EXPECT_EQ("not enough memory for the pattern", lastReadFailure());
-  EXPECT_EQ(kPngNoMemory,
-            refuseOnBadAlloc([]() -> int { return static_cast<int>(std::vector<int>(SIZE_MAX / 2).size()); },
-                             kPngNoMemory));
+  const Result<StiImage> thrown = catchNoMemory([]() -> Result<StiImage> { throw std::bad_alloc(); });
+  ASSERT_FALSE(thrown);
+  EXPECT_EQ(kErrNoMemory, readerCode(thrown.error()));
+  EXPECT_EQ("not enough memory for the pattern", errorText(thrown.error()));
+  const Result<StiImage> tooLong = catchNoMemory([]() -> Result<StiImage> {
+    return makeError(ErrorCode::badInput, std::to_string(std::vector<int>(SIZE_MAX / 2).size()));
+  });
+  ASSERT_FALSE(tooLong);
+  EXPECT_EQ(kPngNoMemory, pngCode(tooLong.error()));
 }
 
 // --- Callers' bytes ------------------------------------------------------------------------------------
@@ -278,7 +281,7 @@ TEST(CallersBytes, ReadersNeverChangeTheirInput) {
       files.push_back(e.path().string());
   int tried = 0;
   for (const std::string& path : files) {
-    PatternReaderFn reader = findPatternReader(patternExtension(path));
+    const PatternReader reader = findPatternReader(patternExtension(path));
     if (!reader) continue;
     SCOPED_TRACE(path);
     ++tried;
@@ -288,11 +291,11 @@ TEST(CallersBytes, ReadersNeverChangeTheirInput) {
     for (test::ReadResult& r : runs) {
       uint8_t* out = nullptr;
       r.code =
-          reader(nullptr, &out, &r.size, path.c_str(), input.data(), static_cast<uint32_t>(input.size()));
+          reader.run(nullptr, &out, &r.size, path.c_str(), input.data(), static_cast<uint32_t>(input.size()));
       r.image.reset(out);
       EXPECT_EQ(original, input);
     }
-    ASSERT_GE(runs[0].code, 0) << lastReadFailure();
+    ASSERT_GE(runs[0].code, 0);
     ASSERT_EQ(runs[0].size, runs[1].size);
     EXPECT_EQ(0, std::memcmp(runs[0].p(), runs[1].p(), runs[0].size));
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "patterns/readers/readers.h"
@@ -30,10 +31,10 @@ TEST(Loader, ExtensionIsAfterTheLastDotOfTheWholePath) {
   EXPECT_EQ("patterns/heart", patternExtension("/home/my.patterns/heart"));
   EXPECT_EQ("", patternExtension("/home/heart"));
   EXPECT_EQ(findPatternReader("pat"), findPatternReader("PAT"));
-  EXPECT_EQ(&ReadBmp, findPatternReader("Bpt"));
-  EXPECT_EQ(&ReadPcx, findPatternReader("qpa"));
-  EXPECT_EQ(nullptr, findPatternReader("ksl"));
-  EXPECT_EQ(nullptr, findPatternReader(""));
+  EXPECT_EQ(PatternReader{readBmp}, findPatternReader("Bpt"));
+  EXPECT_EQ(PatternReader{readPcx}, findPatternReader("qpa"));
+  EXPECT_FALSE(findPatternReader("ksl"));
+  EXPECT_FALSE(findPatternReader(""));
 }
 
 TEST(Loader, OutcomesAndTheSampleFallback) {
@@ -76,6 +77,44 @@ TEST(Loader, ReadmeThatIsAPatternIsShownUnchanged) {
   Loaded l = load(dir.file("README.txt"), true);
   ASSERT_TRUE(l.image);
   EXPECT_EQ(1, stiRows(l.image.get()));
+}
+
+// A refusal gives the same number through the numbered entry points as its error does, and its words:
+// the reader's own reason, or the plain text for the code with the format's name.
+TEST(Loader, ARefusalKeepsItsNumberAndGivesItsReason) {
+  test::ScratchDir dir;
+  const struct Case {
+    const char* name;
+    std::string bytes;  // not written when empty
+    int code;
+    const char* reason;
+  } cases[] = {
+      {"junk.kt", std::string(1, '\0'), kErrFormat, "not a KT file"},
+      {"junk.ksw", "XX", kErrFormat, "not a KSW file"},
+      {"missing.bmp", "", kErrFile, "No such file or directory"},
+      {"short.mt", std::string("\0\x08\x01", 3), kErrFormat, "the MT file length does not fit its groups"},
+      {"letter.txt", "Fernstitch\n0110\n01X0\n", kErrTextRows, "stitch character 'X' is not a colour"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name);
+    if (!c.bytes.empty())
+      writeWholeFile(path, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+    const Loaded numbered = load(path, false);
+    EXPECT_EQ(LoadOutcome::readerFailed, numbered.result.outcome);
+    EXPECT_EQ(c.code, numbered.result.code);
+    EXPECT_FALSE(numbered.image);
+
+    LoadOutcome outcome = LoadOutcome::loaded;
+    const Result<StiImage> loaded = loadPattern(path, false, &outcome);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(LoadOutcome::readerFailed, outcome);
+    EXPECT_EQ(c.code, readerCode(loaded.error()));
+    std::string format = patternExtension(path);
+    for (char& ch : format) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_NE(std::string::npos, errorText(loaded.error(), format).find(c.reason))
+        << errorText(loaded.error(), format);
+  }
 }
 
 TEST(ReaderOutput, ThreeModes) {

@@ -38,15 +38,11 @@ bool standardMasks(ByteCursor& in) {
 
 }  // namespace
 
-static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (getReaderInput(inPath, inData, inSize, input) != kReadOk) return kErrFile;
-  ByteCursor in(input.data, input.size);
+Result<StiImage> readBmp(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
 
   if (in.size() < 54 || !in.matches(0, "BM", 2)) {
-    noteReadFailure("not a BMP file");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "not a BMP file");
   }
   const uint32_t pixelOffset = in.u32leAt(10);
   const uint32_t headerSize = in.u32leAt(14);
@@ -57,35 +53,31 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   const uint32_t compression = in.u32leAt(30);
 
   if (headerSize < 40) {
-    noteReadFailure("unsupported BMP header of %u bytes (an OS/2 bitmap?)", headerSize);
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "unsupported BMP header of %u bytes (an OS/2 bitmap?)",
+                       headerSize);
   }
   if (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32) {
-    noteReadFailure("unsupported bit depth %d", depth);
-    return kErrVariant5;
+    return readFailure(ErrorCode::kindCheck, "unsupported bit depth %d", depth);
   }
   if (rawHeight & 0x80000000u) {
-    noteReadFailure("top-down bitmaps are not supported");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "top-down bitmaps are not supported");
   }
   if (compression == kBiBitfields && depth == 32) {
     if (!standardMasks(in)) {
-      noteReadFailure("32-bit bitmaps with colour masks other than blue, green, red are not supported");
-      return kErrFormat;
+      return readFailure(ErrorCode::badInput,
+                         "32-bit bitmaps with colour masks other than blue, green, red are not supported");
     }
   } else if (compression != kBiRgb) {
-    noteReadFailure("compressed bitmaps are not supported");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "compressed bitmaps are not supported");
   }
   if (width == 0 || height == 0) {
-    noteReadFailure("a bitmap of %u x %u pixels has no stitches", width, height);
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "a bitmap of %u x %u pixels has no stitches", width, height);
   }
   // Whole sizes count: cutting them to 16 bits would load a different picture.
   if (!stiSizeAllowed(height, width)) {
     if (width > 0xFFFF || height > 0xFFFF) {
-      noteReadFailure("picture of %u x %u pixels is larger than a pattern can be", width, height);
-      return kErrTooLarge;
+      return readFailure(ErrorCode::tooLarge, "picture of %u x %u pixels is larger than a pattern can be",
+                         width, height);
     }
     return refuseStiSize(height, width);
   }
@@ -93,14 +85,12 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   // The last row need not carry its padding.
   const std::size_t lastRow = depth == 32 ? 4 * std::size_t{width} : (std::size_t{width} * depth + 7) / 8;
   if (!in.has(pixelOffset, stride * (height - 1) + lastRow)) {
-    noteReadFailure("the pixel data ends early");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "the pixel data ends early");
   }
 
   StiPtr owner = allocStiImage(height, width);
   if (!owner) {
-    noteReadFailure("not enough memory for the pattern");
-    return kErrNoMemory;
+    return readFailure(ErrorCode::noMemory, "not enough memory for the pattern");
   }
   uint8_t* image = owner.get();
   image[kStiBackground] = 255;
@@ -112,7 +102,7 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   for (uint32_t r = 0; r < height; ++r) {
     const std::size_t rowLength = r + 1 < height ? stride : lastRow;
     const uint8_t* src = in.span(pixelOffset + r * stride, rowLength);
-    if (!src) return kErrFormat;
+    if (!src) return readFailure(ErrorCode::badInput);
     uint8_t* dst = stitches + std::size_t{r} * width;
     if (depth >= 24 && r > 0 && std::memcmp(src, src - stride, lastRow) == 0) {
       // The pixels of the row before: their colours are numbered already.
@@ -182,12 +172,7 @@ static int readBmpBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   }
   stiSetColour(image, 255, 255, 255, 255);
   counter.finish(image, FinishVariant::rowsAtLeast);
-  return handOverStiImage(std::move(owner), stiImageSize(height, width), outPath, outImage, outSize, inPath);
-}
-
-int ReadBmp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readBmpBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(owner), stiImageSize(height, width));
 }
 
 }  // namespace purlgate

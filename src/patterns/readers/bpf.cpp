@@ -51,9 +51,8 @@ bool readHeader(ByteCursor& cur, BpfHeader& h) {
   return true;
 }
 
-int refuse(const char* why) {
-  noteReadFailure("%s", why);
-  return kErrFormat;
+Error refuse(const char* why) {
+  return readFailure(ErrorCode::badInput, "%s", why);
 }
 
 // The 4-bit pass codes, two to a byte, low half first.
@@ -164,8 +163,7 @@ void markUsedEntries(uint8_t* img, const uint8_t* stitches, std::size_t count, u
   stiPaletteEntry(img, background)[3] |= kEntryBackground;
 }
 
-int decodePasses(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint32_t* outSize,
-                 const char* inPath) {
+Result<StiImage> decodePasses(ByteCursor& cur) {
   BpfHeader h;
   if (!readHeader(cur, h)) return refuse("the file ends inside its header");
   const uint32_t P = h.passes, W = h.width, C = h.colourByte, K = h.kind;
@@ -276,7 +274,7 @@ int decodePasses(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint3
   }
 
   // Merge each group of 2G passes into two rows X and Y.
-  int result = kReadOk;
+  bool doubtful = false;
   bool merged = false;
   std::vector<uint8_t> mergedRows, feeder;
   if (G >= 2) {
@@ -320,7 +318,7 @@ int decodePasses(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint3
     if (!clash) {
       merged = true;
       for (uint8_t s : mergedRows)
-        if (s == 0 || s == kEmpty) result = kBpfDoubtfulMerge;
+        if (s == 0 || s == kEmpty) doubtful = true;
     }
   }
 
@@ -330,7 +328,7 @@ int decodePasses(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint3
   if (merged) {
     const uint32_t outRows = P / G;
     image = allocStiImage(outRows, W, feeder.size());
-    if (!image) return kErrNoMemory;
+    if (!image) return readFailure(ErrorCode::noMemory);
     std::copy(mergedRows.begin(), mergedRows.end(), stiStitchData(image.get()));
     if (!feeder.empty()) {
       std::copy(feeder.begin(), feeder.end(), stiExtraData(image.get()));
@@ -342,7 +340,7 @@ int decodePasses(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint3
     const bool codeBlock = G == 0 && (rowColour || (M == 2 && N == P));
     const std::size_t extra = codeBlock ? codeBytes : 0;
     image = allocStiImage(rows, W, extra);
-    if (!image) return kErrNoMemory;
+    if (!image) return readFailure(ErrorCode::noMemory);
     std::copy(decoded.begin(), decoded.end(), stiStitchData(image.get()));
     if (codeBlock) {
       std::copy(code.bytes.begin(), code.bytes.end(), stiExtraData(image.get()));
@@ -357,11 +355,12 @@ int decodePasses(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint3
   for (int i = 16; i < 256; ++i) stiSetColour(img, i, 255, 255, 255);
   stiSetColour(img, 254, 0, 0, 0);
   markUsedEntries(img, stiStitchData(img), std::size_t{stiRows(img)} * W, background);
-  return handOverStiImage(std::move(image), size, outPath, outImage, outSize, inPath, result);
+  StiImage done(std::move(image), size);
+  if (doubtful) done.setWarning(Error{ErrorCode::doubtful, 0, "a merged row kept a stitch that no pass set"});
+  return done;
 }
 
-int decodeNibbles(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint32_t* outSize,
-                  const char* inPath) {
+Result<StiImage> decodeNibbles(ByteCursor& cur) {
   BpfHeader h;
   if (!readHeader(cur, h)) return refuse("the file ends inside its header");
   const uint32_t P = h.passes, W = h.width;
@@ -410,7 +409,7 @@ int decodeNibbles(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint
 
   if (!stiSizeAllowed(P, W)) return refuseStiSize(P, W);
   StiPtr image = allocStiImage(P, W);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* img = image.get();
   const uint8_t colourCount = h.colourByte == 1 ? 6 : h.colourByte;
   uint8_t* out = stiStitchData(img);
@@ -427,43 +426,26 @@ int decodeNibbles(ByteCursor& cur, const char* outPath, uint8_t** outImage, uint
   finishStiImage(img, FinishVariant::rowsMore);
   img[kStiColourCount] = colourCount;
   img[kStiFlags] = haveTrailer ? kStiTrailer : 0;
-  return handOverStiImage(std::move(image), stiImageSize(P, W), outPath, outImage, outSize, inPath);
+  return StiImage(std::move(image), stiImageSize(P, W));
 }
 
 }  // namespace
 
-static int readBpfPassesBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                             uint8_t* inData, uint32_t inSize) {
-  ByteCursor cur(inData, inSize);
-  return decodePasses(cur, outPath, outImage, outSize, inPath);
+Result<StiImage> readBpfPasses(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor cur(bytes.data(), bytes.size());
+  return decodePasses(cur);
 }
 
-int ReadBpfPasses(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                  uint8_t* inData, uint32_t inSize) {
-  return refuseOnBadAlloc(
-      [&] { return readBpfPassesBody(outPath, outImage, outSize, inPath, inData, inSize); });
+Result<StiImage> readBpfNibbles(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor cur(bytes.data(), bytes.size());
+  return decodeNibbles(cur);
 }
 
-static int readBpfNibblesBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                              uint8_t* inData, uint32_t inSize) {
-  ByteCursor cur(inData, inSize);
-  return decodeNibbles(cur, outPath, outImage, outSize, inPath);
-}
-
-int ReadBpfNibbles(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                   uint8_t* inData, uint32_t inSize) {
-  return refuseOnBadAlloc(
-      [&] { return readBpfNibblesBody(outPath, outImage, outSize, inPath, inData, inSize); });
-}
-
-static int readBpfBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput in;
-  if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
-  ByteCursor cur(in.data, in.size);
+Result<StiImage> readBpf(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor cur(bytes.data(), bytes.size());
   BpfHeader h;
   if (!readHeader(cur, h)) return refuse("the file ends inside its header");
-  if (h.kind == 128 && h.colourByte != 0) return decodeNibbles(cur, outPath, outImage, outSize, inPath);
+  if (h.kind == 128 && h.colourByte != 0) return decodeNibbles(cur);
   if (h.kind == 128) {
     // P bytes, one per pass, come before the pass codes: read on from there with the header moved up.
     if (!cur.has(h.passes, kHeader)) return refuse("the file ends inside its header");
@@ -472,14 +454,9 @@ static int readBpfBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     std::vector<uint8_t> moved(rest, rest + restSize);
     std::memcpy(moved.data(), cur.span(0, kHeader), kHeader);
     ByteCursor shifted(moved.data(), moved.size());
-    return decodePasses(shifted, outPath, outImage, outSize, inPath);
+    return decodePasses(shifted);
   }
-  return decodePasses(cur, outPath, outImage, outSize, inPath);
-}
-
-int ReadBpf(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readBpfBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return decodePasses(cur);
 }
 
 }  // namespace purlgate

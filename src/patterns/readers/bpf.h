@@ -6,12 +6,16 @@
 
 namespace purlgate {
 
-// The pass form: one bit row and one 4-bit yarn code per carriage pass, grouped into rows.
-PURLGATE_READER(ReadBpfPasses);
+// The pass form: one bit row and one 4-bit yarn code per carriage pass, grouped into rows. A merged row
+// that kept a stitch no pass set still gives the image, with a warning (ErrorCode::doubtful).
+Result<StiImage> readBpfPasses(std::span<const uint8_t> bytes, const ReaderContext& ctx);
 // The 4-bit form: one colour number per stitch, with an optional colour trailer.
-PURLGATE_READER(ReadBpfNibbles);
+Result<StiImage> readBpfNibbles(std::span<const uint8_t> bytes, const ReaderContext& ctx);
 
-// The result when a merged row kept a stitch that no pass set; the image is still handed out.
-constexpr int kBpfDoubtfulMerge = -64;
+inline constexpr PatternReaderFn ReadBpfPasses = numberedReader<readBpfPasses>;
+inline constexpr PatternReaderFn ReadBpfNibbles = numberedReader<readBpfNibbles>;
+
+// The numbered result when the image came with that warning; the image is still handed out.
+constexpr int kBpfDoubtfulMerge = kReadDoubtful;
 
 }  // namespace purlgate

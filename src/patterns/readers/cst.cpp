@@ -48,19 +48,15 @@ uint8_t cstColourValue(uint8_t v) {
   return v == 100 ? 255 : static_cast<uint8_t>(2 * v + v / 2);
 }
 
-int refuse(const char* why) {
-  noteReadFailure("%s", why);
-  return kErrFormat;
+Error refuse(const char* why) {
+  return readFailure(ErrorCode::badInput, "%s", why);
 }
 
 }  // namespace
 
-static int readCstBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput in;
-  if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
-  ByteCursor cur(in.data, in.size);
-  if (!cur.matches(0, "CST", 3)) return kErrFormat;
+Result<StiImage> readCst(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor cur(bytes.data(), bytes.size());
+  if (!cur.matches(0, "CST", 3)) return readFailure(ErrorCode::badInput);
 
   // First pass: sizes, the highest row, and where the colour table is.
   std::size_t bitRowBytes = 0;
@@ -113,7 +109,7 @@ static int readCstBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
 
   if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width, rows * (stride - width));
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* img = image.get();
   const std::size_t size = kStiFixedSize + rows * stride;
   std::memset(img + kStiStitchOffset, kFiller, size - kStiStitchOffset);
@@ -162,12 +158,7 @@ static int readCstBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   }
   stiSetColour(img, 255, 255, 255, 255);
   finishStiImage(img, FinishVariant::rowsMore);
-  return handOverStiImage(std::move(image), size, outPath, outImage, outSize, inPath);
-}
-
-int ReadCst(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readCstBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), size);
 }
 
 }  // namespace purlgate

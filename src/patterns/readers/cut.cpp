@@ -72,8 +72,8 @@ bool readPaletteFile(const std::string& path, uint8_t* img) {
   return true;
 }
 
-// Decodes R coded rows (top row first) into the image; 0, or a failure code.
-int decodeRows(ByteCursor& cur, uint8_t* img, uint32_t rows, uint32_t width, bool used[256]) {
+// Decodes R coded rows (top row first) into the image.
+Status decodeRows(ByteCursor& cur, uint8_t* img, uint32_t rows, uint32_t width, bool used[256]) {
   cur.seek(kFirstRow);
   uint8_t* stitches = stiStitchData(img);
   for (uint32_t i = 0; i < rows; ++i) {
@@ -84,7 +84,7 @@ int decodeRows(ByteCursor& cur, uint8_t* img, uint32_t rows, uint32_t width, boo
       const uint8_t code = cur.u8();
       const uint32_t count = code & 127;
       if (!cur.ok()) break;
-      if (count == 0) return kErrVariant6;
+      if (count == 0) return readFailure(ErrorCode::rowCheck);
       if (code & 128) {
         const uint8_t v = cur.u8();
         for (uint32_t k = 0; k < count && x < width; ++k) out[x++] = v;
@@ -100,47 +100,42 @@ int decodeRows(ByteCursor& cur, uint8_t* img, uint32_t rows, uint32_t width, boo
     }
     const uint8_t end = cur.u8();
     if (!cur.ok()) {
-      noteReadFailure("the coded rows end early");
-      return kErrFormat;
+      return readFailure(ErrorCode::badInput, "the coded rows end early");
     }
-    if (end & 127) return kErrVariant5;
+    if (end & 127) return readFailure(ErrorCode::kindCheck);
   }
-  return 0;
+  return success();
 }
 
 }  // namespace
 
-static int readCutBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput in;
-  if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
-  ByteCursor cur(in.data, in.size);
-  if (!cur.has(0, kFirstRow) || cur.u16leAt(4) != 0) return kErrFormat;
+Result<StiImage> readCut(std::span<const uint8_t> bytes, const ReaderContext& ctx) {
+  ByteCursor cur(bytes.data(), bytes.size());
+  if (!cur.has(0, kFirstRow) || cur.u16leAt(4) != 0) return readFailure(ErrorCode::badInput);
   const uint32_t width = cur.u16leAt(0);
   const uint32_t rows = cur.u16leAt(2);
   // Every row takes at least its two leading bytes, its end byte and one code per 127 stitches; a
   // header that asks for more rows than the file can hold is refused before anything is allocated.
   const std::size_t leastRow = 3 + ((width + 126) / 127);
   if ((cur.size() - kFirstRow) / leastRow < rows) {
-    noteReadFailure("the coded rows end early");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "the coded rows end early");
   }
 
   if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* img = image.get();
   img[kStiBackground] = 255;
   img[kStiColourCount] = 255;
   bool used[256] = {};
-  if (int r = decodeRows(cur, img, rows, width, used); r < 0) return r;
+  if (Status decoded = decodeRows(cur, img, rows, width, used); !decoded) return std::move(decoded.error());
 
   std::string palettePath;
-  if (inData) {
+  if (!ctx.fromFile) {
     const std::string temp = tempFolder();
     if (!temp.empty()) palettePath = temp + "/" + kScratchPalette;
   } else {
-    palettePath = findPaletteFile(inPath ? inPath : "");
+    palettePath = findPaletteFile(ctx.path);
   }
   if (!fileExists(palettePath) || !readPaletteFile(palettePath, img)) {
     int next = 0;
@@ -153,13 +148,7 @@ static int readCutBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   if (!used[255]) stiSetColour(img, 255, 255, 255, 255);
   finishStiImage(img, FinishVariant::rowsMore);
   const int colourCount = img[kStiColourCount];
-  return handOverStiImage(std::move(image), stiImageSize(rows, width), outPath, outImage, outSize, inPath,
-                          colourCount);
-}
-
-int ReadCut(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readCutBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(rows, width), colourCount);
 }
 
 }  // namespace purlgate

@@ -33,32 +33,27 @@ uint8_t rowColour(const uint8_t* row, std::size_t length) {
 
 }  // namespace
 
-static int readDatBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput in;
-  if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
-  ByteCursor cur(in.data, in.size);
+Result<StiImage> readDat(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor cur(bytes.data(), bytes.size());
 
-  if (!cur.matches(0, "SR", 2) || !cur.has(0, 16)) return kErrFormat;
+  if (!cur.matches(0, "SR", 2) || !cur.has(0, 16)) return readFailure(ErrorCode::badInput);
   const uint16_t sizeField = cur.u16leAt(12);
   const uint32_t width = (sizeField & 0x0FFF) + 1u;
   const uint32_t colours = sizeField >> 12;
   const uint32_t fileRows = cur.u16leAt(14);
   if (colours < 1 || colours > 5) {
-    noteReadFailure("colour count %u is not 1 to 5", colours);
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "colour count %u is not 1 to 5", colours);
   }
   const std::size_t length = datRowLength(width);
   const uint8_t* rows = cur.span(16, length * fileRows);
   if (!rows) {
-    noteReadFailure("the file ends before its last row");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "the file ends before its last row");
   }
 
   const uint32_t outRows = colours == 1 ? fileRows : fileRows / colours;
   if (!stiSizeAllowed(outRows, width)) return refuseStiSize(outRows, width);
   StiPtr image = allocStiImage(outRows, width);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* img = image.get();
   img[kStiBackground] = 255;
   const uint8_t colourCount = colours == 1 ? 0 : static_cast<uint8_t>(colours);
@@ -93,12 +88,7 @@ static int readDatBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   stiSetColour(img, 255, 255, 255, 255);
   finishStiImage(img, FinishVariant::rowsMore);
   img[kStiColourCount] = colourCount;
-  return handOverStiImage(std::move(image), stiImageSize(outRows, width), outPath, outImage, outSize, inPath);
-}
-
-int ReadDat(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readDatBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(outRows, width));
 }
 
 }  // namespace purlgate

@@ -35,9 +35,8 @@ struct GifCloser {
 };
 using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
 
-int refuse(const char* why) {
-  noteReadFailure("%s", why);
-  return kErrFormat;
+Error refuse(const char* why) {
+  return readFailure(ErrorCode::badInput, "%s", why);
 }
 
 // Skips an extension block and its sub-blocks.
@@ -71,11 +70,10 @@ bool readFrame(GifFileType* gif, uint8_t* stitches, uint32_t width, uint32_t hei
   return true;
 }
 
-int readGifBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (const int r = getReaderInput(inPath, inData, inSize, input); r != kReadOk) return r;
-  MemorySource source{ByteCursor(input.data, input.size)};
+}  // namespace
+
+Result<StiImage> readGif(std::span<const uint8_t> bytes, const ReaderContext&) {
+  MemorySource source{ByteCursor(bytes.data(), bytes.size())};
   if (source.in.size() < 6 || !source.in.matches(0, "GIF", 3)) return refuse("not a GIF file");
   int error = 0;
   GifPtr gif(DGifOpen(&source, readFromMemory, &error));
@@ -97,19 +95,17 @@ int readGifBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, cons
   const uint32_t width = static_cast<uint32_t>(gif->Image.Width);
   const uint32_t height = static_cast<uint32_t>(gif->Image.Height);
   if (width == 0 || height == 0) {
-    noteReadFailure("a GIF picture of %u x %u pixels has no stitches", width, height);
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "a GIF picture of %u x %u pixels has no stitches", width, height);
   }
   // Judged before anything is decoded: a few bytes can claim a huge picture.
   if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   const ColorMapObject* colours = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
   if (!colours || !colours->Colors || colours->ColorCount <= 0) {
-    noteReadFailure("GIF picture without colours");
-    return kErrVariant5;
+    return readFailure(ErrorCode::kindCheck, "GIF picture without colours");
   }
 
   StiPtr owner = allocStiImage(height, width);
-  if (!owner) return kErrNoMemory;
+  if (!owner) return readFailure(ErrorCode::noMemory);
   uint8_t* image = owner.get();
   image[kStiBackground] = 255;
   image[kStiColourCount] = 255;
@@ -123,14 +119,7 @@ int readGifBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, cons
   }
   stiSetColour(image, 255, 255, 255, 255);
   finishStiImage(image, FinishVariant::rowsAtLeast);
-  return handOverStiImage(std::move(owner), stiImageSize(height, width), outPath, outImage, outSize, inPath);
-}
-
-}  // namespace
-
-int ReadGif(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readGifBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(owner), stiImageSize(height, width));
 }
 
 }  // namespace purlgate

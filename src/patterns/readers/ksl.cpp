@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
@@ -48,12 +49,15 @@ void putU32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-int parseKslLibrary(std::vector<uint8_t> bytes, KslLibrary& lib) {
+namespace {
+
+Status parseKsl(std::vector<uint8_t> bytes, KslLibrary& lib) {
   lib.bytes = std::move(bytes);
   lib.entries.clear();
   ByteCursor in(lib.bytes.data(), lib.bytes.size());
-  if (!in.matches(0, "KSL5", 4)) return kKslErrMagic;
-  if (in.size() < kKslDataStart) return kKslErrShort;
+  if (!in.matches(0, "KSL5", 4)) return makeError(ErrorCode::badInput, "not a KSL library");
+  if (in.size() < kKslDataStart)
+    return makeError(ErrorCode::truncated, "the library ends inside its directory");
   const uint32_t count = in.u32leAt(kCountAt);
   const int listed = count > static_cast<uint32_t>(kKslMaxEntries) ? kKslMaxEntries : static_cast<int>(count);
   for (int i = 0; i < listed; ++i) {
@@ -74,23 +78,52 @@ int parseKslLibrary(std::vector<uint8_t> bytes, KslLibrary& lib) {
     if (!in.has(kKslDataStart + std::size_t{e.offset}, std::size_t{e.rows} * e.bytesPerRow)) continue;
     lib.entries.push_back(std::move(e));
   }
-  return 0;
+  return success();
+}
+
+}  // namespace
+
+int kslCode(const Error& error) {
+  switch (error.code) {
+    case ErrorCode::noMemory:
+      return kKslErrNoMemory;
+    case ErrorCode::fileError:
+      return error.sysErrno == EIO || error.sysErrno == EFBIG ? kKslErrRead : kKslErrOpen;
+    case ErrorCode::badInput:
+      return kKslErrMagic;
+    case ErrorCode::truncated:
+      return kKslErrShort;
+    case ErrorCode::cancelled:
+      return kKslErrCancelled;
+    default:
+      return kKslErrEntry;
+  }
+}
+
+int parseKslLibrary(std::vector<uint8_t> bytes, KslLibrary& lib) {
+  const Status parsed = parseKsl(std::move(bytes), lib);
+  return parsed ? 0 : kslCode(parsed.error());
+}
+
+Result<KslLibrary> openKslLibrary(const std::string& path) {
+  try {
+    Result<std::vector<uint8_t>> bytes = readFileBytes(path, kMaxInputFileSize);
+    if (!bytes) return std::move(bytes.error());
+    KslLibrary lib;
+    if (Status parsed = parseKsl(std::move(*bytes), lib); !parsed) return std::move(parsed.error());
+    return lib;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return makeError(ErrorCode::noMemory, "not enough memory for the library", ENOMEM);
 }
 
 int readKslLibrary(const std::string& path, KslLibrary& lib) {
-  return refuseOnBadAlloc(
-      [&] {
-        lib = KslLibrary();
-        std::vector<uint8_t> bytes;
-        const int error = readRegularFile(path, bytes, kMaxInputFileSize);
-        if (error != 0) {
-          noteReadFailure("%s", fileErrorText(error, kMaxInputFileSize).c_str());
-          if (error == ENOMEM) return kKslErrNoMemory;
-          return error == EIO || error == EFBIG ? kKslErrRead : kKslErrOpen;
-        }
-        return parseKslLibrary(std::move(bytes), lib);
-      },
-      kKslErrNoMemory);
+  lib = KslLibrary();
+  Result<KslLibrary> opened = openKslLibrary(path);
+  if (!opened) return kslCode(opened.error());
+  lib = std::move(*opened);
+  return 0;
 }
 
 const char* KslTypeName(uint32_t techniqueFlags) {
@@ -178,7 +211,12 @@ static int makeKslBmpBody(const KslLibrary& lib, const KslEntry& entry, std::vec
 }
 
 int makeKslBmp(const KslLibrary& lib, const KslEntry& entry, std::vector<uint8_t>& bmp) {
-  return refuseOnBadAlloc([&] { return makeKslBmpBody(lib, entry, bmp); }, kKslErrEntry);
+  try {
+    return makeKslBmpBody(lib, entry, bmp);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return kKslErrEntry;
 }
 
 std::string kslTempFileName(const std::string& libraryPath, const std::string& patternName) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace purlgate {
 
 struct Bag;
@@ -47,6 +49,11 @@ struct KslLibrary {
 int parseKslLibrary(std::vector<uint8_t> bytes, KslLibrary& lib);
 // Reads and parses a library file. 0 or one of the codes above.
 int readKslLibrary(const std::string& path, KslLibrary& lib);
+// The same with the Error: the file's (fileError with the errno and its reason, noMemory), badInput
+// for no "KSL5" at the start, truncated for a file shorter than its directory.
+Result<KslLibrary> openKslLibrary(const std::string& path);
+// The code above for such an Error.
+int kslCode(const Error& error);
 
 // The technique type of a pattern by its lowest set flag bit. The text lives in a buffer of 256 bytes
 // that stays valid until the next call on the same thread.

@@ -21,9 +21,7 @@ constexpr std::size_t kKspColoursAt = 66;
 
 // The companion palette: the pattern's path with its extension replaced by "ksp" (or "KSP", as files
 // copied from other systems often carry capital extensions). Only a file of exactly 134 bytes counts.
-bool loadKspPalette(const char* inPath, uint8_t* image) {
-  if (!inPath) return false;
-  const std::string path(inPath);
+bool loadKspPalette(const std::string& path, uint8_t* image) {
   const auto dot = path.rfind('.');
   if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
   for (const char* extension : {"ksp", "KSP"}) {
@@ -41,23 +39,19 @@ bool loadKspPalette(const char* inPath, uint8_t* image) {
 
 }  // namespace
 
-static int readKswBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
-  ByteCursor in(input.data, input.size);
-  if (!in.matches(0, "AV", 2)) return kErrFormat;
+Result<StiImage> readKsw(std::span<const uint8_t> bytes, const ReaderContext& ctx) {
+  ByteCursor in(bytes.data(), bytes.size());
+  if (!in.matches(0, "AV", 2)) return readFailure(ErrorCode::badInput);
   const uint16_t width = in.u16leAt(4), height = in.u16leAt(6);
   const std::size_t rowBytes = (std::size_t{width} + 1) / 2;
   const uint8_t* packed = in.span(kRowsAt, rowBytes * height);
   if (!in.ok() || !packed) {
-    noteReadFailure("the KSW file is shorter than its rows require");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "the KSW file is shorter than its rows require");
   }
 
   if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   StiPtr image = allocStiImage(height, width);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* p = image.get();
   uint8_t* stitches = stiStitchData(p);
   for (std::size_t r = 0; r < height; ++r) {
@@ -106,7 +100,7 @@ static int readKswBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     }
   }
 
-  if (!loadKspPalette(inPath, p)) putPalette16(p, 0, kTextPalette);
+  if (!loadKspPalette(ctx.path, p)) putPalette16(p, 0, kTextPalette);
 
   finishStiImage(p, FinishVariant::rowsAtLeast);
   if (rows > 0 && stitchesPerRow > 0) {
@@ -119,13 +113,7 @@ static int readKswBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
       stiPaletteEntry(p, corner)[3] |= kEntryBackground;
     }
   }
-  return handOverStiImage(std::move(image), stiImageSize(rows, stitchesPerRow), outPath, outImage, outSize,
-                          inPath);
-}
-
-int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize, int /*option*/) {
-  return refuseOnBadAlloc([&] { return readKswBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(rows, stitchesPerRow));
 }
 
 }  // namespace purlgate

@@ -44,18 +44,14 @@ constexpr KtColour kKtPalette[] = {
 
 }  // namespace
 
-static int readKtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                      uint8_t* inData, uint32_t inSize) {
-  ReaderInput in;
-  if (int r = getReaderInput(inPath, inData, inSize, in); r < 0) return r;
-  ByteCursor cur(in.data, in.size);
+Result<StiImage> readKt(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor cur(bytes.data(), bytes.size());
 
   uint8_t kind = 0;
-  if (!cur.readU8(kind) || !knownKind(kind)) return kErrFormat;
+  if (!cur.readU8(kind) || !knownKind(kind)) return readFailure(ErrorCode::badInput);
   const std::size_t marker = cur.find(0xEF, 0);
   if (!cur.has(marker, 3)) {
-    noteReadFailure("no picture marker");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "no picture marker");
   }
   const std::size_t base = (kind & 4) ? 12 : 0;
   const uint32_t width = cur.u8At(base + 1);
@@ -63,12 +59,11 @@ static int readKtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize
   const std::size_t rowBytes = (width + 7) / 8;
   const uint8_t* picture = cur.span(marker + 3, rowBytes * height);
   if (!cur.ok() || !picture) {
-    noteReadFailure("the picture runs past the end of the file");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "the picture runs past the end of the file");
   }
 
   StiPtr image = allocStiImage(height, width);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* img = image.get();
   for (const KtColour& c : kKtPalette) {
     uint8_t* e = stiPaletteEntry(img, c.index);
@@ -82,12 +77,7 @@ static int readKtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize
     const uint8_t* row = picture + r * rowBytes;
     for (uint32_t s = 0; s < width; ++s) *out++ = (row[s / 8] >> (7 - s % 8)) & 1;
   }
-  return handOverStiImage(std::move(image), stiImageSize(height, width), outPath, outImage, outSize, inPath);
-}
-
-int ReadKt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-           uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readKtBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(height, width));
 }
 
 }  // namespace purlgate

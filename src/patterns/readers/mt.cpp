@@ -19,26 +19,22 @@ const uint8_t kMtPalette[16][3] = {
 
 }  // namespace
 
-static int readMtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                      uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
-  ByteCursor in(input.data, input.size);
+Result<StiImage> readMt(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
   uint16_t width = 0;
   if (!in.readU16be(width) || in.remaining() % 4 != 0 || width == 0) {
-    noteReadFailure(width == 0 && in.ok() ? "MT width 0" : "the MT file length does not fit its groups");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput,
+                       width == 0 && in.ok() ? "MT width 0" : "the MT file length does not fit its groups");
   }
   const std::size_t groups = (std::size_t{width} + 7) / 8;
   const std::size_t rows = in.remaining() / 4 / groups;
   if (rows > 0xFFFF) {
-    noteReadFailure("more MT rows than a pattern can hold");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "more MT rows than a pattern can hold");
   }
 
   if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(static_cast<uint32_t>(rows), width);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* p = image.get();
   stiSetBackground16(p, 256);  // index 0, given by the file; the statistics pass replaces it
   p[kStiColourCount] = 4;
@@ -47,7 +43,8 @@ static int readMtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize
     uint8_t* row = stitches + r * width;
     for (std::size_t g = 0; g < groups; ++g) {
       const uint8_t* plane = in.take(4);
-      if (!plane) return kErrFormat;  // cannot happen: the row count came from the length
+      if (!plane)
+        return readFailure(ErrorCode::badInput);  // cannot happen: the row count came from the length
       const std::size_t first = g * 8;
       for (std::size_t k = 0; k < 8 && first + k < width; ++k)
         row[first + k] = ((plane[0] >> k) & 1) | (((plane[1] >> k) & 1) << 1) | (((plane[2] >> k) & 1) << 2);
@@ -61,13 +58,7 @@ static int readMtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize
   }
   finishStiImage(p, FinishVariant::rowsAtLeast);
   const int colours = p[kStiColourCount];
-  return handOverStiImage(std::move(image), stiImageSize(static_cast<uint32_t>(rows), width), outPath,
-                          outImage, outSize, inPath, colours);
-}
-
-int ReadMt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-           uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readMtBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(static_cast<uint32_t>(rows), width), colours);
 }
 
 }  // namespace purlgate

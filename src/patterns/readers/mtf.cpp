@@ -51,25 +51,21 @@ bool decodeRow(ByteCursor& in, uint8_t* row, std::size_t width) {
 
 }  // namespace
 
-static int readMtfBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
-  ByteCursor in(input.data, input.size);
+Result<StiImage> readMtf(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
   const uint16_t rows = in.u16leAt(kRowsAt), width = in.u16leAt(kWidthAt);
   if (!in.ok()) {
-    noteReadFailure("the MTF header ends before the pattern size");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "the MTF header ends before the pattern size");
   }
   const std::size_t available = in.size() > kRunsAt ? in.size() - kRunsAt : 0;
   if (std::size_t{rows} * width > kAlwaysAllowed && std::size_t{rows} * width / kDensestRun > available) {
-    noteReadFailure("MTF size %u x %u is far beyond its data", unsigned{rows}, unsigned{width});
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "MTF size %u x %u is far beyond its data", unsigned{rows},
+                       unsigned{width});
   }
 
   if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* p = image.get();
   stiSetBackground16(p, 256);  // index 0, given by the file
   uint8_t* stitches = stiStitchData(p);
@@ -96,13 +92,7 @@ static int readMtfBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     e[1] = kMtfPalette[i][1];
     e[2] = kMtfPalette[i][2];
   }
-  return handOverStiImage(std::move(image), stiImageSize(rows, width), outPath, outImage, outSize, inPath,
-                          colours);
-}
-
-int ReadMtf(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readMtfBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(rows, width), colours);
 }
 
 }  // namespace purlgate

@@ -96,35 +96,30 @@ bool findSizeMarker(const uint8_t* stitches, int rows, int width, uint8_t backgr
 
 }  // namespace
 
-static int readNitBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
-  ByteCursor in(input.data, input.size);
-  if (!in.matches(0, kNitMagic, kNitMagicSize)) return kErrFormat;
+Result<StiImage> readNit(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
+  if (!in.matches(0, kNitMagic, kNitMagicSize)) return readFailure(ErrorCode::badInput);
 
   const uint8_t colourDigit = in.u8At(kColourCountAt), backgroundDigit = in.u8At(kBackgroundAt);
   const int rowsLess1 = readNumber3(in, kRowsAt), stitchesLess1 = readNumber3(in, kStitchesAt);
   const uint8_t* palette = in.span(kPaletteAt, 16);
   if (!in.ok() || !palette || !isDigit(colourDigit) || !isDigit(backgroundDigit) || rowsLess1 < 0 ||
       stitchesLess1 < 0) {
-    noteReadFailure("damaged NIT header");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "damaged NIT header");
   }
   const int rows = rowsLess1 + 1, width = stitchesLess1 + 1;
   if (rows > kGridRows || width > kGridColumns) {
-    noteReadFailure("NIT size %d x %d is beyond the %d x %d grid", rows, width, kGridRows, kGridColumns);
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "NIT size %d x %d is beyond the %d x %d grid", rows, width,
+                       kGridRows, kGridColumns);
   }
 
   std::vector<uint8_t> grid(kGridSize, 0);
   if (!expandGrid(in, grid)) {
-    noteReadFailure("damaged NIT grid data");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "damaged NIT grid data");
   }
 
   StiPtr image = allocStiImage(rows, width);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* p = image.get();
   const uint8_t background = backgroundDigit - '0';
   stiSetBackground16(p, background);
@@ -155,13 +150,7 @@ static int readNitBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     // The spare byte follows the cut stitches.
     p[stiImageSize(keepRows, keepWidth) - 1] = 0;
   }
-  return handOverStiImage(std::move(image), stiImageSize(keepRows, keepWidth), outPath, outImage, outSize,
-                          inPath);
-}
-
-int ReadNit(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readNitBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(keepRows, keepWidth));
 }
 
 }  // namespace purlgate

@@ -65,23 +65,19 @@ int8_t asSigned(uint8_t v) {
 
 }  // namespace
 
-static int readPatBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (int rc = getReaderInput(inPath, inData, inSize, input); rc < 0) return rc;
-  ByteCursor in(input.data, input.size);
+Result<StiImage> readPat(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
 
-  if (!in.matches(0, "D4C", 3) && !in.matches(0, "D6C", 3)) return kErrFormat;
+  if (!in.matches(0, "D4C", 3) && !in.matches(0, "D6C", 3)) return readFailure(ErrorCode::badInput);
   if (!in.has(0, kGrid)) {
-    noteReadFailure("PAT header cut short");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "PAT header cut short");
   }
   const uint32_t width = in.u16leAt(kWidth);
   const uint32_t rows = in.u16leAt(kRows);
-  if (rows > kMaxRows || width > kMaxStitches) return kErrTooLarge;
+  if (rows > kMaxRows || width > kMaxStitches) return readFailure(ErrorCode::tooLarge);
 
   StiPtr image = allocStiImage(rows, width);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* sti = image.get();
 
   // The background is kept as one 16-bit value: index, plus 256 when the file names it.
@@ -96,8 +92,7 @@ static int readPatBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   in.seek(kGrid);
   uint32_t maxColours = 0;
   if (!decodeGrid(in, stiStitchData(sti), rows, width, maxColours)) {
-    noteReadFailure("PAT stitch grid cut short");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "PAT stitch grid cut short");
   }
 
   if (method == 0 && asSigned(in.u8At(kMixHint)) < 60)
@@ -124,8 +119,7 @@ static int readPatBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     p = next;
   }
   if (!newerForm && p != in.size() && p != in.size() + 1) {
-    noteReadFailure("PAT block list runs past the end of the file");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "PAT block list runs past the end of the file");
   }
 
   const uint32_t stitchCount = rows * width;
@@ -161,8 +155,7 @@ static int readPatBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     // Record 71 may hold a short feeder block rather than a whole record, so only records 1 to 70
     // must be complete; what is missing of record 71 reads as 0.
     if (!in.has(records, kRecordSize * (kRecordCount - 1) + 9)) {
-      noteReadFailure("PAT colour records cut short");
-      return kErrFormat;
+      return readFailure(ErrorCode::badInput, "PAT colour records cut short");
     }
     if (fileBackground == 0) {
       background = 32;
@@ -188,7 +181,7 @@ static int readPatBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
         !in.matches(feeder, kZero6, 6) && in.has(feeder, feederSize)) {
       extra = feederSize;
       StiPtr larger = allocStiImage(rows, width, extra);
-      if (!larger) return kErrNoMemory;
+      if (!larger) return readFailure(ErrorCode::noMemory);
       std::memcpy(larger.get(), sti, stiImageSize(rows, width) - 1);
       image = std::move(larger);
       sti = image.get();
@@ -209,13 +202,7 @@ static int readPatBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   if (marked == 1) background = static_cast<uint16_t>(markedIndex + 512);
   stiSetBackground16(sti, background);
 
-  return handOverStiImage(std::move(image), stiImageSize(rows, width, extra), outPath, outImage, outSize,
-                          inPath, static_cast<int>(method));
-}
-
-int ReadPat(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readPatBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(rows, width, extra), static_cast<int>(method));
 }
 
 }  // namespace purlgate

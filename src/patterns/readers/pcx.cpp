@@ -47,50 +47,47 @@ struct RunDecoder {
   }
 };
 
-int refuse(int code, const char* why) {
-  noteReadFailure("%s", why);
-  return code;
+Error refuse(ErrorCode code, const char* why) {
+  return readFailure(code, "%s", why);
 }
 
 }  // namespace
 
-static int readPcxBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (const int r = getReaderInput(inPath, inData, inSize, input); r != kReadOk) return r;
-  ByteCursor file(input.data, input.size);
+Result<StiImage> readPcx(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor file(bytes.data(), bytes.size());
 
-  if (!file.has(0, kPcxHeaderSize) || file.u8At(0) != 10 || file.u8At(2) != 1) return kErrFormat;
+  if (!file.has(0, kPcxHeaderSize) || file.u8At(0) != 10 || file.u8At(2) != 1)
+    return readFailure(ErrorCode::badInput);
   const unsigned bitsPerPixel = file.u8At(3);
   const long w = long{file.u16leAt(8)} - file.u16leAt(4) + 1;   // xmax - xmin + 1
   const long r = long{file.u16leAt(10)} - file.u16leAt(6) + 1;  // ymax - ymin + 1
   const unsigned planes = file.u8At(65);
   const std::size_t bytesPerLine = file.u16leAt(66);
-  if (w < 0 || r < 0) return refuse(kErrFormat, "picture with a negative size");
-  if (w > 0xFFFF || r > 0xFFFF) return refuse(kErrFormat, "picture larger than 65535 pixels");
+  if (w < 0 || r < 0) return refuse(ErrorCode::badInput, "picture with a negative size");
+  if (w > 0xFFFF || r > 0xFFFF) return refuse(ErrorCode::badInput, "picture larger than 65535 pixels");
   const uint32_t width = static_cast<uint32_t>(w), rows = static_cast<uint32_t>(r);
 
   // The bit depth is judged when the first scan line is handled; a picture without lines has no check.
   if (rows > 0 && bitsPerPixel != 1 && bitsPerPixel != 8) {
-    noteReadFailure("unsupported bit depth %u", bitsPerPixel);
-    return kErrVariant6;
+    return readFailure(ErrorCode::rowCheck, "unsupported bit depth %u", bitsPerPixel);
   }
-  if (planes < 1 || planes > 4) return refuse(kErrFormat, "unsupported number of colour planes");
+  if (planes < 1 || planes > 4) return refuse(ErrorCode::badInput, "unsupported number of colour planes");
   const std::size_t needed = bitsPerPixel == 1 ? (std::size_t{width} + 7) / 8 : width;
-  if (rows > 0 && bytesPerLine < needed) return refuse(kErrFormat, "scan lines shorter than the picture");
+  if (rows > 0 && bytesPerLine < needed)
+    return refuse(ErrorCode::badInput, "scan lines shorter than the picture");
   const bool palette256 = bitsPerPixel == 8 && planes == 1;
-  if (palette256 && input.size < kPcxPaletteSize)
-    return refuse(kErrFormat, "the 256-colour palette is missing");
+  if (palette256 && bytes.size() < kPcxPaletteSize)
+    return refuse(ErrorCode::badInput, "the 256-colour palette is missing");
 
   // Two encoded bytes give at most 63 decoded ones: a header that asks for more than the file can hold is
   // damaged, and is refused before anything large is allocated.
-  const std::size_t encoded = input.size - kPcxHeaderSize;
+  const std::size_t encoded = bytes.size() - kPcxHeaderSize;
   if (std::size_t{rows} * planes * bytesPerLine > 32 * encoded + 63)
-    return refuse(kErrFormat, "the picture data ends early");
+    return refuse(ErrorCode::badInput, "the picture data ends early");
 
   if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width);
-  if (!image) return refuse(kErrNoMemory, "not enough memory for the pattern");
+  if (!image) return refuse(ErrorCode::noMemory, "not enough memory for the pattern");
   uint8_t* sti = image.get();
   sti[kStiBackground] = 255;
   sti[kStiColourCount] = 255;
@@ -99,11 +96,12 @@ static int readPcxBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   uint8_t* plane[4] = {};
   for (unsigned p = 0; p < planes; ++p) plane[p] = lines.data() + p * bytesPerLine;
 
-  RunDecoder decoder{ByteCursor(input.data + kPcxHeaderSize, encoded)};
+  RunDecoder decoder{ByteCursor(bytes.data() + kPcxHeaderSize, encoded)};
   std::vector<uint32_t> colours;  // true colour: numbered in order of first appearance
   for (uint32_t line = 0; line < rows; ++line) {
     for (unsigned p = 0; p < planes; ++p)
-      if (!decoder.decode(plane[p], bytesPerLine)) return refuse(kErrFormat, "the picture data ends early");
+      if (!decoder.decode(plane[p], bytesPerLine))
+        return refuse(ErrorCode::badInput, "the picture data ends early");
     uint8_t* row = stiStitchData(sti) + std::size_t{rows - 1 - line} * width;
     if (bitsPerPixel == 1) {
       for (uint32_t x = 0; x < width; ++x) {
@@ -121,7 +119,7 @@ static int readPcxBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
         while (number < colours.size() && colours[number] != colour) ++number;
         if (number == colours.size()) {
           if (colours.size() == 256)
-            return refuse(kErrFormat, "true-colour picture with more than 256 colours");
+            return refuse(ErrorCode::badInput, "true-colour picture with more than 256 colours");
           colours.push_back(colour);
         }
         row[x] = static_cast<uint8_t>(number);
@@ -138,7 +136,7 @@ static int readPcxBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     for (int i = 0; i < 16; ++i)
       stiSetColour(sti, i, file.u8At(16 + 3 * i), file.u8At(17 + 3 * i), file.u8At(18 + 3 * i));
   } else if (palette256) {
-    const std::size_t at = input.size - kPcxPaletteSize;
+    const std::size_t at = bytes.size() - kPcxPaletteSize;
     for (int i = 0; i < 255; ++i)
       stiSetColour(sti, i, file.u8At(at + 3 * i), file.u8At(at + 3 * i + 1), file.u8At(at + 3 * i + 2));
   } else if (planes == 3) {
@@ -153,12 +151,7 @@ static int readPcxBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   if (count != 255) sti[kStiColourCount] = count;
 
   const std::size_t size = stiImageSize(rows, width);
-  return handOverStiImage(std::move(image), size, outPath, outImage, outSize, inPath);
-}
-
-int ReadPcx(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readPcxBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), size);
 }
 
 }  // namespace purlgate

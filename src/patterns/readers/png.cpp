@@ -314,16 +314,51 @@ void putLe32(uint8_t* p, uint32_t v) {
 
 }  // namespace
 
-int InflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData, std::size_t* outLength,
-               std::size_t maxLength) {
-  if (!outData || !outLength || (!compressed && length)) return kPngInflateFailed;
+Error pngError(int code) {
+  switch (code) {
+    case kPngInflateFailed:
+      return makeError(ErrorCode::badCompression, "the image data cannot be decompressed");
+    case kPngBadArguments:
+      return makeError(ErrorCode::badArgument, "no PNG data");
+    case kPngNotPng:
+      return makeError(ErrorCode::badInput, "not a PNG file");
+    case kPngBadCrc:
+      return makeError(ErrorCode::badChecksum, "a chunk's checksum does not match");
+    case kPngNoMemory:
+      return makeError(ErrorCode::noMemory, "not enough memory for the picture");
+    default:
+      return makeError(ErrorCode::unsupported, "malformed or unsupported kind of PNG");
+  }
+}
+
+int pngCode(const Error& error) {
+  switch (error.code) {
+    case ErrorCode::badCompression:
+      return kPngInflateFailed;
+    case ErrorCode::badArgument:
+      return kPngBadArguments;
+    case ErrorCode::badInput:
+      return kPngNotPng;
+    case ErrorCode::badChecksum:
+      return kPngBadCrc;
+    case ErrorCode::noMemory:
+    case ErrorCode::tooLarge:
+      return kPngNoMemory;
+    default:
+      return kPngUnsupported;
+  }
+}
+
+Status inflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData, std::size_t* outLength,
+                  std::size_t maxLength) {
+  if (!outData || !outLength || (!compressed && length)) return pngError(kPngInflateFailed);
   Buffer piece(allocBytes(kPiece));
   std::size_t capacity = length ? length : 1, used = 0;
   Buffer result(allocBytes(capacity));
-  if (!piece || !result) return kPngNoMemory;
+  if (!piece || !result) return pngError(kPngNoMemory);
 
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return kPngInflateFailed;
+  if (inflateInit(&z) != Z_OK) return pngError(kPngInflateFailed);
   struct Ender {
     z_stream* z;
     ~Ender() { inflateEnd(z); }
@@ -340,15 +375,15 @@ int InflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData,
       z.avail_out = static_cast<uInt>(kPiece);
       const int r = inflate(&z, Z_NO_FLUSH);
       if (r == Z_NEED_DICT || r == Z_DATA_ERROR || r == Z_MEM_ERROR || r == Z_STREAM_ERROR)
-        return kPngInflateFailed;
+        return pngError(kPngInflateFailed);
       const std::size_t produced = kPiece - z.avail_out;
-      if (produced > maxLength - used) return kPngNoMemory;
+      if (produced > maxLength - used) return pngError(kPngNoMemory);
       if (used + produced > capacity) {
         // Doubling keeps large images from being copied over and over.
         std::size_t grown = capacity * 2 > used + produced ? capacity * 2 : used + produced;
         if (grown > maxLength) grown = maxLength;
         uint8_t* p = static_cast<uint8_t*>(std::realloc(result.get(), grown));
-        if (!p) return kPngNoMemory;
+        if (!p) return pngError(kPngNoMemory);
         result.release();
         result.reset(p);
         capacity = grown;
@@ -361,7 +396,7 @@ int InflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData,
       }
     } while (z.avail_out == 0);
   }
-  if (!ended) return kPngInflateFailed;
+  if (!ended) return pngError(kPngInflateFailed);
 
   if (used != capacity) {
     if (uint8_t* p = static_cast<uint8_t*>(std::realloc(result.get(), used ? used : 1))) {
@@ -371,7 +406,13 @@ int InflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData,
   }
   *outData = result.release();
   *outLength = used;
-  return kPngOk;
+  return success();
+}
+
+int InflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData, std::size_t* outLength,
+               std::size_t maxLength) {
+  const Status inflated = inflateAll(compressed, length, outData, outLength, maxLength);
+  return inflated ? kPngOk : pngCode(inflated.error());
 }
 
 namespace {
@@ -524,23 +565,23 @@ void fillColourTable(const PngFile& f, std::size_t tableEntries, uint8_t* table)
 }  // namespace
 
 // PngToDib with `headroom` spare bytes in front of the bitmap (the bitmap starts at *outBitmap + headroom).
-static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
-                        std::size_t* outPixelOffset, std::size_t headroom) {
-  if (!data || !size || !outBitmap || !outSize || !outPixelOffset) return kPngBadArguments;
+static Status pngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
+                       std::size_t* outPixelOffset, std::size_t headroom) {
+  if (!data || !size || !outBitmap || !outSize || !outPixelOffset) return pngError(kPngBadArguments);
   PngFile f;
-  if (const int r = walkChunks(data, size, f); r != kPngOk) return r;
+  if (const int r = walkChunks(data, size, f); r != kPngOk) return pngError(r);
   const Header& h = f.h;
 
   const int depth = bitmapDepth(h);
   const std::size_t tableEntries = depth <= 8 ? std::size_t{1} << depth : 0;
   const std::size_t stride = bitmapRowBytes(depth, h.width);
   const std::size_t pixelOffset = 40 + 4 * tableEntries;
-  if (stride > (kPngMaxBytes - pixelOffset) / h.height) return kPngNoMemory;
+  if (stride > (kPngMaxBytes - pixelOffset) / h.height) return pngError(kPngNoMemory);
   const std::size_t bitmapSize = pixelOffset + stride * h.height;
 
   // The bitmap, with room in front for whoever wraps it.
   Buffer block(static_cast<uint8_t*>(std::calloc(headroom + bitmapSize, 1)));
-  if (!block) return kPngNoMemory;
+  if (!block) return pngError(kPngNoMemory);
   uint8_t* bmp = block.get() + headroom;
 
   // PNG row y becomes bitmap row height - 1 - y.
@@ -548,9 +589,9 @@ static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitm
       decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t*, uint32_t cols) {
         placeRow(h, pass, row, cols, bmp + pixelOffset + std::size_t{h.height - 1 - y} * stride);
       });
-  if (decoded != kPngOk) return decoded;
+  if (decoded != kPngOk) return pngError(decoded);
 
-  if (h.colourType == 3 && f.paletteEntries == 0) return kPngUnsupported;
+  if (h.colourType == 3 && f.paletteEntries == 0) return pngError(kPngUnsupported);
   putLe32(bmp, 40);
   putLe32(bmp + 4, h.width);
   putLe32(bmp + 8, h.height);
@@ -561,13 +602,18 @@ static int pngToDibBody(const uint8_t* data, std::size_t size, uint8_t** outBitm
   *outBitmap = block.release();
   *outSize = bitmapSize;
   *outPixelOffset = pixelOffset;
-  return kPngOk;
+  return success();
 }
 
 int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
              std::size_t* outPixelOffset) {
-  return refuseOnBadAlloc([&] { return pngToDibBody(data, size, outBitmap, outSize, outPixelOffset, 0); },
-                          kPngNoMemory);
+  try {
+    const Status decoded = pngToDib(data, size, outBitmap, outSize, outPixelOffset, 0);
+    return decoded ? kPngOk : pngCode(decoded.error());
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return kPngNoMemory;
 }
 
 namespace {
@@ -757,32 +803,29 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
   return kPngOk;
 }
 
-const char* const kPngFailure[] = {"",
-                                   "the image data cannot be decompressed",
-                                   "no PNG data",
-                                   "",
-                                   "not a PNG file",
-                                   "a chunk's checksum does not match",
-                                   "malformed or unsupported kind of PNG",
-                                   "",
-                                   "not enough memory for the picture"};
+}  // namespace
+
+namespace {
+
+// A PNG failure as the pattern reader reports it: running out of memory, or a file it cannot read.
+Error pngReadFailure(int code) {
+  Error error = pngError(code);
+  if (error.code != ErrorCode::noMemory) error.code = ErrorCode::badInput;
+  return error;
+}
 
 }  // namespace
 
-static int readPngBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (const int r = getReaderInput(inPath, inData, inSize, input); r != kReadOk) return r;
-  ByteCursor in(input.data, input.size);
+Result<StiImage> readPng(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
 
   // A stitch image holds at most 65535 rows and stitches and kStiMaxStitches in all. The size is judged
   // from the header, before any image data is decompressed: a small file can claim a huge picture.
   if (in.matches(0, kSignature, 8) && in.matches(12, "IHDR", 4) && in.has(16, 8)) {
     const uint32_t width = in.u32beAt(16), height = in.u32beAt(20);
-    if (width > 0xFFFF || height > 0xFFFF) {
-      noteReadFailure("picture of %u x %u pixels is larger than a pattern can be", width, height);
-      return kErrTooLarge;
-    }
+    if (width > 0xFFFF || height > 0xFFFF)
+      return readFailure(ErrorCode::tooLarge, "picture of %u x %u pixels is larger than a pattern can be",
+                         width, height);
     if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   }
 
@@ -790,49 +833,29 @@ static int readPngBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   // and the BMP reader's numbering.
   {
     StiPtr image;
-    const int direct = pngToSti(input.data, input.size, image);
+    const int direct = pngToSti(bytes.data(), bytes.size(), image);
     if (direct == kPngOk) {
       const std::size_t imageSize = stiImageSize(stiRows(image.get()), stiStitches(image.get()));
-      return handOverStiImage(std::move(image), imageSize, outPath, outImage, outSize, inPath);
+      return StiImage(std::move(image), imageSize);
     }
-    if (direct != kTooManyColours) {
-      noteReadFailure("%s", kPngFailure[direct]);
-      return direct == kPngNoMemory ? kErrNoMemory : kErrFormat;
-    }
+    if (direct != kTooManyColours) return pngReadFailure(direct);
   }
 
   // The bitmap is made with room for the file header in front, so the BMP is never copied.
   uint8_t* block = nullptr;
   std::size_t bitmapSize = 0, pixelOffset = 0;
-  const int decoded = pngToDibBody(input.data, input.size, &block, &bitmapSize, &pixelOffset, 14);
-  if (decoded != kPngOk) {
-    noteReadFailure("%s", kPngFailure[decoded]);
-    return decoded == kPngNoMemory ? kErrNoMemory : kErrFormat;
-  }
+  const Status decoded = pngToDib(bytes.data(), bytes.size(), &block, &bitmapSize, &pixelOffset, 14);
+  if (!decoded) return pngReadFailure(pngCode(decoded.error()));
   Buffer bmp(block);
   const std::size_t bmpSize = 14 + bitmapSize;
-  if (bmpSize > 0xFFFFFFFFu) {
-    noteReadFailure("not enough memory for the picture");
-    return kErrNoMemory;
-  }
+  if (bmpSize > 0xFFFFFFFFu) return readFailure(ErrorCode::noMemory, "not enough memory for the picture");
   uint8_t* b = bmp.get();
   b[0] = 'B';
   b[1] = 'M';
   putLe32(b + 2, static_cast<uint32_t>(bmpSize));
   putLe32(b + 6, 0);
   putLe32(b + 10, static_cast<uint32_t>(14 + pixelOffset));
-
-  uint8_t* image = nullptr;
-  uint32_t imageSize = 0;
-  const int result = ReadBmp(nullptr, &image, &imageSize, nullptr, b, static_cast<uint32_t>(bmpSize));
-  bmp.reset();
-  if (!image) return result;
-  return handOverStiImage(StiPtr(image), imageSize, outPath, outImage, outSize, inPath, result);
-}
-
-int ReadPng(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readPngBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return readBmp(std::span<const uint8_t>(b, bmpSize), ReaderContext{});
 }
 
 }  // namespace purlgate

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/result.h"
+
 namespace purlgate {
 
 // Results of PngToDib and InflateAll.
@@ -21,6 +23,10 @@ constexpr int kPngNoMemory = 8;       // out of memory, or larger than a picture
 // largest pattern (16 Mi stitches of 16-bit colour and alpha) needs.
 constexpr std::size_t kPngMaxBytes = std::size_t{256} << 20;
 
+// A PNG code as an Error (with the reason in words), and back.
+Error pngError(int code);
+int pngCode(const Error& error);
+
 // Decodes a PNG held in memory. On success (0) *outBitmap is a new block of *outSize bytes, to be released
 // with std::free, whose pixel rows start at *outPixelOffset; on failure nothing is handed out.
 int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::size_t* outSize,
@@ -30,5 +36,8 @@ int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::si
 // released with std::free. Output beyond maxLength counts as running out of memory (8).
 int InflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData, std::size_t* outLength,
                std::size_t maxLength = kPngMaxBytes);
+// The same with the Error.
+Status inflateAll(const uint8_t* compressed, std::size_t length, uint8_t** outData, std::size_t* outLength,
+                  std::size_t maxLength = kPngMaxBytes);
 
 }  // namespace purlgate

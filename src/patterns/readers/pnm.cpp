@@ -89,20 +89,17 @@ uint8_t scaleSample(uint16_t v, uint16_t maximum) {
   return static_cast<uint8_t>((uint32_t{v} + 1) * 256 / (uint32_t{maximum} + 1) - 1);
 }
 
-int refuseShort() {
-  noteReadFailure("the picture data ends before the last row");
-  return kErrFormat;
+Error refuseShort() {
+  return readFailure(ErrorCode::badInput, "the picture data ends before the last row");
 }
 
 }  // namespace
 
-static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (const int r = getReaderInput(inPath, inData, inSize, input); r < 0) return r;
-  ByteCursor in(input.data, input.size);
+Result<StiImage> readPnm(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
   uint8_t p0 = 0, kind = 0;
-  if (!in.readU8(p0) || !in.readU8(kind) || p0 != 'P' || kind < '1' || kind > '6') return kErrFormat;
+  if (!in.readU8(p0) || !in.readU8(kind) || p0 != 'P' || kind < '1' || kind > '6')
+    return readFailure(ErrorCode::badInput);
   kind -= '0';
 
   uint16_t width = 0, height = 0, maximum = 1;
@@ -110,35 +107,30 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   const bool hasMaximum = kind != 1 && kind != 4;
   if (!readHeaderNumber(in, width, widthRange) || !readHeaderNumber(in, height, heightRange) ||
       (hasMaximum && !readHeaderNumber(in, maximum, maximumRange))) {
-    noteReadFailure("the Netpbm header ends early");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "the Netpbm header ends early");
   }
   // The header's numbers are taken whole: cut to 16 bits they would describe another picture.
   if (widthRange == Range::negative || heightRange == Range::negative || maximumRange == Range::negative) {
-    noteReadFailure("a negative number in the Netpbm header");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "a negative number in the Netpbm header");
   }
   if (widthRange == Range::tooLarge || heightRange == Range::tooLarge) {
-    noteReadFailure("a Netpbm picture wider or taller than 65535 pixels is larger than a pattern can be");
-    return kErrTooLarge;
+    return readFailure(ErrorCode::tooLarge,
+                       "a Netpbm picture wider or taller than 65535 pixels is larger than a pattern can be");
   }
   if (maximumRange == Range::tooLarge) {
-    noteReadFailure("a Netpbm maximum value above 65535");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "a Netpbm maximum value above 65535");
   }
   if (width == 0 || height == 0) {
-    noteReadFailure("a Netpbm picture of %u x %u pixels has no stitches", unsigned{width}, unsigned{height});
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "a Netpbm picture of %u x %u pixels has no stitches",
+                       unsigned{width}, unsigned{height});
   }
   if (maximum == 0) {
-    noteReadFailure("a Netpbm maximum value of 0");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "a Netpbm maximum value of 0");
   }
   if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   uint8_t separator = 0;
   if (!in.readU8(separator) || !isSpace(separator)) {
-    noteReadFailure("no white space after the Netpbm header");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "no white space after the Netpbm header");
   }
 
   const std::size_t pixels = std::size_t{width} * height;
@@ -150,8 +142,7 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
 
   StiPtr image = allocStiImage(height, width);
   if (!image) {
-    noteReadFailure("not enough memory for the pattern");
-    return kErrNoMemory;
+    return readFailure(ErrorCode::noMemory, "not enough memory for the pattern");
   }
   uint8_t* p = image.get();
   uint8_t* stitches = stiStitchData(p);
@@ -175,8 +166,7 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
             }
             if (!in.ok()) return refuseShort();
             if (c != '0' && c != '1') {
-              noteReadFailure("a plain bitmap pixel that is neither 0 nor 1");
-              return kErrFormat;
+              return readFailure(ErrorCode::badInput, "a plain bitmap pixel that is neither 0 nor 1");
             }
             row[x] = c - '0';
           } else {
@@ -277,12 +267,7 @@ static int readPnmBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   if (kind == 2 || kind == 5)
     for (int v = 1; v < 256; ++v)
       if (stats.rowsWith[v]) stiSetColour(p, v, v, v, v);
-  return handOverStiImage(std::move(image), stiImageSize(height, width), outPath, outImage, outSize, inPath);
-}
-
-int ReadPnm(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readPnmBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(height, width));
 }
 
 }  // namespace purlgate

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every pattern reader keeps one contract:
+// The pattern readers. Each takes the pattern's bytes and a context (the path, for side files beside the
+// pattern; a reader's option) and gives back the stitch image or the Error; reader_io.h runs them on a
+// file and catches running out of memory.
+//
+// The numbered entry points (ReadPat ...) keep one contract over them:
 //   outPath  - file to write the stitch image to (may be null)
 //   outImage - receives the stitch image block (may be null); the caller releases it with freeStiImage
 //   outSize  - receives the block's size whenever outImage is given
@@ -11,33 +15,64 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "patterns/reader_io.h"
 
 namespace purlgate {
 
-#define PURLGATE_READER(name)                                                                    \
-  int name(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, \
-           uint8_t* inData, uint32_t inSize)
+Result<StiImage> readPat(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readBmp(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readStc(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readDat(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readCut(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readPcx(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readCst(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readBpf(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readStp(std::span<uint8_t> bytes, const ReaderContext& ctx);  // works in place
+Result<StiImage> readTxt(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readKt(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readNit(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readPnm(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readMt(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readMtf(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readPng(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+Result<StiImage> readGif(std::span<const uint8_t> bytes, const ReaderContext& ctx);
+// ctx.option is the KSW reader's option; the loader reads with 1.
+Result<StiImage> readKsw(std::span<const uint8_t> bytes, const ReaderContext& ctx);
 
-PURLGATE_READER(ReadPat);
-PURLGATE_READER(ReadBmp);
-PURLGATE_READER(ReadStc);
-PURLGATE_READER(ReadDat);
-PURLGATE_READER(ReadCut);
-PURLGATE_READER(ReadPcx);
-PURLGATE_READER(ReadCst);
-PURLGATE_READER(ReadBpf);
-PURLGATE_READER(ReadStp);
-PURLGATE_READER(ReadTxt);
-PURLGATE_READER(ReadKt);
-PURLGATE_READER(ReadNit);
-PURLGATE_READER(ReadPnm);
-PURLGATE_READER(ReadMt);
-PURLGATE_READER(ReadMtf);
-PURLGATE_READER(ReadPng);
-PURLGATE_READER(ReadGif);
+// The numbered form of a reader.
+using PatternReaderFn = int (*)(const char* outPath, uint8_t** outImage, uint32_t* outSize,
+                                const char* inPath, uint8_t* inData, uint32_t inSize);
 
-// The KSW reader takes a seventh argument; the loader passes 1.
-int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize, int option);
+template <auto reader>
+int numberedReader(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                   uint8_t* inData, uint32_t inSize) {
+  return runReader(reader, outPath, outImage, outSize, inPath, inData, inSize);
+}
+
+inline constexpr PatternReaderFn ReadPat = numberedReader<readPat>;
+inline constexpr PatternReaderFn ReadBmp = numberedReader<readBmp>;
+inline constexpr PatternReaderFn ReadStc = numberedReader<readStc>;
+inline constexpr PatternReaderFn ReadDat = numberedReader<readDat>;
+inline constexpr PatternReaderFn ReadCut = numberedReader<readCut>;
+inline constexpr PatternReaderFn ReadPcx = numberedReader<readPcx>;
+inline constexpr PatternReaderFn ReadCst = numberedReader<readCst>;
+inline constexpr PatternReaderFn ReadBpf = numberedReader<readBpf>;
+inline constexpr PatternReaderFn ReadStp = numberedReader<readStp>;
+inline constexpr PatternReaderFn ReadTxt = numberedReader<readTxt>;
+inline constexpr PatternReaderFn ReadKt = numberedReader<readKt>;
+inline constexpr PatternReaderFn ReadNit = numberedReader<readNit>;
+inline constexpr PatternReaderFn ReadPnm = numberedReader<readPnm>;
+inline constexpr PatternReaderFn ReadMt = numberedReader<readMt>;
+inline constexpr PatternReaderFn ReadMtf = numberedReader<readMtf>;
+inline constexpr PatternReaderFn ReadPng = numberedReader<readPng>;
+inline constexpr PatternReaderFn ReadGif = numberedReader<readGif>;
+
+// The KSW reader's numbered form takes its option as a seventh argument; the loader passes 1.
+inline int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
+                   uint8_t* inData, uint32_t inSize, int option) {
+  return runReader(readKsw, outPath, outImage, outSize, inPath, inData, inSize, option);
+}
 
 }  // namespace purlgate

@@ -77,27 +77,23 @@ void tableColour(uint8_t* sti, int k, const uint8_t* e, bool bigEndian) {
 
 }  // namespace
 
-static int readStcBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (int rc = getReaderInput(inPath, inData, inSize, input); rc < 0) return rc;
-  ByteCursor in(input.data, input.size);
+Result<StiImage> readStc(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
 
   const uint8_t* magic = in.span(0, 8);
-  if (!magic) return kErrFormat;
+  if (!magic) return readFailure(ErrorCode::badInput);
   bool bigEndian;
   if (strncasecmp(reinterpret_cast<const char*>(magic), "GridPane", 8) == 0)
     bigEndian = true;
   else if (strncasecmp(reinterpret_cast<const char*>(magic), "dirGenaP", 8) == 0)
     bigEndian = false;
   else
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput);
 
   // The header is turned into little-endian order in a copy; the caller's bytes stay as they are.
   uint8_t header[kHeaderSize];
   if (!in.has(0, kHeaderSize)) {
-    noteReadFailure("STC header cut short");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "STC header cut short");
   }
   std::memcpy(header, in.span(0, kHeaderSize), kHeaderSize);
   if (bigEndian) swapHeader(header);
@@ -105,20 +101,19 @@ static int readStcBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   if (le32(header + kVersion) != 1) {
     showMessage("STC version mismatch", "This version of the STC format is not supported",
                 MessageButtons::ok);
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput);
   }
 
   const uint32_t width = le16(header + kWidth), rows = le16(header + kRows);
   const std::size_t gridSize = std::size_t{rows} * width;
   const uint8_t* grid = in.span(le32(header + kGridOffset), gridSize);
   if (!grid) {
-    noteReadFailure("STC stitch grid lies beyond the end of the file");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput, "STC stitch grid lies beyond the end of the file");
   }
 
   if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
   StiPtr image = allocStiImage(rows, width);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* sti = image.get();
   sti[kStiBackground] = 255;
   sti[kStiColourCount] = 255;
@@ -150,8 +145,7 @@ static int readStcBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     const std::size_t table = le32(header + kTableOffset);
     const std::size_t tableSize = le32(header + kTableSize);
     if (!in.has(table, tableSize)) {
-      noteReadFailure("STC colour table lies beyond the end of the file");
-      return kErrFormat;
+      return readFailure(ErrorCode::badInput, "STC colour table lies beyond the end of the file");
     }
     for (int k = 0; k < kMaxEntries; ++k) {
       const std::size_t at = table + 8 + kEntrySize * k;
@@ -164,13 +158,7 @@ static int readStcBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   if (!lace) finishStiImage(sti, FinishVariant::rowsMore);
 
   const int colourCount = sti[kStiColourCount];
-  return handOverStiImage(std::move(image), stiImageSize(rows, width), outPath, outImage, outSize, inPath,
-                          colourCount);
-}
-
-int ReadStc(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readStcBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(image), stiImageSize(rows, width), colourCount);
 }
 
 }  // namespace purlgate

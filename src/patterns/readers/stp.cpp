@@ -145,9 +145,8 @@ bool unscramble(uint8_t* data, const std::vector<RowRecord>& records, const std:
   return true;
 }
 
-int refuse(const char* why) {
-  noteReadFailure("%s", why);
-  return kErrFormat;
+Error refuse(const char* why) {
+  return readFailure(ErrorCode::badInput, "%s", why);
 }
 
 }  // namespace
@@ -215,18 +214,15 @@ std::vector<uint8_t> deriveStpKey(const StpKeyFields& f) {
   return key;
 }
 
-static int readStpWithKeyBody(StpKeyFunction keyFunction, const char* outPath, uint8_t** outImage,
-                              uint32_t* outSize, const char* inPath, uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  // The records are unscrambled in place, always in a copy of our own: the caller's bytes stay as they are.
-  if (int rc = getReaderInputCopy(inPath, inData, inSize, input); rc < 0) return rc;
-  uint8_t* bytes = input.storage.data();
-  ByteCursor in(input.data, input.size);
+// The records are unscrambled in place: the driver gives us bytes of our own.
+static Result<StiImage> readStpBytes(StpKeyFunction keyFunction, std::span<uint8_t> input) {
+  uint8_t* bytes = input.data();
+  ByteCursor in(input.data(), input.size());
 
-  if (!in.matches(0, "D7c", 3)) return kErrFormat;
+  if (!in.matches(0, "D7c", 3)) return readFailure(ErrorCode::badInput);
   if (!in.has(0, kFirstRecord)) return refuse("STP header cut short");
   const uint32_t width = in.u16leAt(kWidth), rows = in.u16leAt(kRows);
-  if (rows > kMaxRows || width > kMaxStitches) return kErrTooLarge;
+  if (rows > kMaxRows || width > kMaxStitches) return readFailure(ErrorCode::tooLarge);
 
   const uint8_t fileBackground = in.u8At(kFileBackground);
   const uint16_t background = fileBackground != 0 ? 256 + fileBackground : 32;
@@ -234,7 +230,7 @@ static int readStpWithKeyBody(StpKeyFunction keyFunction, const char* outPath, u
   const int method = (methodByte == 14 || methodByte == 15) ? 0 : methodByte;
 
   StpKeyFields fields;
-  if (!readStpKeyFields(input.data, input.size, fields)) return refuse("STP header cut short");
+  if (!readStpKeyFields(input.data(), input.size(), fields)) return refuse("STP header cut short");
   const std::vector<uint8_t> key = keyFunction(fields);
 
   std::vector<RowRecord> colourRecords, symbolRecords;
@@ -294,8 +290,7 @@ static int readStpWithKeyBody(StpKeyFunction keyFunction, const char* outPath, u
         const int32_t groupKey = (row[s] & 63) * 64 + static_cast<int8_t>(row[s - 1]);
         const auto found = shapes.find(groupKey);
         if (found == shapes.end()) {
-          noteReadFailure("STP stitch group %d has no definition", groupKey);
-          return kErrSymbol;
+          return readFailure(ErrorCode::unknownSymbol, "STP stitch group %d has no definition", groupKey);
         }
         const uint32_t total = found->second & 0xFF, second = found->second >> 8;
         const uint32_t first = total > second ? total - second : 0;
@@ -345,7 +340,7 @@ static int readStpWithKeyBody(StpKeyFunction keyFunction, const char* outPath, u
   }
 
   StiPtr image = allocStiImage(rows, width, extra);
-  if (!image) return kErrNoMemory;
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* sti = image.get();
   stiSetBackground16(sti, background);
   sti[kStiColourCount] = static_cast<uint8_t>(method);
@@ -377,19 +372,18 @@ static int readStpWithKeyBody(StpKeyFunction keyFunction, const char* outPath, u
   }
   if (lace) stiPaletteEntry(sti, sti[kStiBackground])[3] |= kEntryBackground;
 
-  return handOverStiImage(std::move(image), stiImageSize(rows, width, extra), outPath, outImage, outSize,
-                          inPath, method);
+  return StiImage(std::move(image), stiImageSize(rows, width, extra), method);
+}
+
+Result<StiImage> readStp(std::span<uint8_t> bytes, const ReaderContext&) {
+  return readStpBytes(deriveStpKey, bytes);
 }
 
 int readStpWithKey(StpKeyFunction keyFunction, const char* outPath, uint8_t** outImage, uint32_t* outSize,
                    const char* inPath, uint8_t* inData, uint32_t inSize) {
-  return refuseOnBadAlloc(
-      [&] { return readStpWithKeyBody(keyFunction, outPath, outImage, outSize, inPath, inData, inSize); });
-}
-
-int ReadStp(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return readStpWithKey(deriveStpKey, outPath, outImage, outSize, inPath, inData, inSize);
+  return runReader([keyFunction](std::span<uint8_t> bytes,
+                                 const ReaderContext&) { return readStpBytes(keyFunction, bytes); },
+                   outPath, outImage, outSize, inPath, inData, inSize);
 }
 
 }  // namespace purlgate

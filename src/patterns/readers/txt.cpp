@@ -78,16 +78,13 @@ std::size_t scanPreamble(ByteCursor& text, bool& memo, bool& feeders) {
 
 }  // namespace
 
-static int readTxtBody(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-                       uint8_t* inData, uint32_t inSize) {
-  ReaderInput input;
-  if (getReaderInput(inPath, inData, inSize, input) != kReadOk) return kErrFile;
-  ByteCursor text(input.data, input.size);
+Result<StiImage> readTxt(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor text(bytes.data(), bytes.size());
 
   if (!text.matches(0, "Fernstitch", 10) && !text.matches(0, "Marlowcraft", 11) &&
       !text.matches(0, "Brindlecard", 11)) {
-    noteReadFailure("not a text pattern (no Fernstitch, Marlowcraft or Brindlecard first line)");
-    return kErrFormat;
+    return readFailure(ErrorCode::badInput,
+                       "not a text pattern (no Fernstitch, Marlowcraft or Brindlecard first line)");
   }
 
   bool memo = false, feeders = false;
@@ -103,18 +100,15 @@ static int readTxtBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
     const std::size_t end = lineEnd(text, pos);
     const std::size_t length = end - pos;
     if (length >= kLineBuffer) {
-      noteReadFailure("a line of %zu bytes (at most %zu)", length, kLineBuffer - 1);
-      return kErrTextRows;
+      return readFailure(ErrorCode::textRows, "a line of %zu bytes (at most %zu)", length, kLineBuffer - 1);
     }
     if (text.u8At(pos) != '%') {
       if (!rows.empty() && length != rows.front().length) {
-        noteReadFailure("row %zu has %zu characters, the first row %zu", rows.size() + 1, length,
-                        rows.front().length);
-        return kErrTextRows;
+        return readFailure(ErrorCode::textRows, "row %zu has %zu characters, the first row %zu",
+                           rows.size() + 1, length, rows.front().length);
       }
       if (rows.size() == kMaxRows) {
-        noteReadFailure("more than %zu rows", kMaxRows);
-        return kErrTextRows;
+        return readFailure(ErrorCode::textRows, "more than %zu rows", kMaxRows);
       }
       rows.push_back({pos, length});
     }
@@ -127,8 +121,8 @@ static int readTxtBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   if (nRows && memo) width = lineLength - 1;
   if (nRows && feeders) {
     if (lineLength < kFeederWidth) {
-      noteReadFailure("rows of %zu characters cannot hold the six feeder characters", lineLength);
-      return kErrTextRows;
+      return readFailure(ErrorCode::textRows, "rows of %zu characters cannot hold the six feeder characters",
+                         lineLength);
     }
     width = lineLength - kFeederWidth;
   }
@@ -136,7 +130,7 @@ static int readTxtBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   const std::size_t extra = memo ? (nRows + 1) / 2 : feeders ? kFeederWidth * nRows : 0;
   if (!stiSizeAllowed(nRows, width)) return refuseStiSize(nRows, width);
   StiPtr owner = allocStiImage(static_cast<uint32_t>(nRows), static_cast<uint32_t>(width), extra);
-  if (!owner) return kErrNoMemory;
+  if (!owner) return readFailure(ErrorCode::noMemory);
   uint8_t* image = owner.get();
   image[kStiBackground] = 255;
 
@@ -147,7 +141,7 @@ static int readTxtBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   for (std::size_t i = 0; i < nRows; ++i) {
     const std::size_t r = nRows - 1 - i;
     const uint8_t* line = text.span(rows[i].start, rows[i].length);
-    if (!line) return kErrTextRows;
+    if (!line) return readFailure(ErrorCode::textRows);
     std::memcpy(stitches + r * width, line, width);
     if (memo) memoValues[r] = line[lineLength - 1] & 0x0F;
     if (feeders) {
@@ -180,8 +174,8 @@ static int readTxtBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   } else {
     for (std::size_t i = 0; i < total; ++i) {
       if (stitches[i] < '0' || stitches[i] > '?') {
-        noteReadFailure("stitch character '%c' is not a colour (\"0\" to \"?\")", stitches[i]);
-        return kErrTextRows;
+        return readFailure(ErrorCode::textRows, "stitch character '%c' is not a colour (\"0\" to \"?\")",
+                           stitches[i]);
       }
     }
     putPalette16(image, '0', kTextPalette);
@@ -230,13 +224,7 @@ static int readTxtBody(const char* outPath, uint8_t** outImage, uint32_t* outSiz
   }
 
   stiSetColour(image, 255, 255, 255, 255);
-  return handOverStiImage(std::move(owner), stiImageSize(nRows, width, extra), outPath, outImage, outSize,
-                          inPath);
-}
-
-int ReadTxt(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath, uint8_t* inData,
-            uint32_t inSize) {
-  return refuseOnBadAlloc([&] { return readTxtBody(outPath, outImage, outSize, inPath, inData, inSize); });
+  return StiImage(std::move(owner), stiImageSize(nRows, width, extra));
 }
 
 }  // namespace purlgate

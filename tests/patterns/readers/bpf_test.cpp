@@ -207,9 +207,17 @@ TEST(Bpf, FourColoursMendTheGroupEdgeAndFillFeederRecords) {
   second[5] = "00000000";  // a pass of row X that knits nothing
   std::vector<std::string> all = passes;
   all.insert(all.end(), second.begin(), second.end());
-  Read r = readBpf(passFile(0, 2, {1, 2, 2, 3, 3, 4, 4, 1, 5, 2, 2, 3, 3, 4, 4, 1}, all));
+  const std::vector<uint8_t> file = passFile(0, 2, {1, 2, 2, 3, 3, 4, 4, 1, 5, 2, 2, 3, 3, 4, 4, 1}, all);
+  Read r = readBpf(file);
   ASSERT_TRUE(r.image);
   EXPECT_EQ(kBpfDoubtfulMerge, r.code);
+  // Read as bytes, the doubt is a warning beside the same image.
+  const Result<StiImage> direct = readPatternBytes(purlgate::readBpf, file, ReaderContext{});
+  ASSERT_TRUE(direct);
+  ASSERT_TRUE(direct->warning());
+  EXPECT_EQ(ErrorCode::doubtful, direct->warning()->code);
+  EXPECT_EQ(std::vector<uint8_t>(r.p(), r.p() + r.size),
+            std::vector<uint8_t>(direct->data(), direct->data() + direct->size()));
   const uint8_t* img = r.image.get();
   EXPECT_EQ((std::vector<std::string>{"11223344", "22334411", "112233ff", "22334411"}), rows(img));
   EXPECT_EQ(4, img[kStiColourCount]);
