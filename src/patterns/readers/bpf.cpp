@@ -163,77 +163,72 @@ void markUsedEntries(uint8_t* img, const uint8_t* stitches, std::size_t count, u
   stiPaletteEntry(img, background)[3] |= kEntryBackground;
 }
 
-Result<StiImage> decodePasses(ByteCursor& cur) {
-  BpfHeader h;
-  if (!readHeader(cur, h)) return refuse("the file ends inside its header");
-  const uint32_t P = h.passes, W = h.width, C = h.colourByte, K = h.kind;
-  const std::size_t codeBytes = (P + 1) / 2;
-  const uint8_t* codeTable = cur.span(kHeader, codeBytes);
-  if (!codeTable) return refuse("the file ends inside its pass codes");
-  PassCodes code{std::vector<uint8_t>(codeTable, codeTable + codeBytes)};
-  std::vector<BitRow> bitRows;
-  if (!locateBitRows(cur, h, kHeader + codeBytes, bitRows)) return refuse("the file ends inside its passes");
-
-  // Code 14 repeats the code of the pass one colour cycle earlier.
-  if (C > 2) {
-    for (uint32_t i = 0; i < P; ++i) {
-      if (code[i] != 14) continue;
-      code.set(i, i >= C ? code[i - C] : (i <= 3 ? static_cast<uint8_t>(i + 1) : 0));
-    }
-  }
-
-  // The method: passes per row group.
+// How the passes make rows: M passes to a row group (M >= 3) or one pass a row (M < 3), the colour count
+// written into the image, whether the codes give each row its colour, N (the passes with a yarn code 1 to 9,
+// or 0 when the codes are not taken as yarns), the passes with code 0, and G, the colours of a two-passes-a-
+// colour order (0 when there is none).
+struct PassLayout {
+  uint32_t M = 0;
+  uint8_t colourCount = 0;
   bool rowColour = false;
-  uint32_t M;
-  if (C == 128) {
-    M = P % 3 ? 2 : 3;
-  } else if (C == 16 || ((C == 0 || C == 2) && looksLikeRowColours(code))) {
-    M = 2;
-    rowColour = true;
-  } else {
-    M = C;
-    if (K == 64 && C == 2) M = 0;
-    if (C == 8) M = 3;
-    if (M > 2 && P % M != 0) M = 2;
-  }
-  uint8_t colourCount = static_cast<uint8_t>(M);
+  uint32_t N = 0, zeroCodes = 0, G = 0;
+};
 
-  uint32_t N = 0, zeroCodes = 0;
+PassLayout choosePassLayout(const BpfHeader& h, PassCodes& code) {
+  const uint32_t P = h.passes, C = h.colourByte, K = h.kind;
+  PassLayout l;
+  // The method: passes per row group.
+  if (C == 128) {
+    l.M = P % 3 ? 2 : 3;
+  } else if (C == 16 || ((C == 0 || C == 2) && looksLikeRowColours(code))) {
+    l.M = 2;
+    l.rowColour = true;
+  } else {
+    l.M = C;
+    if (K == 64 && C == 2) l.M = 0;
+    if (C == 8) l.M = 3;
+    if (l.M > 2 && P % l.M != 0) l.M = 2;
+  }
+  l.colourCount = static_cast<uint8_t>(l.M);
+
   for (uint32_t i = 0; i < P; ++i) {
-    N += code[i] >= 1 && code[i] <= 9;
-    zeroCodes += code[i] == 0;
+    l.N += code[i] >= 1 && code[i] <= 9;
+    l.zeroCodes += code[i] == 0;
   }
   bool oneCode = P > 0 && code[0] >= 1;
   for (uint32_t i = 1; i < P && oneCode; ++i) oneCode = code[i] == code[0];
-  if (N < P / 2 || K == 128 || (K == 64 && oneCode)) N = 0;
-  if (M == 0) M = 2;
+  if (l.N < P / 2 || K == 128 || (K == 64 && oneCode)) l.N = 0;
+  if (l.M == 0) l.M = 2;
 
   // Recognise the pass order of two- to six-colour patterns.
-  uint32_t G = 0;
-  if (M == 2 && N == P) {
+  if (l.M == 2 && l.N == P) {
     const uint32_t single = P % 5 == 0 ? 5 : P % 6 == 0 ? 6 : 0;
     if (single && singlePassOrder(code, P, single)) {
-      M = single;
-      colourCount = static_cast<uint8_t>(single);
-      N = 0;
+      l.M = single;
+      l.colourCount = static_cast<uint8_t>(single);
+      l.N = 0;
     } else {
       for (uint32_t colours = 6; colours >= 2; --colours) {
         if (twoPassOrder(code, P, colours)) {
-          G = colours;
-          N = 0;
+          l.G = colours;
+          l.N = 0;
           break;
         }
       }
     }
   }
+  return l;
+}
 
-  // Decode every pass into rows.
-  const uint32_t rows = M >= 3 ? P / M : P;
-  if (!stiSizeAllowed(rows, W)) return refuseStiSize(rows, W);
+// Decodes every pass into rows of `rows` x W stitches; `background` becomes 1 when yarn passes knit on a
+// ground of 1.
+std::vector<uint8_t> decodePassRows(const BpfHeader& h, const PassCodes& code,
+                                    const std::vector<BitRow>& bitRows, const PassLayout& l, uint32_t rows,
+                                    uint8_t& background) {
+  const uint32_t P = h.passes, W = h.width, K = h.kind, M = l.M, N = l.N;
   std::vector<uint8_t> decoded(std::size_t{rows} * W);
   std::vector<uint8_t> buffer(W);
-  uint8_t background = kEmpty;
-  const uint8_t lastByte = codeBytes ? code.bytes.back() : 0;
+  const uint8_t lastByte = code.bytes.empty() ? 0 : code.bytes.back();
   for (uint32_t i = 0; i < P; ++i) {
     const uint8_t d = code.bytes[i / 2];
     const uint8_t c = code[i];
@@ -241,12 +236,12 @@ Result<StiImage> decodePasses(ByteCursor& cur) {
     uint8_t e = kEmpty;
     if (M == 2) {
       const uint8_t lo = d & 15, hi = d >> 4;
-      if (d >= 1 && d <= 15 && N != 0 && zeroCodes == P / 2) {
+      if (d >= 1 && d <= 15 && N != 0 && l.zeroCodes == P / 2) {
         // A yarn pass and its empty partner: both knit the pass's yarn on a ground of 1.
         v = lo;
         e = 1;
         background = 1;
-      } else if (!rowColour && lo && hi && lo != hi && N != 0 && G == 0) {
+      } else if (!l.rowColour && lo && hi && lo != hi && N != 0 && l.G == 0) {
         // A pair of passes: the odd one fills what the even one leaves.
         v = lo;
         if (i % 2)
@@ -272,92 +267,124 @@ Result<StiImage> decodePasses(ByteCursor& cur) {
     else if (i % M == M - 1)
       std::copy(buffer.begin(), buffer.end(), decoded.begin() + std::size_t{i / M} * W);
   }
+  return decoded;
+}
 
-  // Merge each group of 2G passes into two rows X and Y.
-  bool doubtful = false;
-  bool merged = false;
-  std::vector<uint8_t> mergedRows, feeder;
-  if (G >= 2) {
-    const uint32_t group = 2 * G, groups = P / group;
-    mergedRows.assign(std::size_t{2} * groups * W, kEmpty);
-    if (G >= 4) feeder.assign(std::size_t{12} * groups, 0);
-    bool clash = false;
-    for (uint32_t g = 0; g < groups && !clash; ++g) {
-      uint8_t* x = mergedRows.data() + std::size_t{2 * g} * W;
-      uint8_t* y = x + W;
-      uint8_t* xRecord = G >= 4 ? feeder.data() + 12 * g : nullptr;
-      uint8_t* yRecord = G >= 4 ? xRecord + 6 : nullptr;
-      int xCount = 0, yCount = 1;
-      for (uint32_t p = 0; p < group && !clash; ++p) {
-        const uint32_t i = g * group + p;
-        const bool toX = p == 0 || (p != group - 1 && p % 2 == 1);
-        uint8_t* target = toX ? x : y;
-        const uint8_t c = code[i];
-        const uint8_t* row = decoded.data() + std::size_t{i} * W;
-        bool setAny = false;
-        for (uint32_t s = 0; s < W; ++s) {
-          if (row[s] != c) continue;
-          if (G == 5 && target[s] != kEmpty) {
-            clash = true;
-            break;
-          }
-          target[s] = c;
-          setAny = true;
+// Each group of 2G passes merged into two rows X and Y, with a feeder record of six bytes per row from four
+// colours on. Not `merged` when two passes of a five-colour group set the same stitch.
+struct MergedPasses {
+  bool merged = false, doubtful = false;
+  std::vector<uint8_t> rows, feeder;
+};
+
+MergedPasses mergePassGroups(const BpfHeader& h, const PassCodes& code, const std::vector<uint8_t>& decoded,
+                             uint32_t G) {
+  const uint32_t P = h.passes, W = h.width;
+  MergedPasses m;
+  const uint32_t group = 2 * G, groups = P / group;
+  m.rows.assign(std::size_t{2} * groups * W, kEmpty);
+  if (G >= 4) m.feeder.assign(std::size_t{12} * groups, 0);
+  bool clash = false;
+  for (uint32_t g = 0; g < groups && !clash; ++g) {
+    uint8_t* x = m.rows.data() + std::size_t{2 * g} * W;
+    uint8_t* y = x + W;
+    uint8_t* xRecord = G >= 4 ? m.feeder.data() + 12 * g : nullptr;
+    uint8_t* yRecord = G >= 4 ? xRecord + 6 : nullptr;
+    int xCount = 0, yCount = 1;
+    for (uint32_t p = 0; p < group && !clash; ++p) {
+      const uint32_t i = g * group + p;
+      const bool toX = p == 0 || (p != group - 1 && p % 2 == 1);
+      uint8_t* target = toX ? x : y;
+      const uint8_t c = code[i];
+      const uint8_t* row = decoded.data() + std::size_t{i} * W;
+      bool setAny = false;
+      for (uint32_t s = 0; s < W; ++s) {
+        if (row[s] != c) continue;
+        if (G == 5 && target[s] != kEmpty) {
+          clash = true;
+          break;
         }
-        if (G >= 4) {
-          const uint8_t entry = static_cast<uint8_t>(c + (setAny ? 0 : 128));
-          if (toX)
-            xRecord[xCount++] = entry;
-          else if (p == group - 1)
-            yRecord[0] = entry;
-          else
-            yRecord[yCount++] = entry;
-        }
+        target[s] = c;
+        setAny = true;
+      }
+      if (G >= 4) {
+        const uint8_t entry = static_cast<uint8_t>(c + (setAny ? 0 : 128));
+        if (toX)
+          xRecord[xCount++] = entry;
+        else if (p == group - 1)
+          yRecord[0] = entry;
+        else
+          yRecord[yCount++] = entry;
       }
     }
-    if (!clash) {
-      merged = true;
-      for (uint8_t s : mergedRows)
-        if (s == 0 || s == kEmpty) doubtful = true;
-    }
   }
+  if (!clash) {
+    m.merged = true;
+    for (uint8_t s : m.rows)
+      if (s == 0 || s == kEmpty) m.doubtful = true;
+  }
+  return m;
+}
 
-  StiPtr image;
-  std::size_t size = 0;
-  const uint8_t flags = rowColour ? kStiRowColour : 0;
-  if (merged) {
-    const uint32_t outRows = P / G;
-    image = allocStiImage(outRows, W, feeder.size());
-    if (!image) return readFailure(ErrorCode::noMemory);
-    std::copy(mergedRows.begin(), mergedRows.end(), stiStitchData(image.get()));
-    if (!feeder.empty()) {
-      std::copy(feeder.begin(), feeder.end(), stiExtraData(image.get()));
-      stiSetExtra(image.get(), kExtraFeeder);
-    }
-    colourCount = static_cast<uint8_t>(G);
-    size = stiImageSize(outRows, W, feeder.size());
-  } else {
-    const bool codeBlock = G == 0 && (rowColour || (M == 2 && N == P));
-    const std::size_t extra = codeBlock ? codeBytes : 0;
-    image = allocStiImage(rows, W, extra);
-    if (!image) return readFailure(ErrorCode::noMemory);
-    std::copy(decoded.begin(), decoded.end(), stiStitchData(image.get()));
-    if (codeBlock) {
-      std::copy(code.bytes.begin(), code.bytes.end(), stiExtraData(image.get()));
-      stiSetExtra(image.get(), kExtraRowColour);
-    }
-    size = stiImageSize(rows, W, extra);
-  }
+// The stitch image of the rows and the extra block, with the pattern's palette and flags.
+Result<StiImage> passImage(uint32_t rows, uint32_t W, const std::vector<uint8_t>& stitches,
+                           const std::vector<uint8_t>& extra, uint8_t extraKind, bool rowColour,
+                           uint8_t colourCount, uint8_t background) {
+  StiPtr image = allocStiImage(rows, W, extra.size());
+  if (!image) return readFailure(ErrorCode::noMemory);
   uint8_t* img = image.get();
-  img[kStiFlags] = flags;
+  std::copy(stitches.begin(), stitches.end(), stiStitchData(img));
+  if (!extra.empty()) {
+    std::copy(extra.begin(), extra.end(), stiExtraData(img));
+    stiSetExtra(img, extraKind);
+  }
+  img[kStiFlags] = rowColour ? kStiRowColour : 0;
   img[kStiColourCount] = colourCount;
   putBpfPalette(img);
   for (int i = 16; i < 256; ++i) stiSetColour(img, i, 255, 255, 255);
   stiSetColour(img, 254, 0, 0, 0);
   markUsedEntries(img, stiStitchData(img), std::size_t{stiRows(img)} * W, background);
-  StiImage done(std::move(image), size);
-  if (doubtful) done.setWarning(Error{ErrorCode::doubtful, 0, "a merged row kept a stitch that no pass set"});
-  return done;
+  return StiImage(std::move(image), stiImageSize(rows, W, extra.size()));
+}
+
+Result<StiImage> decodePasses(ByteCursor& cur) {
+  BpfHeader h;
+  if (!readHeader(cur, h)) return refuse("the file ends inside its header");
+  const uint32_t P = h.passes, W = h.width, C = h.colourByte;
+  const std::size_t codeBytes = (P + 1) / 2;
+  const uint8_t* codeTable = cur.span(kHeader, codeBytes);
+  if (!codeTable) return refuse("the file ends inside its pass codes");
+  PassCodes code{std::vector<uint8_t>(codeTable, codeTable + codeBytes)};
+  std::vector<BitRow> bitRows;
+  if (!locateBitRows(cur, h, kHeader + codeBytes, bitRows)) return refuse("the file ends inside its passes");
+
+  // Code 14 repeats the code of the pass one colour cycle earlier.
+  if (C > 2) {
+    for (uint32_t i = 0; i < P; ++i) {
+      if (code[i] != 14) continue;
+      code.set(i, i >= C ? code[i - C] : (i <= 3 ? static_cast<uint8_t>(i + 1) : 0));
+    }
+  }
+
+  const PassLayout layout = choosePassLayout(h, code);
+  const uint32_t rows = layout.M >= 3 ? P / layout.M : P;
+  if (!stiSizeAllowed(rows, W)) return refuseStiSize(rows, W);
+  uint8_t background = kEmpty;
+  const std::vector<uint8_t> decoded = decodePassRows(h, code, bitRows, layout, rows, background);
+
+  if (layout.G >= 2) {
+    const MergedPasses m = mergePassGroups(h, code, decoded, layout.G);
+    if (m.merged) {
+      Result<StiImage> done = passImage(P / layout.G, W, m.rows, m.feeder, kExtraFeeder, layout.rowColour,
+                                        static_cast<uint8_t>(layout.G), background);
+      if (done && m.doubtful)
+        done->setWarning(Error{ErrorCode::doubtful, 0, "a merged row kept a stitch that no pass set"});
+      return done;
+    }
+  }
+  const bool codeBlock = layout.G == 0 && (layout.rowColour || (layout.M == 2 && layout.N == P));
+  return passImage(rows, W, decoded, codeBlock ? code.bytes : std::vector<uint8_t>{}, kExtraRowColour,
+                   layout.rowColour, layout.colourCount, background);
 }
 
 Result<StiImage> decodeNibbles(ByteCursor& cur) {
