@@ -581,7 +581,8 @@ constexpr std::size_t kKeptBytes = 256 * 1024;
 // numbers it, in order of first appearance from the bottom row up; the rows arrive top first (or pass by
 // pass), so they are numbered as they come and renumbered at the end. kTooManyColours when the picture
 // has more than 256 colours: then the bitmap road is taken.
-int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
+template <typename Inflater>
+int pngToStiWith(const uint8_t* data, std::size_t size, StiPtr& out) {
   PngFile f;
   if (const int r = walkChunks(data, size, f); r != kPngOk) return r;
   const Header& h = f.h;
@@ -600,8 +601,8 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
   bool tooMany = false;
   int decoded = kPngOk;
   if (!trueColour) {
-    decoded =
-        decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t*, uint32_t cols) {
+    decoded = decodeRows<Inflater>(
+        f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t*, uint32_t cols) {
           uint8_t* dst = stitchRow(y) + pass.x0;
           if (pass.dx == 1 && h.depth == 8)
             std::memcpy(dst, row, cols);
@@ -662,7 +663,7 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
       kept.resize(std::size_t{keptRows} * width);
       keptFrom = firstKept;
     }
-    decoded = decodeRows(
+    decoded = decodeRows<Inflater>(
         f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
           if (y >= keptFrom) keep(pass, y, row, cols);
           if (tooMany) return;
@@ -699,13 +700,8 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
           numberRow(row, cols, dst, pass.dx, true);
         if (countRows) counter.addRow(stitchRow(y), h.width);
       };
-      // zlib has read the whole stream: ISA-L reads it again, faster, and gives the same bytes.
       counter = StiRowCounter();
-      decoded = decodeRows<FastInflater>(f, numberAll);
-      if (decoded != kPngOk) {
-        counter = StiRowCounter();
-        decoded = decodeRows(f, numberAll);
-      }
+      decoded = decodeRows<Inflater>(f, numberAll);
       tooMany = false;
     }
   }
@@ -755,6 +751,13 @@ int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
     finishStiImage(image, FinishVariant::rowsAtLeast);
   out = std::move(owner);
   return kPngOk;
+}
+
+// The fast inflater refuses every stream that zlib refuses, and also a few that zlib takes (distances beyond
+// a window smaller than 32 KiB): those are read again with zlib.
+int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
+  const int r = pngToStiWith<FastInflater>(data, size, out);
+  return r == kPngInflateFailed ? pngToStiWith<ZlibInflater>(data, size, out) : r;
 }
 
 const char* const kPngFailure[] = {"",
