@@ -5,6 +5,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -272,7 +276,19 @@ void unpackBytes(const uint8_t* row, uint32_t cols, uint8_t* dst) {
     return t;
   }();
   const uint32_t whole = cols / kPerByte;
-  for (uint32_t i = 0; i < whole; ++i, dst += kPerByte) std::memcpy(dst, table[row[i]].data(), kPerByte);
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (Bits == 4) {  // 16 bytes at a time: the high halves and the low halves, interleaved
+    const __m128i low = _mm_set1_epi8(15);
+    for (; i + 16 <= whole; i += 16, dst += 32) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+      const __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low), lo = _mm_and_si128(x, low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi8(hi, lo));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_unpackhi_epi8(hi, lo));
+    }
+  }
+#endif
+  for (; i < whole; ++i, dst += kPerByte) std::memcpy(dst, table[row[i]].data(), kPerByte);
   for (uint32_t i = 0; i < cols - whole * kPerByte; ++i) dst[i] = table[row[whole]][i];
 }
 
@@ -608,7 +624,10 @@ int pngToStiWith(const uint8_t* data, std::size_t size, StiPtr& out) {
             std::memcpy(dst, row, cols);
           else
             unpackRow(h.depth, row, cols, dst, pass.dx);
-          if (countRows) counter.addRow(stitchRow(y), h.width);
+          if (countRows && h.depth < 8)
+            counter.addPackedRow(stitchRow(y), row, h.depth, h.width);
+          else if (countRows)
+            counter.addRow(stitchRow(y), h.width);
         });
   } else {
     const std::size_t s = h.depth == 16 ? 2 : 1;
