@@ -19,9 +19,7 @@ namespace purlgate::png_detail {
 uint32_t adler32Update(uint32_t adler, const uint8_t* p, std::size_t n);
 
 // Inflates the image data straight from the IDAT chunks with zlib, as FastInflater below does with ISA-L.
-// zlib decides whether a stream is whole: ISA-L takes some damaged ones that zlib refuses (a set of distance
-// codes that does not add up, in a block that never uses them), so a picture is always made from a stream
-// that zlib has read, and ISA-L only reads a stream a second time.
+// It reads again the few streams that zlib takes and the fast inflater refuses, and the bitmap road.
 class ZlibInflater {
  public:
   ZlibInflater(const std::vector<const uint8_t*>& data, const std::vector<std::size_t>& lengths)
