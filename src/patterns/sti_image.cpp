@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "patterns/sti_image.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -92,6 +93,73 @@ StiRowCounter::StiRowCounter() {
   std::memset(stitches_, 0, sizeof stitches_);
   std::memset(metInRow_, 0, sizeof metInRow_);
   std::memset(lastCounts_, 0, sizeof lastCounts_);
+  std::memset(packed_, 0, sizeof packed_);
+}
+
+void StiRowCounter::addPackedRow(const uint8_t* row, const uint8_t* packed, int bits, uint32_t width) {
+  const bool repeat = last_ && width == lastWidth_ && std::memcmp(row, last_, width) == 0;
+  if (repeat || width >= kWideRow || (packedBits_ != 0 && packedBits_ != bits)) return addRow(row, width);
+  flushRepeats();
+  // The values of a byte as bits of a mask; whole bytes are counted as bytes, and their stitches are made
+  // from those counts at the end.
+  static const auto masks = [] {
+    std::array<std::array<uint16_t, 256>, 3> m{};
+    for (int k = 0; k < 3; ++k) {
+      const int b = 1 << k, perByte = 8 / b;
+      for (int v = 0; v < 256; ++v)
+        for (int i = 0; i < perByte; ++i) m[k][v] |= 1u << ((v >> (8 - b * (i + 1))) & ((1 << b) - 1));
+    }
+    return m;
+  }();
+  const uint16_t* mask = masks[bits == 1 ? 0 : bits == 2 ? 1 : 2].data();
+  packedBits_ = bits;
+  const uint32_t whole = width / (8 / bits);
+  uint32_t met[4] = {};
+  uint32_t i = 0;
+  for (; i + 4 <= whole; i += 4) {
+    ++packed_[0][packed[i]];
+    ++packed_[1][packed[i + 1]];
+    ++packed_[2][packed[i + 2]];
+    ++packed_[3][packed[i + 3]];
+    met[0] |= mask[packed[i]];
+    met[1] |= mask[packed[i + 1]];
+    met[2] |= mask[packed[i + 2]];
+    met[3] |= mask[packed[i + 3]];
+  }
+  for (; i < whole; ++i) {
+    ++packed_[0][packed[i]];
+    met[0] |= mask[packed[i]];
+  }
+  for (uint32_t x = whole * (8 / bits); x < width; ++x) {  // the stitches of a last part byte
+    ++stitches_[0][row[x]];
+    met[0] |= 1u << row[x];
+  }
+  const uint32_t all = met[0] | met[1] | met[2] | met[3];
+  uint32_t distinct = 0;
+  for (int v = 0; v < 16; ++v)
+    if (all & (1u << v)) {
+      lastValues_[distinct++] = static_cast<uint8_t>(v);
+      ++totals_.rowsWith[v];
+    }
+  ++rowNumber_;
+  lastCounted_ = false;
+  lastDistinct_ = distinct;
+  if (distinct > colourCount_) colourCount_ = distinct;
+  last_ = row;
+  lastWidth_ = width;
+}
+
+// The stitches of the bytes counted packed.
+void StiRowCounter::foldPacked() {
+  if (packedBits_ == 0) return;
+  const int b = packedBits_, perByte = 8 / b;
+  for (int v = 0; v < 256; ++v) {
+    const uint32_t n = packed_[0][v] + packed_[1][v] + packed_[2][v] + packed_[3][v];
+    if (n == 0) continue;
+    for (int i = 0; i < perByte; ++i) stitches_[0][(v >> (8 - b * (i + 1))) & ((1 << b) - 1)] += n;
+  }
+  std::memset(packed_, 0, sizeof packed_);
+  packedBits_ = 0;
 }
 
 void StiRowCounter::addRow(const uint8_t* row, uint32_t width) {
@@ -172,6 +240,7 @@ void StiRowCounter::flushRepeats() {
 
 void StiRowCounter::renumber(const uint8_t map[256]) {
   flushRepeats();
+  foldPacked();
   StiStats renumbered;
   std::memset(&renumbered, 0, sizeof renumbered);
   uint32_t stitches[256] = {};
@@ -190,6 +259,7 @@ void StiRowCounter::renumber(const uint8_t map[256]) {
 
 void StiRowCounter::finish(uint8_t* image, FinishVariant variant, StiStats* stats) {
   flushRepeats();
+  foldPacked();
   for (int v = 0; v < 256; ++v)
     totals_.stitchesWith[v] = stitches_[0][v] + stitches_[1][v] + stitches_[2][v] + stitches_[3][v];
   const StiStats& s = totals_;

@@ -120,6 +120,9 @@ class StiRowCounter {
  public:
   StiRowCounter();
   void addRow(const uint8_t* row, uint32_t width);
+  // The same for a row whose stitches are also at hand packed, `bits` (1, 2 or 4) each, first stitch in the
+  // high bits, as a picture file holds them: a narrow row is counted a byte at a time.
+  void addPackedRow(const uint8_t* row, const uint8_t* packed, int bits, uint32_t width);
   // Value v counted so far is to be value map[v]: for readers that renumber the stitches once they are all
   // counted. map must take the values that occur to distinct values.
   void renumber(const uint8_t map[256]);
@@ -128,6 +131,7 @@ class StiRowCounter {
 
  private:
   void flushRepeats();
+  void foldPacked();
   static constexpr uint32_t kWideRow = 1024;  // rows this wide are counted in tables of their own
   StiStats totals_;            // rowsWith so far; stitchesWith is kept in stitches_ until finish
   uint32_t stitches_[4][256];  // stitches of each value, counted into four tables in turn
@@ -141,6 +145,8 @@ class StiRowCounter {
   uint32_t colourCount_ = 1;
   const uint8_t* last_ = nullptr;
   uint32_t lastWidth_ = 0;
+  uint32_t packed_[4][256];  // packed bytes of each value, counted into four tables in turn
+  int packedBits_ = 0;       // the stitches a byte of packed_ holds are of this many bits (0: none counted)
 };
 
 // A stitch image that owns its block: what the readers hand back. The accessors read the header; the

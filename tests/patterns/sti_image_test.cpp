@@ -141,6 +141,43 @@ TEST(FinishStiImage, RowByRowCountsEqualThePlainPass) {
   }
 }
 
+TEST(FinishStiImage, PackedRowsCountAsTheirStitches) {
+  // Stitches of 1, 2 and 4 bits packed as picture files hold them: widths that leave a part byte, rows that
+  // repeat, a row wide enough to be counted unpacked among packed ones.
+  for (int bits : {1, 2, 4}) {
+    const int top = (1 << bits) - 1;
+    auto rowOf = [&](int width, int seed) {
+      std::vector<uint8_t> r(width);
+      for (int x = 0; x < width; ++x) r[x] = static_cast<uint8_t>(((x / 3) * 5 + seed) % (top + 1));
+      return r;
+    };
+    const std::vector<std::pair<const char*, std::vector<std::vector<uint8_t>>>> images = {
+        {"width 9, repeats", {rowOf(9, 0), rowOf(9, 0), rowOf(9, 1), rowOf(9, 0), rowOf(9, 0)}},
+        {"width 1", {{0}, {static_cast<uint8_t>(top)}, {static_cast<uint8_t>(top)}}},
+        {"width 37 of one value and of all", {std::vector<uint8_t>(37, 1), rowOf(37, 2), rowOf(37, 3)}},
+        {"a wide row among narrow ones", {rowOf(1030, 1), rowOf(1030, 1), rowOf(1030, 2)}},
+    };
+    for (const auto& [name, rows] : images) {
+      StiPtr img = imageOf(rows);
+      StiStats want{};
+      int wantCount = 0;
+      naiveStatistics(img.get(), want, wantCount);
+      StiRowCounter counter;
+      const int height = stiRows(img.get()), width = stiStitches(img.get());
+      for (int r = height - 1; r >= 0; --r) {
+        const uint8_t* stitches = stiStitchData(img.get()) + r * width;
+        std::vector<uint8_t> packed((width * bits + 7) / 8);
+        for (int x = 0; x < width; ++x) packed[x * bits / 8] |= stitches[x] << (8 - bits - x * bits % 8);
+        counter.addPackedRow(stitches, packed.data(), bits, width);
+      }
+      StiStats got{};
+      counter.finish(img.get(), FinishVariant::rowsAtLeast, &got);
+      EXPECT_EQ(0, std::memcmp(&want, &got, sizeof want)) << name << ", " << bits << " bits";
+      EXPECT_EQ(wantCount, img.get()[kStiColourCount]) << name << ", " << bits << " bits";
+    }
+  }
+}
+
 TEST(StiImage, ExtraFlagsAndSizes) {
   StiPtr img = allocStiImage(3, 5, 3);
   ASSERT_TRUE(img);

@@ -5,6 +5,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -43,13 +47,25 @@ struct Header {
   int depth = 0, colourType = 0, interlace = 0;
 };
 
+// The colour types of the header.
+constexpr int kGrey = 0, kTrueColour = 2, kIndexed = 3, kGreyAlpha = 4, kTrueColourAlpha = 6;
+
+// Bytes of one sample: 16-bit samples take two.
+std::size_t bytesPerSample(const Header& h) {
+  return h.depth == 16 ? 2 : 1;
+}
+
+constexpr std::size_t kBmpColourTableBytes = 1024;  // 256 entries of blue, green, red, 0
+constexpr uint32_t kIhdrLength = 13;
+constexpr std::size_t kChunkOverhead = 12;  // length, type and CRC
+
 int samplesPerPixel(int colourType) {
   switch (colourType) {
-    case 2:
+    case kTrueColour:
       return 3;
-    case 4:
+    case kGreyAlpha:
       return 2;
-    case 6:
+    case kTrueColourAlpha:
       return 4;
     default:
       return 1;
@@ -59,13 +75,13 @@ int samplesPerPixel(int colourType) {
 bool supported(const Header& h) {
   const int d = h.depth;
   switch (h.colourType) {
-    case 0:
+    case kGrey:
       return d == 1 || d == 2 || d == 4 || d == 8 || d == 16;
-    case 3:
+    case kIndexed:
       return d == 1 || d == 2 || d == 4 || d == 8;
-    case 2:
-    case 4:
-    case 6:
+    case kTrueColour:
+    case kGreyAlpha:
+    case kTrueColourAlpha:
       return d == 8 || d == 16;
     default:
       return false;
@@ -75,10 +91,10 @@ bool supported(const Header& h) {
 // Bits per pixel of the bitmap made for each supported kind.
 int bitmapDepth(const Header& h) {
   switch (h.colourType) {
-    case 2:
+    case kTrueColour:
       return 24;
-    case 4:
-    case 6:
+    case kGreyAlpha:
+    case kTrueColourAlpha:
       return 32;
     default:
       return h.depth == 2 ? 4 : h.depth == 16 ? 8 : h.depth;
@@ -104,6 +120,9 @@ constexpr Pass kWhole[1] = {{0, 0, 1, 1}};
 constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
+// The filter types of a row.
+constexpr uint8_t kFilterSub = 1, kFilterUp = 2, kFilterAverage = 3, kFilterPaeth = 4;
+
 // The Paeth predictor without branches: on photographs which of the three wins is not foreseeable.
 inline uint8_t paeth(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
@@ -120,21 +139,21 @@ void unfilterPixels(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_
   if (n < B) return;
   uint8_t a[B], c[B];
   switch (type) {
-    case 1:
+    case kFilterSub:
       for (std::size_t k = 0; k < B; ++k) a[k] = row[k];
       for (std::size_t i = B; i < n; i += B)
         for (std::size_t k = 0; k < B; ++k) row[i + k] = a[k] = static_cast<uint8_t>(row[i + k] + a[k]);
       break;
-    case 2:
+    case kFilterUp:
       for (std::size_t i = 0; i < n; ++i) row[i] += prior[i];
       break;
-    case 3:
+    case kFilterAverage:
       for (std::size_t k = 0; k < B; ++k) a[k] = row[k] = static_cast<uint8_t>(row[k] + prior[k] / 2);
       for (std::size_t i = B; i < n; i += B)
         for (std::size_t k = 0; k < B; ++k)
           row[i + k] = a[k] = static_cast<uint8_t>(row[i + k] + ((a[k] + prior[i + k]) >> 1));
       break;
-    case 4:
+    case kFilterPaeth:
       for (std::size_t k = 0; k < B; ++k) {  // Paeth of (0, up, 0) is up
         a[k] = row[k] = static_cast<uint8_t>(row[k] + prior[k]);
         c[k] = prior[k];
@@ -146,7 +165,7 @@ void unfilterPixels(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_
           c[k] = b;
         }
       break;
-    default:  // 0, and types the standard does not know, leave the row as it is
+    default:  // None, and types the standard does not know, leave the row as it is
       break;
   }
 }
@@ -173,8 +192,8 @@ void unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n, s
 void placePixel(const Header& h, const uint8_t* src, uint32_t column, uint8_t* dst, uint32_t x) {
   const std::size_t c = column;
   switch (h.colourType) {
-    case 0:
-    case 3:
+    case kGrey:
+    case kIndexed:
       switch (h.depth) {
         case 1: {
           const uint8_t bit = (src[c / 8] >> (7 - c % 8)) & 1;
@@ -199,8 +218,8 @@ void placePixel(const Header& h, const uint8_t* src, uint32_t column, uint8_t* d
           break;
       }
       break;
-    case 2: {
-      const std::size_t s = h.depth == 16 ? 2 : 1;
+    case kTrueColour: {
+      const std::size_t s = bytesPerSample(h);
       const uint8_t* p = src + 3 * s * c;
       uint8_t* q = dst + 3 * std::size_t{x};
       q[0] = p[2 * s];
@@ -208,16 +227,16 @@ void placePixel(const Header& h, const uint8_t* src, uint32_t column, uint8_t* d
       q[2] = p[0];
       break;
     }
-    case 4: {
-      const std::size_t s = h.depth == 16 ? 2 : 1;
+    case kGreyAlpha: {
+      const std::size_t s = bytesPerSample(h);
       const uint8_t* p = src + 2 * s * c;
       uint8_t* q = dst + 4 * std::size_t{x};
       q[0] = q[1] = q[2] = p[0];
       q[3] = p[s];
       break;
     }
-    default: {  // 6
-      const std::size_t s = h.depth == 16 ? 2 : 1;
+    default: {  // kTrueColourAlpha
+      const std::size_t s = bytesPerSample(h);
       const uint8_t* p = src + 4 * s * c;
       uint8_t* q = dst + 4 * std::size_t{x};
       q[0] = p[2 * s];
@@ -234,18 +253,18 @@ void placePixel(const Header& h, const uint8_t* src, uint32_t column, uint8_t* d
 void placeRow(const Header& h, const Pass& pass, const uint8_t* row, uint32_t cols, uint8_t* dst) {
   if (pass.dx == 1 && h.depth == 8) {
     switch (h.colourType) {
-      case 0:
-      case 3:
+      case kGrey:
+      case kIndexed:
         std::memcpy(dst, row, cols);
         return;
-      case 2:
+      case kTrueColour:
         for (uint32_t x = 0; x < cols; ++x, row += 3, dst += 3) {
           dst[0] = row[2];
           dst[1] = row[1];
           dst[2] = row[0];
         }
         return;
-      case 6:
+      case kTrueColourAlpha:
         for (uint32_t x = 0; x < cols; ++x, row += 4, dst += 4) {
           dst[0] = row[2];
           dst[1] = row[1];
@@ -272,7 +291,19 @@ void unpackBytes(const uint8_t* row, uint32_t cols, uint8_t* dst) {
     return t;
   }();
   const uint32_t whole = cols / kPerByte;
-  for (uint32_t i = 0; i < whole; ++i, dst += kPerByte) std::memcpy(dst, table[row[i]].data(), kPerByte);
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  if constexpr (Bits == 4) {  // 16 bytes at a time: the high halves and the low halves, interleaved
+    const __m128i low = _mm_set1_epi8(15);
+    for (; i + 16 <= whole; i += 16, dst += 32) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+      const __m128i hi = _mm_and_si128(_mm_srli_epi16(x, 4), low), lo = _mm_and_si128(x, low);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi8(hi, lo));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_unpackhi_epi8(hi, lo));
+    }
+  }
+#endif
+  for (; i < whole; ++i, dst += kPerByte) std::memcpy(dst, table[row[i]].data(), kPerByte);
   for (uint32_t i = 0; i < cols - whole * kPerByte; ++i) dst[i] = table[row[whole]][i];
 }
 
@@ -434,19 +465,19 @@ int walkChunks(const uint8_t* data, std::size_t size, PngFile& f) {
   Header& h = f.h;
   bool haveHeader = false, firstChunk = true, haveIdat = false;
   for (std::size_t pos = 8;;) {
-    if (!in.has(pos, 12)) return kPngUnsupported;
+    if (!in.has(pos, kChunkOverhead)) return kPngUnsupported;
     const uint32_t length = in.u32beAt(pos);
-    if (length > in.size() - pos - 12) return kPngUnsupported;
+    if (length > in.size() - pos - kChunkOverhead) return kPngUnsupported;
     const uint8_t* typeAndData = in.span(pos + 4, 4 + std::size_t{length});
     const uint32_t crc = in.u32beAt(pos + 8 + length);
     if (!typeAndData || crc32(crc32(0, nullptr, 0), typeAndData, 4 + length) != crc) return kPngBadCrc;
     const uint8_t* chunk = typeAndData + 4;
     const bool isFirst = firstChunk;
     firstChunk = false;
-    pos += 12 + std::size_t{length};
+    pos += kChunkOverhead + std::size_t{length};
 
     if (std::memcmp(typeAndData, "IHDR", 4) == 0) {
-      if (!isFirst || length != 13) return kPngUnsupported;
+      if (!isFirst || length != kIhdrLength) return kPngUnsupported;
       ByteCursor ihdr(chunk, length);
       h.width = ihdr.u32be();
       h.height = ihdr.u32be();
@@ -462,7 +493,7 @@ int walkChunks(const uint8_t* data, std::size_t size, PngFile& f) {
       f.palette = chunk;
       f.paletteEntries = length / 3;
     } else if (std::memcmp(typeAndData, "IDAT", 4) == 0) {
-      if (haveHeader && h.colourType == 3 && !f.palette) return kPngUnsupported;
+      if (haveHeader && h.colourType == kIndexed && !f.palette) return kPngUnsupported;
       haveIdat = true;
       f.idatData.push_back(chunk);
       f.idatLengths.push_back(length);
@@ -470,7 +501,7 @@ int walkChunks(const uint8_t* data, std::size_t size, PngFile& f) {
       break;
     }
   }
-  if (!haveHeader || !haveIdat || (h.colourType == 3 && !f.palette)) return kPngUnsupported;
+  if (!haveHeader || !haveIdat || (h.colourType == kIndexed && !f.palette)) return kPngUnsupported;
   f.passes = h.interlace ? kAdam7 : kWhole;
   f.passCount = h.interlace ? 7 : 1;
 
@@ -545,11 +576,11 @@ void fillColourTable(const PngFile& f, std::size_t tableEntries, uint8_t* table)
     table[4 * i + 1] = g;
     table[4 * i + 2] = r;
   };
-  if (h.colourType == 3) {
+  if (h.colourType == kIndexed) {
     const std::size_t n = f.paletteEntries < tableEntries ? f.paletteEntries : tableEntries;
     for (std::size_t i = 0; i < n; ++i)
       setEntry(i, f.palette[3 * i], f.palette[3 * i + 1], f.palette[3 * i + 2]);
-  } else if (h.colourType == 0) {
+  } else if (h.colourType == kGrey) {
     static constexpr uint8_t kGrey2[4] = {0, 64, 128, 255};
     for (std::size_t i = 0; i < 4 && h.depth == 2; ++i) setEntry(i, kGrey2[i], kGrey2[i], kGrey2[i]);
     if (h.depth != 2) {
@@ -591,7 +622,7 @@ static Status pngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitma
       });
   if (decoded != kPngOk) return pngError(decoded);
 
-  if (h.colourType == 3 && f.paletteEntries == 0) return pngError(kPngUnsupported);
+  if (h.colourType == kIndexed && f.paletteEntries == 0) return pngError(kPngUnsupported);
   putLe32(bmp, 40);
   putLe32(bmp + 4, h.width);
   putLe32(bmp + 8, h.height);
@@ -622,185 +653,219 @@ constexpr int kTooManyColours = -1;
 // The bottom rows of a picture of more than 256 colours are kept in at most this many bytes of colours.
 constexpr std::size_t kKeptBytes = 256 * 1024;
 
+// Where the stitches go: the image, its rows bottom up, and the counts of the rows made whole so far.
+struct StitchTarget {
+  const Header& h;
+  uint8_t* image;
+  uint8_t* stitches;
+  std::size_t width;
+  StiRowCounter counter;
+  // Whole rows are counted as they are made; the rows of an interlaced picture are only whole at the end.
+  bool countRows;
+  uint8_t* row(uint32_t y) const { return stitches + std::size_t{h.height - 1 - y} * width; }
+};
+
+// Grey and palette pictures: the stitches are the pixel values.
+template <typename Inflater>
+int readIndexedRows(const PngFile& f, StitchTarget& t) {
+  const Header& h = f.h;
+  return decodeRows<Inflater>(
+      f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t*, uint32_t cols) {
+        uint8_t* dst = t.row(y) + pass.x0;
+        if (pass.dx == 1 && h.depth == 8)
+          std::memcpy(dst, row, cols);
+        else
+          unpackRow(h.depth, row, cols, dst, pass.dx);
+        if (t.countRows && h.depth < 8)
+          t.counter.addPackedRow(t.row(y), row, h.depth, h.width);
+        else if (t.countRows)
+          t.counter.addRow(t.row(y), h.width);
+      });
+}
+
+// The colours of true-colour rows as the BMP reader keys them, numbered.
+class TrueColourRows {
+ public:
+  TrueColourRows(const Header& h, ColourNumbering& numbering)
+      : h_(h), sample_(bytesPerSample(h)), numbering_(numbering) {}
+  // The colour of pixel c: blue, green, red and, for 32-bit pixels, alpha.
+  uint32_t keyOf(const uint8_t* row, uint32_t c) const {
+    const std::size_t s = sample_;
+    if (h_.colourType == kTrueColour) {
+      const uint8_t* p = row + 3 * s * c;
+      return p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16);
+    }
+    if (h_.colourType == kGreyAlpha) {
+      const uint8_t* p = row + 2 * s * c;
+      return p[0] | (p[0] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[s]} << 24);
+    }
+    const uint8_t* p = row + 4 * s * c;
+    return p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[3 * s]} << 24);
+  }
+  // Numbers the pixels of one row into dst. With `exact`, colours that are not numbered take 0; without,
+  // false as soon as a 257th colour is met.
+  bool number(const uint8_t* row, uint32_t cols, uint8_t* dst, uint32_t dx, bool exact) const {
+    if (h_.colourType == kTrueColour && sample_ == 1) {  // the common kind, without the choices of keyOf
+      for (uint32_t c = 0; c < cols; ++c, dst += dx, row += 3) {
+        const int n = numbering_.number(row[2] | (row[1] << 8) | (uint32_t{row[0]} << 16));
+        if (n < 0 && !exact) return false;
+        *dst = static_cast<uint8_t>(n < 0 ? 0 : n);
+      }
+      return true;
+    }
+    for (uint32_t c = 0; c < cols; ++c, dst += dx) {
+      const int n = numbering_.number(keyOf(row, c));
+      if (n < 0 && !exact) return false;
+      *dst = static_cast<uint8_t>(n < 0 ? 0 : n);
+    }
+    return true;
+  }
+
+ private:
+  const Header& h_;
+  std::size_t sample_;
+  ColourNumbering& numbering_;
+};
+
+// True colour. The BMP reader numbers colours in order of first appearance from the bottom row up, the rows
+// arrive top first: while the picture has at most 256 colours they are numbered as they come and renumbered
+// at the end. With more, the first 256 from the bottom are found in the bottom rows, kept as colours while
+// they pass (from the start for an interlaced picture, whose bottom rows come in pieces, else from the row
+// that brought the 257th colour), and the picture is read a second time and numbered with them; a picture
+// whose kept rows hold fewer than 256 colours takes the bitmap road (kTooManyColours).
+template <typename Inflater>
+int readTrueColourRows(const PngFile& f, StitchTarget& t, ColourNumbering& numbering) {
+  const Header& h = f.h;
+  const std::size_t width = t.width, rowBytes = pngRowBytes(h, h.width);
+  const TrueColourRows colours(h, numbering);
+  const uint32_t keptRows =
+      static_cast<uint32_t>(std::clamp<std::size_t>(kKeptBytes / (4 * width), 1, h.height));
+  const uint32_t firstKept = h.height - keptRows;
+  uint32_t keptFrom = h.height;  // rows from here on are kept whole
+  std::vector<uint32_t> kept;
+  auto keep = [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
+    uint32_t* dst = kept.data() + std::size_t{y - firstKept} * width + pass.x0;
+    for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) *dst = colours.keyOf(row, c);
+  };
+  if (h.interlace) {
+    kept.resize(std::size_t{keptRows} * width);
+    keptFrom = firstKept;
+  }
+  bool tooMany = false;
+  int decoded = decodeRows<Inflater>(
+      f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
+        if (y >= keptFrom) keep(pass, y, row, cols);
+        if (tooMany) return;
+        uint8_t* dst = t.row(y) + pass.x0;
+        if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0) {
+          // The same pixels as the row above in its pass: the colours are numbered already.
+          std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+        } else if (!colours.number(row, cols, dst, pass.dx, false)) {
+          tooMany = true;
+          if (!h.interlace) {
+            keptFrom = std::max(y, firstKept);
+            kept.resize(std::size_t{keptRows} * width);
+            if (y >= keptFrom) keep(pass, y, row, cols);
+          }
+          return;
+        }
+        if (t.countRows) t.counter.addRow(t.row(y), h.width);
+      });
+  if (decoded != kPngOk || !tooMany) return decoded;
+
+  ColourNumbering bottomUp(256);
+  for (uint32_t y = h.height; y-- > keptFrom && bottomUp.count() < 256;) {
+    const uint32_t* keys = kept.data() + std::size_t{y - firstKept} * width;
+    for (std::size_t x = 0; x < width; ++x) bottomUp.number(keys[x]);
+  }
+  if (bottomUp.count() < 256) return kTooManyColours;
+  kept = std::vector<uint32_t>();
+  numbering = bottomUp;
+  t.counter = StiRowCounter();
+  return decodeRows<Inflater>(
+      f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
+        uint8_t* dst = t.row(y) + pass.x0;
+        if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0)
+          std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+        else
+          colours.number(row, cols, dst, pass.dx, true);
+        if (t.countRows) t.counter.addRow(t.row(y), h.width);
+      });
+}
+
+// True colour was numbered as the rows came: renumbered in order of first appearance from image row 0 (the
+// bottom row) up, and the colours written in that order.
+void renumberFromBottom(const Header& h, StitchTarget& t, const ColourNumbering& numbering) {
+  const int count = numbering.count();
+  int renumber[256];
+  std::fill(renumber, renumber + 256, -1);
+  int found = 0;
+  const std::size_t total = std::size_t{h.height} * t.width;
+  for (std::size_t i = 0; i < total && found < count; ++i)
+    if (renumber[t.stitches[i]] < 0) renumber[t.stitches[i]] = found++;
+  bool same = true;
+  for (int i = 0; i < count; ++i) same = same && renumber[i] == i;
+  if (!same) {
+    uint8_t map[256];
+    for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(renumber[i] < 0 ? 0 : renumber[i]);
+    for (std::size_t i = 0; i < total; ++i) t.stitches[i] = map[t.stitches[i]];
+    t.counter.renumber(map);
+  }
+  const bool alpha = h.colourType != kTrueColour;
+  for (int i = 0; i < count; ++i) {
+    const uint32_t c = numbering.colour(i);
+    uint8_t* e = stiPaletteEntry(t.image, renumber[i]);
+    e[0] = c & 0xFF;
+    e[1] = (c >> 8) & 0xFF;
+    e[2] = (c >> 16) & 0xFF;
+    e[3] = alpha ? c >> 24 : 0;
+  }
+}
+
 // The stitch image straight from the PNG, without the bitmap: the stitch values and colours are those that
-// the BMP reader gives the bitmap PngToDib makes, byte for byte. True colour is numbered as the BMP reader
-// numbers it, in order of first appearance from the bottom row up; the rows arrive top first (or pass by
-// pass), so they are numbered as they come and renumbered at the end. kTooManyColours when the picture
-// has more than 256 colours: then the bitmap road is taken.
-int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
+// the BMP reader gives the bitmap PngToDib makes, byte for byte. kTooManyColours when the picture has more
+// than 256 colours and the bitmap road is to be taken.
+template <typename Inflater>
+int pngToStiWith(const uint8_t* data, std::size_t size, StiPtr& out) {
   PngFile f;
   if (const int r = walkChunks(data, size, f); r != kPngOk) return r;
   const Header& h = f.h;
   StiPtr owner = allocStiImage(h.height, h.width);
   if (!owner) return kPngNoMemory;
-  uint8_t* image = owner.get();
-  uint8_t* stitches = stiStitchData(image);
-  const std::size_t width = h.width;
-  auto stitchRow = [&](uint32_t y) { return stitches + std::size_t{h.height - 1 - y} * width; };
-  // Whole rows are counted as they are made; the rows of an interlaced picture are only whole at the end.
-  StiRowCounter counter;
-  const bool countRows = !h.interlace;
-
-  const bool trueColour = h.colourType == 2 || h.colourType == 4 || h.colourType == 6;
+  StitchTarget t{h, owner.get(), stiStitchData(owner.get()), h.width, StiRowCounter(), !h.interlace};
+  const bool trueColour =
+      h.colourType == kTrueColour || h.colourType == kGreyAlpha || h.colourType == kTrueColourAlpha;
   ColourNumbering numbering(256);
-  bool tooMany = false;
-  int decoded = kPngOk;
-  if (!trueColour) {
-    decoded =
-        decodeRows(f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t*, uint32_t cols) {
-          uint8_t* dst = stitchRow(y) + pass.x0;
-          if (pass.dx == 1 && h.depth == 8)
-            std::memcpy(dst, row, cols);
-          else
-            unpackRow(h.depth, row, cols, dst, pass.dx);
-          if (countRows) counter.addRow(stitchRow(y), h.width);
-        });
-  } else {
-    const std::size_t s = h.depth == 16 ? 2 : 1;
-    const std::size_t rowBytes = pngRowBytes(h, h.width);
-    // The colour of pixel c as the BMP reader keys it: blue, green, red and, for 32-bit pixels, alpha.
-    auto keyOf = [&](const uint8_t* row, uint32_t c) -> uint32_t {
-      if (h.colourType == 2) {
-        const uint8_t* p = row + 3 * s * c;
-        return p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16);
-      }
-      if (h.colourType == 4) {
-        const uint8_t* p = row + 2 * s * c;
-        return p[0] | (p[0] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[s]} << 24);
-      }
-      const uint8_t* p = row + 4 * s * c;
-      return p[2 * s] | (p[s] << 8) | (uint32_t{p[0]} << 16) | (uint32_t{p[3 * s]} << 24);
-    };
-    // Numbers the pixels of one row into dst. With `exact`, colours that are not numbered take 0; without,
-    // false as soon as a 257th colour is met.
-    auto numberRow = [&](const uint8_t* row, uint32_t cols, uint8_t* dst, uint32_t dx, bool exact) {
-      if (h.colourType == 2 && s == 1) {  // the common kind, without the choices of keyOf
-        for (uint32_t c = 0; c < cols; ++c, dst += dx, row += 3) {
-          const int n = numbering.number(row[2] | (row[1] << 8) | (uint32_t{row[0]} << 16));
-          if (n < 0 && !exact) return false;
-          *dst = static_cast<uint8_t>(n < 0 ? 0 : n);
-        }
-        return true;
-      }
-      for (uint32_t c = 0; c < cols; ++c, dst += dx) {
-        const int n = numbering.number(keyOf(row, c));
-        if (n < 0 && !exact) return false;
-        *dst = static_cast<uint8_t>(n < 0 ? 0 : n);
-      }
-      return true;
-    };
-    // The BMP reader numbers colours in order of first appearance from the bottom row up, the rows arrive top
-    // first: while the picture has at most 256 colours they are numbered as they come and renumbered at the
-    // end. With more, the first 256 from the bottom are found in the bottom rows, kept as colours while they
-    // pass (from the start for an interlaced picture, whose bottom rows come in pieces, else from the row
-    // that brought the 257th colour), and the picture is read a second time and numbered with them; a picture
-    // whose kept rows hold fewer than 256 colours takes the bitmap road.
-    const uint32_t keptRows =
-        static_cast<uint32_t>(std::clamp<std::size_t>(kKeptBytes / (4 * width), 1, h.height));
-    const uint32_t firstKept = h.height - keptRows;
-    uint32_t keptFrom = h.height;  // rows from here on are kept whole
-    std::vector<uint32_t> kept;
-    auto keep = [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
-      uint32_t* dst = kept.data() + std::size_t{y - firstKept} * width + pass.x0;
-      for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) *dst = keyOf(row, c);
-    };
-    if (h.interlace) {
-      kept.resize(std::size_t{keptRows} * width);
-      keptFrom = firstKept;
-    }
-    decoded = decodeRows(
-        f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
-          if (y >= keptFrom) keep(pass, y, row, cols);
-          if (tooMany) return;
-          uint8_t* dst = stitchRow(y) + pass.x0;
-          if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0) {
-            // The same pixels as the row above in its pass: the colours are numbered already.
-            std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
-          } else if (!numberRow(row, cols, dst, pass.dx, false)) {
-            tooMany = true;
-            if (!h.interlace) {
-              keptFrom = std::max(y, firstKept);
-              kept.resize(std::size_t{keptRows} * width);
-              if (y >= keptFrom) keep(pass, y, row, cols);
-            }
-            return;
-          }
-          if (countRows) counter.addRow(stitchRow(y), h.width);
-        });
-    if (decoded == kPngOk && tooMany) {
-      ColourNumbering bottomUp(256);
-      for (uint32_t y = h.height; y-- > keptFrom && bottomUp.count() < 256;) {
-        const uint32_t* keys = kept.data() + std::size_t{y - firstKept} * width;
-        for (std::size_t x = 0; x < width; ++x) bottomUp.number(keys[x]);
-      }
-      if (bottomUp.count() < 256) return kTooManyColours;
-      kept = std::vector<uint32_t>();
-      numbering = bottomUp;
-      auto numberAll = [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above,
-                           uint32_t cols) {
-        uint8_t* dst = stitchRow(y) + pass.x0;
-        if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0)
-          std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
-        else
-          numberRow(row, cols, dst, pass.dx, true);
-        if (countRows) counter.addRow(stitchRow(y), h.width);
-      };
-      // zlib has read the whole stream: ISA-L reads it again, faster, and gives the same bytes.
-      counter = StiRowCounter();
-      decoded = decodeRows<FastInflater>(f, numberAll);
-      if (decoded != kPngOk) {
-        counter = StiRowCounter();
-        decoded = decodeRows(f, numberAll);
-      }
-      tooMany = false;
-    }
-  }
+  const int decoded =
+      trueColour ? readTrueColourRows<Inflater>(f, t, numbering) : readIndexedRows<Inflater>(f, t);
   if (decoded != kPngOk) return decoded;
-  if (tooMany) return kTooManyColours;
-  if (h.colourType == 3 && f.paletteEntries == 0) return kPngUnsupported;
+  if (h.colourType == kIndexed && f.paletteEntries == 0) return kPngUnsupported;
 
-  if (!trueColour) {
-    const int depth = bitmapDepth(h);
-    uint8_t table[1024] = {};
-    fillColourTable(f, std::size_t{1} << depth, table);
-    std::memcpy(stiPaletteEntry(image, 0), table, 4u << depth);
+  if (trueColour) {
+    renumberFromBottom(h, t, numbering);
   } else {
-    // Renumber in order of first appearance from image row 0 (the bottom row) up.
-    const int count = numbering.count();
-    int renumber[256];
-    std::fill(renumber, renumber + 256, -1);
-    int found = 0;
-    const std::size_t total = std::size_t{h.height} * width;
-    for (std::size_t i = 0; i < total && found < count; ++i)
-      if (renumber[stitches[i]] < 0) renumber[stitches[i]] = found++;
-    bool same = true;
-    for (int i = 0; i < count; ++i) same = same && renumber[i] == i;
-    if (!same) {
-      uint8_t map[256];
-      for (int i = 0; i < 256; ++i) map[i] = static_cast<uint8_t>(renumber[i] < 0 ? 0 : renumber[i]);
-      for (std::size_t i = 0; i < total; ++i) stitches[i] = map[stitches[i]];
-      counter.renumber(map);
-    }
-    const bool alpha = h.colourType != 2;
-    for (int i = 0; i < count; ++i) {
-      const uint32_t c = numbering.colour(i);
-      uint8_t* e = stiPaletteEntry(image, renumber[i]);
-      e[0] = c & 0xFF;
-      e[1] = (c >> 8) & 0xFF;
-      e[2] = (c >> 16) & 0xFF;
-      e[3] = alpha ? c >> 24 : 0;
-    }
+    const int depth = bitmapDepth(h);
+    uint8_t table[kBmpColourTableBytes] = {};
+    fillColourTable(f, std::size_t{1} << depth, table);
+    std::memcpy(stiPaletteEntry(t.image, 0), table, 4u << depth);
   }
   // As the BMP reader ends.
-  image[kStiBackground] = 255;
-  image[kStiColourCount] = 255;
-  stiSetColour(image, 255, 255, 255, 255);
-  if (countRows)
-    counter.finish(image, FinishVariant::rowsAtLeast);
+  t.image[kStiBackground] = 255;
+  t.image[kStiColourCount] = 255;
+  stiSetColour(t.image, 255, 255, 255, 255);
+  if (t.countRows)
+    t.counter.finish(t.image, FinishVariant::rowsAtLeast);
   else
-    finishStiImage(image, FinishVariant::rowsAtLeast);
+    finishStiImage(t.image, FinishVariant::rowsAtLeast);
   out = std::move(owner);
   return kPngOk;
+}
+
+// The fast inflater refuses every stream that zlib refuses, and also a few that zlib takes (distances beyond
+// a window smaller than 32 KiB): those are read again with zlib.
+int pngToSti(const uint8_t* data, std::size_t size, StiPtr& out) {
+  const int r = pngToStiWith<FastInflater>(data, size, out);
+  return r == kPngInflateFailed ? pngToStiWith<ZlibInflater>(data, size, out) : r;
 }
 
 }  // namespace

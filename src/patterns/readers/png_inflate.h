@@ -19,9 +19,7 @@ namespace purlgate::png_detail {
 uint32_t adler32Update(uint32_t adler, const uint8_t* p, std::size_t n);
 
 // Inflates the image data straight from the IDAT chunks with zlib, as FastInflater below does with ISA-L.
-// zlib decides whether a stream is whole: ISA-L takes some damaged ones that zlib refuses (a set of distance
-// codes that does not add up, in a block that never uses them), so a picture is always made from a stream
-// that zlib has read, and ISA-L only reads a stream a second time.
+// It reads again the few streams that zlib takes and the fast inflater refuses, and the bitmap road.
 class ZlibInflater {
  public:
   ZlibInflater(const std::vector<const uint8_t*>& data, const std::vector<std::size_t>& lengths)
@@ -75,6 +73,8 @@ class ZlibInflater {
     }
     return kPngOk;
   }
+  // Bytes inflated so far.
+  std::size_t produced() const { return z_.total_out; }
 
  private:
   bool feed() {
@@ -110,33 +110,18 @@ class ZlibInflater {
 
 // Inflates the image data straight from the IDAT chunks, one batch of rows at a time, so that neither the
 // joined chunks nor the whole decompressed image are ever held. ISA-L's inflate does the work, about twice as
-// fast as zlib's on photographs; the zlib header is read here by zlib's own rules, and ISA-L checks the
-// stream's checksum against the four bytes after the deflate data.
+// fast as zlib's on photographs, and the stream is taken exactly when zlib would take it: ISA-L accepts some
+// block headers that zlib refuses (code sets that do not add up, in blocks that never use the codes they
+// lack), so every block header is read here first by zlib's rules, and ISA-L is stopped at the end of each
+// block to read the next. ISA-L is stricter than zlib in one thing, distances beyond a window smaller than
+// 32 KiB: a stream it refuses is read again with zlib (see the reader).
 class FastInflater {
  public:
   FastInflater(const std::vector<const uint8_t*>& data, const std::vector<std::size_t>& lengths)
       : data_(data), lengths_(lengths) {}
   // False when the stream does not start with a zlib header that zlib would take: deflate, a window of at
   // most 32 KiB, a header check that holds and no preset dictionary.
-  bool start() {
-    uint8_t header[2];
-    for (uint8_t& b : header) {
-      if (z_.avail_in == 0 && !feed()) return false;
-      b = *z_.next_in++;
-      --z_.avail_in;
-    }
-    const int method = header[0] & 15, window = header[0] >> 4;
-    if (method != 8 || window > 7 || (header[0] * 256 + header[1]) % 31 != 0 || (header[1] & 32))
-      return false;
-    const uint8_t* next = z_.next_in;
-    const uint32_t left = z_.avail_in;
-    isal_inflate_init(&z_);
-    z_.next_in = const_cast<uint8_t*>(next);
-    z_.avail_in = left;
-    z_.crc_flag = ISAL_ZLIB_NO_HDR_VER;
-    z_.hist_bits = static_cast<uint32_t>(window + 8);
-    return true;
-  }
+  bool start();
 
   enum Outcome { filled, streamEnded, failed };
   // Fills exactly n bytes; streamEnded when the stream ends before that, failed on damaged data or when
@@ -166,38 +151,25 @@ class FastInflater {
     }
     return kPngOk;
   }
+  std::size_t produced() const { return produced_; }
 
  private:
-  // Inflates into out, at most n bytes, until they are made or the stream ends; false on damaged data or when
-  // the data ends first.
-  bool step(uint8_t* out, uint32_t n, uint32_t& got) {
-    z_.next_out = out;
-    z_.avail_out = n;
-    for (;;) {
-      if (z_.avail_in == 0) feed();
-      const uint32_t inBefore = z_.avail_in, outBefore = z_.avail_out;
-      if (isal_inflate(&z_) != ISAL_DECOMP_OK) return false;
-      got = n - z_.avail_out;
-      if (z_.block_state == ISAL_BLOCK_FINISH) ended_ = true;
-      if (ended_ || z_.avail_out == 0) return true;
-      // A call that took nothing and made nothing would do so again: the data ends within the stream.
-      if (z_.avail_in == inBefore && z_.avail_out == outBefore) return false;
-    }
-  }
-  bool feed() {
-    while (next_ < data_.size() && lengths_[next_] == 0) ++next_;
-    if (next_ == data_.size()) return false;
-    // A chunk holds at most 2^31 - 1 bytes, so its length fits the counter.
-    z_.next_in = const_cast<uint8_t*>(data_[next_]);
-    z_.avail_in = static_cast<uint32_t>(lengths_[next_]);
-    ++next_;
-    return true;
-  }
+  bool step(uint8_t* out, uint32_t n, uint32_t& got);
+  bool call();
+  bool atBlockEnd(uint32_t made, uint32_t processedBefore);
+  bool checkTrailer();
+  bool feed();
+
   const std::vector<const uint8_t*>& data_;
   const std::vector<std::size_t>& lengths_;
   std::size_t next_ = 0;
   inflate_state z_{};
+  std::size_t produced_ = 0;
+  uint32_t check_ = 1;  // Adler-32 of nothing
   bool ended_ = false;
+  bool atHeader_ = true;  // the next bits are a block header not yet checked
+  bool lastBlock_ = false;
+  bool stopSet_ = false;  // the block under way ends ISA-L's call
 };
 
 }  // namespace purlgate::png_detail

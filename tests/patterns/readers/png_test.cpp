@@ -464,6 +464,47 @@ TEST(PngReader, ImagesSmallerThanAnAdam7BlockKeepEveryPixel) {
     }
 }
 
+// A window smaller than 32 KiB and a distance beyond it, within what was inflated in one go: zlib takes
+// it, and so does the reader, though its fast inflater refuses such distances and zlib reads the file again.
+TEST(PngReader, DistancesBeyondASmallWindowReadAsZlibReadsThem) {
+  Picture p{600, 1, 8, 0, {Bytes(600)}};
+  for (std::size_t i = 0; i < 600; ++i)
+    p.rows[0][i] = static_cast<uint8_t>(i < 300 ? i % 251 : i < 558 ? p.rows[0][i - 300] : i * 7);
+  Bytes deflated;
+  uint32_t acc = 0;
+  int n = 0;
+  auto bits = [&](uint32_t v, int count) {  // least significant first
+    for (int i = 0; i < count; ++i) {
+      acc |= ((v >> i) & 1) << n;
+      if (++n == 8) deflated.push_back(static_cast<uint8_t>(acc)), acc = 0, n = 0;
+    }
+  };
+  auto code = [&](uint32_t c, int length) {  // Huffman codes go most significant bit first
+    for (int i = length - 1; i >= 0; --i) bits((c >> i) & 1, 1);
+  };
+  auto literal = [&](int v) { v < 144 ? code(0x30 + v, 8) : code(0x190 + v - 144, 9); };
+  bits(1, 1);  // the last block
+  bits(1, 2);  // fixed codes
+  literal(0);  // filter None
+  for (std::size_t i = 0; i < 300; ++i) literal(p.rows[0][i]);
+  code(0xC5, 8);  // length 258
+  code(16, 5);    // distance 257 + 43 = 300
+  bits(43, 7);
+  for (std::size_t i = 558; i < 600; ++i) literal(p.rows[0][i]);
+  code(0, 7);  // end of block
+  if (n) deflated.push_back(static_cast<uint8_t>(acc));
+  Bytes raw = {0};
+  raw.insert(raw.end(), p.rows[0].begin(), p.rows[0].end());
+  Bytes idat = {0x08, 0x1D};  // deflate, a window of 256 bytes
+  idat.insert(idat.end(), deflated.begin(), deflated.end());
+  putBe32(idat,
+          static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), raw.data(), static_cast<uInt>(raw.size()))));
+  auto a = readBytes(ReadPng, png({ihdr(600, 1, 8, 0), chunk("IDAT", idat), iend()}));
+  auto b = readBytes(ReadPng, encode(p));
+  ASSERT_TRUE(a.image) << a.code;
+  EXPECT_EQ(Bytes(b.p(), b.p() + b.size), Bytes(a.p(), a.p() + a.size));
+}
+
 // --- What is ignored -------------------------------------------------------------------------------------
 
 TEST(PngReader, AncillaryChunksSplitDataAndTrailingBytesChangeNothing) {
