@@ -89,6 +89,15 @@ std::vector<double> mediansInTurn(const std::vector<std::function<bool()>>& runs
 
 // --- Our readers -------------------------------------------------------------------------------------------
 
+bool ours(const PatternReader& reader, Bytes& file) {
+  uint8_t* image = nullptr;
+  uint32_t size = 0;
+  reader.run(nullptr, &image, &size, "bench", file.data(), static_cast<uint32_t>(file.size()));
+  const bool ok = image != nullptr;
+  freeStiImage(image);
+  return ok;
+}
+
 bool ours(PatternReaderFn reader, Bytes& file) {
   uint8_t* image = nullptr;
   uint32_t size = 0;
@@ -261,7 +270,7 @@ int main(int argc, char** argv) {
   if (argc > 4) {
     Bytes file = load(dir + argv[4]);
     const std::string name = argv[4];
-    const PatternReaderFn reader = findPatternReader(name.substr(name.rfind('.') + 1));
+    const PatternReader reader = findPatternReader(name.substr(name.rfind('.') + 1));
     if (!reader) return 2;
     for (int i = 0; i < gRounds; ++i) ours(reader, file);
     return 0;
@@ -293,7 +302,7 @@ int main(int argc, char** argv) {
     for (const Input& in : inputs) {
       Bytes file = load(dir + in.file);
       const std::string name = in.file;
-      const PatternReaderFn reader = findPatternReader(name.substr(name.rfind('.') + 1));
+      const PatternReader reader = findPatternReader(name.substr(name.rfind('.') + 1));
       if (in.peer == Peer::png) {
         const std::vector<double> m =
             mediansInTurn({[&] { return ours(reader, file); }, [&] { return libpng(file); },
@@ -395,8 +404,8 @@ int main(int argc, char** argv) {
       const std::string name = f;
       uint8_t* image = nullptr;
       uint32_t imageSize = 0;
-      findPatternReader(name.substr(name.rfind('.') + 1))(nullptr, &image, &imageSize, "bench", b.data(),
-                                                          static_cast<uint32_t>(b.size()));
+      findPatternReader(name.substr(name.rfind('.') + 1))
+          .run(nullptr, &image, &imageSize, "bench", b.data(), static_cast<uint32_t>(b.size()));
       freeStiImage(image);
       const double limit = (b.size() + imageSize) * 1.1 / 1024;
       const long kb = peakKbOf(cli, in, out);
