@@ -14,8 +14,10 @@ class ColourNumbering {
   // At most `limit` colours (1 to 256) are numbered.
   explicit ColourNumbering(int limit) : limit_(limit) {}
 
-  // The colour's number, or -1 when `limit` colours are numbered already and this one is new.
-  int number(uint32_t colour) {
+  // The colour's number, or -1 when `limit` colours are numbered already and this one is new. Called for
+  // every pixel of a true-colour picture, so it is always inlined into the reader's pixel loop (a call per
+  // pixel made photo PPM and BMP pictures a third slower).
+  [[gnu::always_inline]] int number(uint32_t colour) {
     if (colour == lastColour_ && count_) return lastIndex_;
     const uint32_t hash = colour * 2654435761u;
     const uint32_t bit = hash >> (32 - kFilterBits);
