@@ -31,13 +31,17 @@ std::string stiSideFileName(const std::string& inPath) {
   return inPath.substr(0, dot + 1) + "sti";
 }
 
+// The reason is written whole, however long: it may carry text from the file.
 Error readFailure(ErrorCode code, const char* format, ...) {
-  char buffer[256];
-  va_list args;
+  va_list args, again;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
-  return Error{code, 0, buffer};
+  std::string reason(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(reason.data(), reason.size() + 1, format, again);
+  va_end(again);
+  return Error{code, 0, std::move(reason)};
 }
 
 Error refuseStiSize(std::size_t rows, std::size_t stitches) {

@@ -117,6 +117,12 @@ TEST(Loader, ARefusalKeepsItsNumberAndGivesItsReason) {
   }
 }
 
+TEST(Loader, AReasonIsKeptWholeHoweverLong) {
+  const std::string long_(400, 'x');
+  const Error error = readFailure(ErrorCode::badInput, "row %d: %s", 7, long_.c_str());
+  EXPECT_EQ("row 7: " + long_, error.reason);
+}
+
 TEST(ReaderOutput, ThreeModes) {
   test::ScratchDir dir;
   const std::string text = "Fernstitch\n0110\n";
