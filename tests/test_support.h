@@ -79,7 +79,7 @@ inline ReadResult readBytes(ReaderFn reader, const Bytes& bytes, const char* nam
     r.reason = errorText(read.error());
     return r;
   }
-  r.code = read->warning() ? readerCode(*read->warning()) : read->number();
+  r.code = readerNumber(*read);
   r.size = static_cast<uint32_t>(read->size());
   r.image = read->release();
   return r;

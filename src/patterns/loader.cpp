@@ -95,7 +95,7 @@ LoadResult loadPatternFile(const char* path, uint8_t** image, uint32_t* size, bo
     return result;
   }
   StiImage& done = *loaded;
-  result.code = done.warning() ? readerCode(*done.warning()) : done.number();
+  result.code = readerNumber(done);
   *size = static_cast<uint32_t>(done.size());
   *image = done.release().release();
   return result;

@@ -81,6 +81,10 @@ int readerCode(const Error& error) {
   return kErrFormat;
 }
 
+int readerNumber(const StiImage& image) {
+  return image.warning() ? readerCode(*image.warning()) : image.number();
+}
+
 namespace {
 
 // The input of a read: the caller's bytes, or a file read into bytes of its own.
@@ -116,7 +120,7 @@ int handOver(Result<StiImage> read, const char* outPath, uint8_t** outImage, uin
              const char* inPath) {
   if (!read) return readerCode(read.error());
   StiImage& image = *read;
-  const int success = image.warning() ? readerCode(*image.warning()) : image.number();
+  const int success = readerNumber(image);
   if (!outPath && outImage) {
     if (outSize) *outSize = static_cast<uint32_t>(image.size());
     *outImage = image.release().release();
@@ -124,11 +128,7 @@ int handOver(Result<StiImage> read, const char* outPath, uint8_t** outImage, uin
   }
   const std::string path = outPath ? std::string(outPath) : stiSideFileName(inPath ? inPath : "");
   if (path.empty()) return kErrFile;
-  if (const Status written = writeFileBytes(path, image.data(), image.size()); !written) {
-    errno = written.error().sysErrno;  // as writeWholeFile leaves it
-    return kErrFile;
-  }
-  return success;
+  return writeWholeFile(path, image.data(), image.size()) ? success : kErrFile;
 }
 
 int runNumbered(ReadJob job, const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,

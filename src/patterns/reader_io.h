@@ -60,8 +60,10 @@ int runReader(const InPlaceReader& reader, const char* outPath, uint8_t** outIma
 
 // The entry point's number for an Error.
 int readerCode(const Error& error);
+// The entry point's number for an image read: the warning's code when it has one, else the reader's number.
+int readerNumber(const StiImage& image);
 
-// An Error with a reason made like printf's; a reason longer than 255 bytes is cut.
+// An Error with a reason made like printf's, kept whole however long.
 Error readFailure(ErrorCode code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // An Error with no reason of its own: errorText gives the code's plain text.
 inline Error readFailure(ErrorCode code) {

@@ -237,7 +237,7 @@ struct SpngFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 
-Error pngError(int rc) {
+Error spngError(int rc) {
   if (rc == SPNG_EMEM) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
   return makeError(ErrorCode::badInput, std::string("the PNG file is damaged: ") + spng_strerror(rc));
 }
@@ -278,7 +278,7 @@ Result<SourcePicture> decodePng(const std::string& path) {
   spng_set_chunk_limits(ctx.get(), 1u << 24, 1u << 24);
   spng_set_png_file(ctx.get(), file->get());
   spng_ihdr ihdr{};
-  if (const int rc = spng_get_ihdr(ctx.get(), &ihdr); rc != 0) return pngError(rc);
+  if (const int rc = spng_get_ihdr(ctx.get(), &ihdr); rc != 0) return spngError(rc);
   if (!sizeAllowed(ihdr.width, ihdr.height)) return sizeError(ihdr.width, ihdr.height);
 
   SourcePicture p;
@@ -292,16 +292,16 @@ Result<SourcePicture> decodePng(const std::string& path) {
     if (const int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
                                          SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
         rc != 0)
-      return pngError(rc);
+      return spngError(rc);
     for (uint32_t y = 0; y < ihdr.height; ++y) {
       const int rc = spng_decode_row(ctx.get(), row.data(), row.size());
-      if (rc != 0 && !(rc == SPNG_EOI && y + 1 == ihdr.height)) return pngError(rc);
+      if (rc != 0 && !(rc == SPNG_EOI && y + 1 == ihdr.height)) return spngError(rc);
       overWhite(row.data(), &p.rgb[y * rowPixels * 3], rowPixels);
     }
   } else {
     std::size_t length = 0;
     if (const int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &length); rc != 0)
-      return pngError(rc);
+      return spngError(rc);
     std::vector<uint8_t> rgba;
     try {
       rgba.resize(length);
@@ -311,7 +311,7 @@ Result<SourcePicture> decodePng(const std::string& path) {
     if (const int rc =
             spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
         rc != 0)
-      return pngError(rc);
+      return spngError(rc);
     overWhite(rgba.data(), p.rgb.data(), rowPixels * ihdr.height);
   }
   return p;

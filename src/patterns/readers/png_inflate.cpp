@@ -66,8 +66,10 @@ class BitPeek {
   BitPeek(uint64_t held, int heldBits, const uint8_t* kept, std::size_t keptBytes, const uint8_t* current,
           std::size_t currentBytes, const std::vector<const uint8_t*>& data,
           const std::vector<std::size_t>& lengths, std::size_t nextChunk)
-      : buf_(heldBits >= 64 ? held : held & ((uint64_t{1} << heldBits) - 1)),
-        count_(heldBits),
+      : buf_(heldBits >= 64  ? held
+             : heldBits <= 0 ? 0
+                             : held & ((uint64_t{1} << heldBits) - 1)),
+        count_(std::max(heldBits, 0)),
         kept_(kept, keptBytes),
         current_(current, currentBytes),
         data_(data),
