@@ -234,6 +234,9 @@ int comThread(const TransferJob& job, TransferState& state, ComLink& link) {
     log("CreateFile failed with error %d.\n", opened.error().sysErrno);
     flushLog();
     link.openError = opened.error();
+    // A port that fails to open after the start was checked must not leave the transfer thread waiting
+    // for a console it will never hear: it ends as a lost link.
+    link.lost = true;
     return 1;
   }
   std::shared_ptr<SerialPort> port(std::move(*opened));

@@ -151,6 +151,7 @@ TransferStart startTransfer(Transfer& t) {
   int code = -1;
   if (!xfr || waitWorkerThread(xfr, linkTimings().startCheckMs, &code)) {
     if (xfr) joinWorkerThread(xfr);
+    if (!xfr) t.state.inProgress = false;  // its body never ran to say so
     log("Xfr thread terminated with exit code %d\n", code);
     t.link.run = false;
     joinWorkerThread(com);

@@ -104,8 +104,13 @@ class ProgressItems {
     }
     if (inProgress_ && !st.inProgress) {
       inProgress_ = false;
-      bagSetNumeric(app_, items::kXfrExitCode, exitNumber(st.exit));
+      exit_ = exitNumber(st.exit);
+      bagSetNumeric(app_, items::kXfrExitCode, exit_);
       bagSetNumeric(app_, items::kInProgress, 0);
+    } else if (!inProgress_ && exitNumber(st.exit) != exit_) {
+      // A cancel ends the link (and the progress) before the transfer thread has given its code.
+      exit_ = exitNumber(st.exit);
+      bagSetNumeric(app_, items::kXfrExitCode, exit_);
     }
   }
 
@@ -116,6 +121,7 @@ class ProgressItems {
   int rangeCount_ = 0, row_ = 0, statusCount_ = -1;
   uint32_t threadId_ = 0;
   bool inProgress_ = true;
+  int exit_ = 0;
 };
 
 }  // namespace
