@@ -7,6 +7,7 @@
 #include "console/com_link.h"
 #include "console/technique.h"
 #include "itembag/item_names.h"
+#include "patterns/sti_image.h"
 #include "platform/debug_log.h"
 #include "platform/messages.h"
 #include "platform/worker_thread.h"
@@ -206,7 +207,7 @@ bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text) {
     text = line;
     return false;
   }
-  if (bagGetNumeric(bag, items::kNStitches) > kConsoleMaxStitches) {
+  if (bagGetNumeric(bag, items::kNStitches) > static_cast<int>(kConsoleMaxStitches)) {
     caption = "Pattern Download";
     text = "Pattern has more than 383 stitches";
     return false;

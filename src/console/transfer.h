@@ -15,9 +15,6 @@
 
 namespace purlgate {
 
-// The console knits at most this many stitches in a row.
-constexpr int kConsoleMaxStitches = 383;
-
 struct TransferStart;
 
 // One transfer on one port: its job, its state, the link's own port and events, and the two threads

@@ -44,6 +44,9 @@ constexpr uint32_t kExtraFeeder = 8;
 constexpr uint8_t kEntryUsed = 16;
 constexpr uint8_t kEntryBackground = 64;
 
+// The console knits at most this many stitches in a row.
+constexpr uint32_t kConsoleMaxStitches = 383;
+
 // Blocks larger than this are refused rather than allocated.
 constexpr std::size_t kStiMaxSize = std::size_t{1} << 31;
 

@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "prepare/png_writer.h"
+#include "patterns/sti_image.h"
 #include "platform/result.h"
+#include "prepare/png_writer.h"
 
 namespace purlgate {
 
-// The console knits at most this many stitches in a row, and at most 4 colours in a row.
-constexpr uint32_t kMaxPatternStitches = 383;
+// The console knits at most kConsoleMaxStitches stitches in a row, and at most 4 colours in a row.
+constexpr uint32_t kMaxPatternStitches = kConsoleMaxStitches;
 constexpr int kMaxColoursPerRow = 4;
 constexpr int kMaxColours = 8;
 
