@@ -215,11 +215,4 @@ bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text) {
   return techniqueCheck(bag, caption, text);
 }
 
-int patternDownloadChecks(Bag* bag) {
-  std::string caption, text;
-  if (patternDownloadChecks(bag, caption, text)) return 1;
-  showMessage(caption, text);
-  return -1;
-}
-
 }  // namespace purlgate

@@ -69,12 +69,8 @@ TransferStart startSoftwareDownload(Transfer& transfer, const std::string& port,
 // threads. True when nothing runs any more.
 bool finishTransfer(Transfer& transfer, int timeoutMs);
 
-// Method, width and technique checks before a pattern download. 1 to go on, -1 when refused (the
-// reason has been shown with showMessage).
-int patternDownloadChecks(Bag* bag);
-
-// The same checks, answering the refusal instead of showing it: true to go on; false with the
-// message's caption and text.
+// Method, width and technique checks before a pattern download: true to go on; false with the
+// message's caption and text of the refusal.
 bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text);
 
 // Cuts the ROM image at path into "-tecpat.e8v" and "-code.bin" beside it. 1, or -1 when the image is not
