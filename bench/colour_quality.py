@@ -14,6 +14,10 @@ and each answer is scored by the mean CIEDE2000 colour difference of its stitche
 Lower is better. The photos are not part of the tests: see PHOTOS below for where they come from.
 
     colour_quality.py PURLGATE-CLI FOLDER
+
+The photos are fetched once into FOLDER (apt-get download of their packages, unpacked there, nothing
+installed), or taken from $PURLGATE_BENCH_PHOTOS (files named as in PHOTOS); FOLDER/photos/ then holds a copy
+of each for the prepare benchmark.
 """
 
 import os
@@ -65,6 +69,13 @@ def fetch_photos(folder):
             subprocess.run(["dpkg-deb", "-x", os.path.join(debs, deb), unpacked + ".part"], check=True)
             os.rename(unpacked + ".part", unpacked)
         paths[name] = os.path.join(unpacked, inner)
+    # A copy of each under its own name, for the prepare benchmark's photos ($PURLGATE_BENCH_PHOTOS).
+    copies = os.path.join(folder, "photos")
+    os.makedirs(copies, exist_ok=True)
+    for name, path in paths.items():
+        copy = os.path.join(copies, name + os.path.splitext(path)[1])
+        if not os.path.exists(copy):
+            shutil.copyfile(path, copy)
     return paths
 
 
