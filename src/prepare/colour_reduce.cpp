@@ -203,7 +203,8 @@ class RowChoice {
     std::fill(level_.begin(), level_.begin() + width, std::numeric_limits<float>::max());
   }
 
-  // Fills distances() for a row of width points and gives the mask of the colours it is to use.
+  // Takes a row of width points and gives the mask of the colours it is to use; distance() then holds each
+  // point's distance to each colour.
   uint32_t choose(const Lab* row) {
     for (int c = 0; c < count_; ++c) {
       const Lab q = centres_[c];
@@ -227,7 +228,7 @@ class RowChoice {
     return bestMask_;
   }
 
-  // The last row's sum of distances under its choice, and each point's distance to each colour.
+  // The last row's sum of distances under its choice, and a point's distance to a colour.
   double cost() const { return cost_; }
   float distance(int colour, uint32_t x) const {
     return dist_[std::size_t{static_cast<uint32_t>(colour)} * width_ + x];
@@ -361,10 +362,10 @@ std::vector<std::array<uint8_t, 3>> chooseColours(const std::vector<Lab>& pixels
   std::vector<Lab> centres = startColours(pts, std::min(count, perRow));
   double cost = refineColours(pts, width, centres, perRow, kRefineRounds);
   if (count > perRow) {
-    // Starts: the perRow colours above with the others added (the least sum any start can give is the
-    // perRow colours' own, so more colours never match the picture worse than fewer); the colours chosen
-    // freely; and the upper and lower halves of the rows each given half of the colours. Each row keeps its
-    // best perRow of them. Every start is refined a little, the best of them to the end.
+    // Starts: the perRow colours above with the others added (each row may keep those perRow, so this
+    // start's sum is at most theirs and more colours never match the picture worse than fewer); the colours
+    // chosen freely; and the upper and lower halves of the rows each given half of the colours. Each row
+    // keeps its best perRow of them. Every start is refined a little, the best of them to the end.
     if (pts.size() > kRowChoiceSample) {
       const std::size_t rows = pts.size() / width,
                         step = (pts.size() + kRowChoiceSample - 1) / kRowChoiceSample;
