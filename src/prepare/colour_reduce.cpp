@@ -157,19 +157,41 @@ std::vector<Lab> startColours(const std::vector<Lab>& pts, int count) {
   std::vector<Lab> centres;
   for (const Box& b : boxes) centres.push_back(b.spread.mean);
 
-  // k-means from there.
-  std::vector<int> owner(pts.size(), -1);
+  // k-means from there, the points taken in blocks, each a component at a time, so that the nearest centre
+  // of every point of a block is found in vector registers.
+  constexpr std::size_t kBlock = 256;
+  float bl[kBlock], ba[kBlock], bb[kBlock], bestD[kBlock];
+  int owner[kBlock];
   std::vector<uint32_t> members(centres.size());
+  std::vector<double> sum(3 * centres.size());
   for (int round = 0; round < 40; ++round) {
-    std::vector<double> sum(3 * centres.size(), 0.0);
+    std::fill(sum.begin(), sum.end(), 0.0);
     std::fill(members.begin(), members.end(), 0);
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      const int c = nearest(pts[i], centres);
-      owner[i] = c;
-      ++members[c];
-      sum[3 * c] += pts[i].l;
-      sum[3 * c + 1] += pts[i].a;
-      sum[3 * c + 2] += pts[i].b;
+    for (std::size_t start = 0; start < pts.size(); start += kBlock) {
+      const std::size_t n = std::min(kBlock, pts.size() - start);
+      for (std::size_t i = 0; i < n; ++i) {
+        bl[i] = pts[start + i].l;
+        ba[i] = pts[start + i].a;
+        bb[i] = pts[start + i].b;
+        bestD[i] = std::numeric_limits<float>::max();
+        owner[i] = 0;
+      }
+      for (std::size_t c = 0; c < centres.size(); ++c) {
+        const Lab q = centres[c];
+        for (std::size_t i = 0; i < n; ++i) {
+          const float dl = bl[i] - q.l, da = ba[i] - q.a, db = bb[i] - q.b;
+          const float d = dl * dl + da * da + db * db;
+          owner[i] = d < bestD[i] ? static_cast<int>(c) : owner[i];
+          bestD[i] = std::min(d, bestD[i]);
+        }
+      }
+      for (std::size_t i = 0; i < n; ++i) {
+        const int c = owner[i];
+        ++members[c];
+        sum[3 * c] += bl[i];
+        sum[3 * c + 1] += ba[i];
+        sum[3 * c + 2] += bb[i];
+      }
     }
     float moved = 0;
     for (std::size_t c = 0; c < centres.size(); ++c) {
