@@ -298,10 +298,9 @@ Result<PatternSize> patternSize(const SourcePicture& source, const PrepareOption
 
 Status checkKnittable(const PatternSummary& summary) {
   if (summary.coloursPerRow >= 2) return success();
-  return Status(
-      makeError(ErrorCode::badInput,
-                "every row of the pattern has one colour; the console knits 2 to 4 colours in a row. "
-                "Knit plain stripes by changing the yarn, or choose another crop or more colours"));
+  return Status(makeError(ErrorCode::badInput,
+                          "every row of the pattern has one colour; the console knits 2 to 4 colours in a row. "
+                          "Knit plain stripes by changing the yarn, or choose another crop or more colours"));
 }
 
 Result<PreparedPattern> preparePattern(const SourcePicture& source, const PrepareOptions& o,
@@ -321,10 +320,10 @@ Result<PreparedPattern> preparePattern(const SourcePicture& source, const Prepar
                    fy = static_cast<double>(v.h) / source.fullHeight;
       const uint32_t x0 = std::min(v.w - 1, static_cast<uint32_t>(o.cropX * fx));
       const uint32_t y0 = std::min(v.h - 1, static_cast<uint32_t>(o.cropY * fy));
-      const uint32_t x1 = std::clamp(
-          static_cast<uint32_t>(std::lround((o.cropX + static_cast<double>(o.cropW)) * fx)), x0 + 1, v.w);
-      const uint32_t y1 = std::clamp(
-          static_cast<uint32_t>(std::lround((o.cropY + static_cast<double>(o.cropH)) * fy)), y0 + 1, v.h);
+      const uint32_t x1 =
+          std::clamp(static_cast<uint32_t>(std::lround((o.cropX + static_cast<double>(o.cropW)) * fx)), x0 + 1, v.w);
+      const uint32_t y1 =
+          std::clamp(static_cast<uint32_t>(std::lround((o.cropY + static_cast<double>(o.cropH)) * fy)), y0 + 1, v.h);
       v.crop(x0, y0, x1 - x0, y1 - y0);
     }
     if (o.rotate == 90) v.turnRight();
