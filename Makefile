@@ -42,7 +42,8 @@ demo: deps
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF -DPURLGATE_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
-	build/bench/purlgate_bench
+	bench/colour_quality.py build/bench/purlgate-cli build/bench/quality
+	PURLGATE_BENCH_PHOTOS=build/bench/quality/photos build/bench/purlgate_bench
 	bench/make_inputs.sh build/bench/inputs >/dev/null
 	build/bench/purlgate_peers build/bench/inputs 15 build/bench/purlgate-cli
 	build/bench/purlgate_desktop_bench build/bench/inputs

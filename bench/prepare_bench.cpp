@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The prepare step: a change in the dialog (the actions on a picture already decoded, to 200 x 300
-// stitches), and a 4000 x 3000 photo-like JPEG from its bytes to a 200-stitch pattern in 4 colours.
-// bench/prepare_vs_convert.sh sets the whole command against ImageMagick's convert.
+// stitches), on a photo-like picture and on the real photos in $PURLGATE_BENCH_PHOTOS (that
+// bench/colour_quality.py fetches), in 4 and 8 colours; and a 4000 x 3000 photo-like JPEG from its bytes to a
+// 200-stitch pattern in 4 colours. bench/prepare_vs_convert.sh sets the whole command against ImageMagick's
+// convert.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "prepare/prepare.h"
@@ -41,7 +47,7 @@ void BM_PreparePreview(benchmark::State& state) {
   s.rgb = photoPixels(s.width, s.height);
   PrepareOptions o;
   o.width = 200;
-  o.colours = 4;
+  o.colours = static_cast<int>(state.range(1));
   o.dither = static_cast<Dither>(state.range(0));
   o.clean = true;
   for (auto _ : state) {
@@ -50,7 +56,50 @@ void BM_PreparePreview(benchmark::State& state) {
     benchmark::DoNotOptimize(r);
   }
 }
-BENCHMARK(BM_PreparePreview)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// Arguments: the dithering (none, ordered, diffusion) and the colours.
+BENCHMARK(BM_PreparePreview)
+    ->Args({0, 4})
+    ->Args({1, 4})
+    ->Args({2, 4})
+    ->Args({0, 8})
+    ->Args({2, 8})
+    ->Unit(benchmark::kMillisecond);
+
+// A real photo as the dialog holds it, to 200 x 300 stitches (the gauge set so), without dithering.
+void preparePhoto(benchmark::State& state, const SourcePicture& s, int colours) {
+  PrepareOptions o;
+  o.width = 200;
+  o.gauge = {30, 45.0 * s.width / s.height};
+  o.colours = colours;
+  for (auto _ : state) {
+    auto r = preparePattern(s, o);
+    if (!r || r->pattern.height != 300) state.SkipWithError("no pattern");
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+const bool kPhotosRegistered = [] {
+  const char* folder = std::getenv("PURLGATE_BENCH_PHOTOS");
+  if (!folder) return false;
+  std::error_code error;
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file()) paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  for (const auto& path : paths) {
+    auto picture = decodePicture(path.string());
+    if (!picture) continue;
+    static std::deque<SourcePicture> held;
+    held.push_back(std::move(*picture));
+    const SourcePicture* s = &held.back();
+    for (int colours : {4, 8})
+      benchmark::RegisterBenchmark(
+          ("BM_PreparePhoto/" + path.stem().string() + "/" + std::to_string(colours)).c_str(),
+          [s, colours](benchmark::State& state) { preparePhoto(state, *s, colours); })
+          ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 void BM_PrepareJpeg4000(benchmark::State& state) {
   const uint32_t w = 4000, h = 3000;

@@ -11,6 +11,8 @@ packages=(
   zlib1g-dev libisal-dev libgif-dev libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev
   # the peers that `make bench` compares with, and the profiler
   libpng-dev libstb-dev linux-perf time
+  # bench/colour_quality.py: Pillow's quantisers and the colour differences
+  python3-pil python3-numpy
   qt6-base-dev
   # lrelease and lupdate for the translation catalogues, and Qt's own catalogues (qtbase_nl, qtbase_de)
   qt6-l10n-tools qt6-translations-l10n

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace purlgate {
 
@@ -75,23 +77,26 @@ int nearest(const Lab& p, const std::vector<Lab>& centres, uint32_t allowed = ~0
   return best;
 }
 
+// Colours are chosen on whole rows, every so many, of at most this many pixels: more loses time and gains
+// next to nothing; every pixel is still mapped afterwards.
+constexpr std::size_t kChoiceSample = 16384;
+// With more colours than a row may use, each round costs a search of every row's choice: there the rows
+// are thinned further, to at most this many pixels.
+constexpr std::size_t kRowChoiceSample = 8192;
+// Rounds of refinement after k-means, most pictures settling in fewer; and the rounds that each start is
+// given before the best is refined to the end.
+constexpr int kRefineRounds = 8;
+constexpr int kTrialRounds = 2;
+
 // An 8 x 8 Bayer matrix: thresholds 0 to 63 spread evenly over every block.
 constexpr uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
                                   {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
                                   {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
                                   {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
 
-}  // namespace
-
-std::vector<std::array<uint8_t, 3>> chooseColours(const std::vector<Lab>& pixels, int count) {
-  // Choosing the colours from a regular sample of at most 64 Ki pixels loses nothing that matters and keeps
-  // the time bounded for tall patterns; every pixel is still mapped afterwards.
-  const std::size_t n = pixels.size();
-  const std::size_t stride = std::max<std::size_t>(1, (n + 65535) / 65536);
-  std::vector<Lab> pts;
-  for (std::size_t i = 0; i < n; i += stride) pts.push_back(pixels[i]);
-  if (pts.empty() || count < 1) return {};
-
+// Up to `count` colours for the points by least squares: boxes cut by spread, then k-means. Colours that
+// end with no point are left out.
+std::vector<Lab> startColours(const std::vector<Lab>& pts, int count) {
   // The start: boxes cut in two, the box with the largest spread first, across its widest axis at the point
   // that leaves the least spread in the two halves (a cut at the median would split a large cluster and
   // merge two small ones). Taken on at most 16 Ki of the points; k-means then uses them all.
@@ -152,19 +157,41 @@ std::vector<std::array<uint8_t, 3>> chooseColours(const std::vector<Lab>& pixels
   std::vector<Lab> centres;
   for (const Box& b : boxes) centres.push_back(b.spread.mean);
 
-  // k-means from there.
-  std::vector<int> owner(pts.size(), -1);
+  // k-means from there, the points taken in blocks, each a component at a time, so that the nearest centre
+  // of every point of a block is found in vector registers.
+  constexpr std::size_t kBlock = 256;
+  float bl[kBlock], ba[kBlock], bb[kBlock], bestD[kBlock];
+  int owner[kBlock];
   std::vector<uint32_t> members(centres.size());
+  std::vector<double> sum(3 * centres.size());
   for (int round = 0; round < 40; ++round) {
-    std::vector<double> sum(3 * centres.size(), 0.0);
+    std::fill(sum.begin(), sum.end(), 0.0);
     std::fill(members.begin(), members.end(), 0);
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      const int c = nearest(pts[i], centres);
-      owner[i] = c;
-      ++members[c];
-      sum[3 * c] += pts[i].l;
-      sum[3 * c + 1] += pts[i].a;
-      sum[3 * c + 2] += pts[i].b;
+    for (std::size_t start = 0; start < pts.size(); start += kBlock) {
+      const std::size_t n = std::min(kBlock, pts.size() - start);
+      for (std::size_t i = 0; i < n; ++i) {
+        bl[i] = pts[start + i].l;
+        ba[i] = pts[start + i].a;
+        bb[i] = pts[start + i].b;
+        bestD[i] = std::numeric_limits<float>::max();
+        owner[i] = 0;
+      }
+      for (std::size_t c = 0; c < centres.size(); ++c) {
+        const Lab q = centres[c];
+        for (std::size_t i = 0; i < n; ++i) {
+          const float dl = bl[i] - q.l, da = ba[i] - q.a, db = bb[i] - q.b;
+          const float d = dl * dl + da * da + db * db;
+          owner[i] = d < bestD[i] ? static_cast<int>(c) : owner[i];
+          bestD[i] = std::min(d, bestD[i]);
+        }
+      }
+      for (std::size_t i = 0; i < n; ++i) {
+        const int c = owner[i];
+        ++members[c];
+        sum[3 * c] += bl[i];
+        sum[3 * c + 1] += ba[i];
+        sum[3 * c + 2] += bb[i];
+      }
     }
     float moved = 0;
     for (std::size_t c = 0; c < centres.size(); ++c) {
@@ -178,36 +205,256 @@ std::vector<std::array<uint8_t, 3>> chooseColours(const std::vector<Lab>& pixels
     if (moved < 1e-10f) break;
   }
 
+  std::vector<Lab> used;
+  for (std::size_t c = 0; c < centres.size(); ++c)
+    if (members[c]) used.push_back(centres[c]);
+  return used;
+}
+
+// The best choice of perRow colours for each row of a picture: the one that leaves the least sum of
+// distances from each stitch to its nearest chosen colour, tried over every choice (70 of 8 colours for 4).
+class RowChoice {
+ public:
+  RowChoice(const std::vector<Lab>& centres, uint32_t width, int perRow)
+      : centres_(centres),
+        width_(width),
+        count_(static_cast<int>(centres.size())),
+        perRow_(std::min(perRow, static_cast<int>(centres.size()))),
+        dist_(centres.size() * width),
+        level_((static_cast<std::size_t>(perRow_) + 1) * width) {
+    std::fill(level_.begin(), level_.begin() + width, std::numeric_limits<float>::max());
+  }
+
+  // Takes a row of width points and gives the mask of the colours it is to use; distance() then holds each
+  // point's distance to each colour.
+  uint32_t choose(const Lab* row) {
+    for (int c = 0; c < count_; ++c) {
+      const Lab q = centres_[c];
+      float* d = &dist_[std::size_t{static_cast<uint32_t>(c)} * width_];
+      for (uint32_t x = 0; x < width_; ++x) d[x] = std::sqrt(distance2(row[x], q));
+    }
+    if (perRow_ >= count_) {
+      cost_ = 0;
+      for (uint32_t x = 0; x < width_; ++x) {
+        float m = dist_[x];
+        for (int c = 1; c < count_; ++c)
+          m = std::min(m, dist_[std::size_t{static_cast<uint32_t>(c)} * width_ + x]);
+        cost_ += m;
+      }
+      return count_ >= 32 ? ~0u : (1u << count_) - 1;
+    }
+    best_ = std::numeric_limits<double>::max();
+    bestMask_ = 0;
+    search(0, 0, 0);
+    cost_ = best_;
+    return bestMask_;
+  }
+
+  // The last row's sum of distances under its choice, and a point's distance to a colour.
+  double cost() const { return cost_; }
+  float distance(int colour, uint32_t x) const {
+    return dist_[std::size_t{static_cast<uint32_t>(colour)} * width_ + x];
+  }
+
+  // The nearest colour of the mask to the last row's point x.
+  int nearestIn(uint32_t mask, uint32_t x) const {
+    int best = -1;
+    float bestD = 0;
+    for (int c = 0; c < count_; ++c) {
+      if (!(mask >> c & 1)) continue;
+      const float d = distance(c, x);
+      if (best < 0 || d < bestD) best = c, bestD = d;
+    }
+    return best;
+  }
+
+ private:
+  // Depth-first over the choices in increasing colour order; each level holds, for each point, the least
+  // distance to the colours chosen so far.
+  void search(int depth, int next, uint32_t mask) {
+    const float* prev = &level_[std::size_t{static_cast<uint32_t>(depth)} * width_];
+    float* cur = &level_[std::size_t{static_cast<uint32_t>(depth) + 1} * width_];
+    for (int c = next; c <= count_ - (perRow_ - depth); ++c) {
+      const float* d = &dist_[std::size_t{static_cast<uint32_t>(c)} * width_];
+      if (depth + 1 < perRow_) {
+        for (uint32_t x = 0; x < width_; ++x) cur[x] = std::min(prev[x], d[x]);
+        search(depth + 1, c + 1, mask | 1u << c);
+        continue;
+      }
+      // The last colour of a choice: the sum of the least distances, in eight lanes the compiler can keep
+      // in one vector register.
+      float lane[8] = {};
+      uint32_t x = 0;
+      for (; x + 8 <= width_; x += 8)
+        for (int j = 0; j < 8; ++j) lane[j] += std::min(prev[x + j], d[x + j]);
+      for (; x < width_; ++x) lane[0] += std::min(prev[x], d[x]);
+      const double sum =
+          ((lane[0] + lane[4]) + (lane[1] + lane[5])) + ((lane[2] + lane[6]) + (lane[3] + lane[7]));
+      if (sum < best_) best_ = sum, bestMask_ = mask | 1u << c;
+    }
+  }
+
+  const std::vector<Lab>& centres_;
+  uint32_t width_;
+  int count_, perRow_;
+  std::vector<float> dist_, level_;
+  double best_ = 0, cost_ = 0;
+  uint32_t bestMask_ = 0;
+};
+
+// Moves the colours to lessen the sum of distances from each point to the nearest colour its row may use
+// (each row choosing its perRow colours as above): rounds of Weiszfeld's step towards each colour's
+// geometric median. Gives the least sum seen, with the colours that gave it.
+double refineColours(const std::vector<Lab>& pts, uint32_t width, std::vector<Lab>& centres, int perRow,
+                     int rounds) {
+  const uint32_t rows = static_cast<uint32_t>(pts.size() / width);
+  const std::size_t k = centres.size();
+  std::vector<Lab> bestCentres = centres;
+  double bestCost = std::numeric_limits<double>::max();
+  std::vector<double> sum(4 * k);
+  for (int round = 0; round <= rounds; ++round) {
+    RowChoice choice(centres, width, perRow);
+    std::fill(sum.begin(), sum.end(), 0.0);
+    double cost = 0;
+    for (uint32_t y = 0; y < rows; ++y) {
+      const Lab* row = &pts[std::size_t{y} * width];
+      const uint32_t mask = choice.choose(row);
+      cost += choice.cost();
+      for (uint32_t x = 0; x < width; ++x) {
+        const int c = choice.nearestIn(mask, x);
+        const double w = 1.0 / std::max(choice.distance(c, x), 1e-3f);
+        double* s = &sum[4 * static_cast<std::size_t>(c)];
+        s[0] += w * row[x].l;
+        s[1] += w * row[x].a;
+        s[2] += w * row[x].b;
+        s[3] += w;
+      }
+    }
+    if (cost < bestCost) {
+      const bool small = cost > bestCost * (1 - 1e-4);
+      bestCost = cost;
+      bestCentres = centres;
+      if (small) break;
+    } else {
+      break;
+    }
+    if (round == rounds) break;
+    for (std::size_t c = 0; c < k; ++c)
+      if (sum[4 * c + 3] > 0)
+        centres[c] = {static_cast<float>(sum[4 * c] / sum[4 * c + 3]),
+                      static_cast<float>(sum[4 * c + 1] / sum[4 * c + 3]),
+                      static_cast<float>(sum[4 * c + 2] / sum[4 * c + 3])};
+  }
+  centres = bestCentres;
+  return bestCost;
+}
+
+// Colours are compared in OKLab with lightness at half weight and chroma compressed, C to ln(1 + 6C) / 6:
+// the distance there follows CIEDE2000, by which a knitter's eye is best judged, more closely than OKLab's
+// own (CIEDE2000 weighs a difference of chroma less the stronger the colour, and one of lightness less than
+// OKLab does).
+constexpr float kLightnessWeight = 0.5f;
+constexpr float kChromaBend = 6.0f;
+
+Lab warp(const Lab& q) {
+  const float c = std::sqrt(q.a * q.a + q.b * q.b);
+  const float g = c > 1e-6f ? std::log1p(kChromaBend * c) / (kChromaBend * c) : 1.0f;
+  return {q.l * kLightnessWeight, q.a * g, q.b * g};
+}
+
+Lab unwarp(const Lab& q) {
+  const float c = std::sqrt(q.a * q.a + q.b * q.b);
+  const float g = c > 1e-6f ? std::expm1(kChromaBend * c) / (kChromaBend * c) : 1.0f;
+  return {q.l / kLightnessWeight, q.a * g, q.b * g};
+}
+
+}  // namespace
+
+std::vector<std::array<uint8_t, 3>> chooseColours(const std::vector<Lab>& pixels, uint32_t width, int count,
+                                                  int perRow) {
+  if (width == 0 || pixels.size() < width || count < 1 || perRow < 1) return {};
+  const uint32_t height = static_cast<uint32_t>(pixels.size() / width);
+  const uint32_t rowStride = std::max<uint32_t>(
+      1, static_cast<uint32_t>((std::size_t{height} * width + kChoiceSample - 1) / kChoiceSample));
+  std::vector<Lab> pts;
+  for (uint32_t y = 0; y < height; y += rowStride)
+    for (std::size_t i = std::size_t{y} * width; i < (std::size_t{y} + 1) * width; ++i)
+      pts.push_back(warp(pixels[i]));
+
+  std::vector<Lab> centres = startColours(pts, std::min(count, perRow));
+  double cost = refineColours(pts, width, centres, perRow, kRefineRounds);
+  if (count > perRow) {
+    // Starts: the perRow colours above with the others added (each row may keep those perRow, so this
+    // start's sum is at most theirs and more colours never match the picture worse than fewer); the colours
+    // chosen freely; and the upper and lower halves of the rows each given half of the colours. Each row
+    // keeps its best perRow of them. Every start is refined a little, the best of them to the end.
+    if (pts.size() > kRowChoiceSample) {
+      const std::size_t rows = pts.size() / width,
+                        step = (pts.size() + kRowChoiceSample - 1) / kRowChoiceSample;
+      std::vector<Lab> fewer;
+      for (std::size_t y = 0; y < rows; y += step)
+        fewer.insert(fewer.end(), pts.begin() + static_cast<std::ptrdiff_t>(y * width),
+                     pts.begin() + static_cast<std::ptrdiff_t>((y + 1) * width));
+      pts = std::move(fewer);
+      cost = refineColours(pts, width, centres, perRow, 0);
+    }
+    std::vector<std::vector<Lab>> starts;
+    const std::vector<Lab> free = startColours(pts, count);
+    std::vector<Lab> grown = centres;
+    std::vector<std::pair<float, std::size_t>> far;  // the free colours farthest from those kept go in first
+    for (std::size_t i = 0; i < free.size(); ++i) {
+      float d = std::numeric_limits<float>::max();
+      for (const Lab& c : centres) d = std::min(d, distance2(free[i], c));
+      far.push_back({-d, i});
+    }
+    std::sort(far.begin(), far.end());
+    for (std::size_t i = 0; i < far.size() && static_cast<int>(grown.size()) < count; ++i)
+      grown.push_back(free[far[i].second]);
+    starts.push_back(std::move(grown));
+    starts.push_back(free);
+    const std::size_t cut = pts.size() / width / 2 * width;
+    if (cut > 0) {
+      std::vector<Lab> band =
+          startColours({pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(cut)}, count / 2);
+      for (const Lab& q :
+           startColours({pts.begin() + static_cast<std::ptrdiff_t>(cut), pts.end()}, count - count / 2))
+        band.push_back(q);
+      starts.push_back(std::move(band));
+    }
+    std::size_t best = 0;
+    double bestCost = std::numeric_limits<double>::max();
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      const double c = refineColours(pts, width, starts[i], perRow, kTrialRounds);
+      if (c < bestCost) best = i, bestCost = c;
+    }
+    bestCost = refineColours(pts, width, starts[best], perRow, kRefineRounds);
+    if (bestCost <= cost) centres = starts[best];
+  }
+
   std::vector<std::array<uint8_t, 3>> colours;
-  for (std::size_t c = 0; c < centres.size(); ++c) {
-    if (!members[c]) continue;
-    const auto rgb = oklabToSrgb(centres[c]);
+  for (const Lab& c : centres) {
+    const auto rgb = oklabToSrgb(unwarp(c));
     if (std::find(colours.begin(), colours.end(), rgb) == colours.end()) colours.push_back(rgb);
   }
   return colours;
 }
 
-std::vector<uint8_t> mapToColours(const std::vector<Lab>& pixels, uint32_t width, uint32_t height,
+std::vector<uint8_t> mapToColours(const std::vector<Lab>& original, uint32_t width, uint32_t height,
                                   const std::vector<std::array<uint8_t, 3>>& palette, Dither dither,
                                   int perRow) {
+  // In the space the colours were chosen in.
   std::vector<Lab> centres;
-  for (const auto& c : palette) centres.push_back(srgbToOklab(c.data()));
+  for (const auto& c : palette) centres.push_back(warp(srgbToOklab(c.data())));
+  std::vector<Lab> pixels(original.size());
+  std::transform(original.begin(), original.end(), pixels.begin(), warp);
   std::vector<uint8_t> out(std::size_t{width} * height, 0);
   if (centres.empty()) return out;
 
-  // The colours each row may use: all of them, or the perRow that the most stitches of the row are nearest.
+  // The colours each row may use: all of them, or the perRow that serve the row best.
   std::vector<uint32_t> allowed(height, ~0u);
   if (static_cast<int>(centres.size()) > perRow) {
-    for (uint32_t y = 0; y < height; ++y) {
-      uint32_t count[32] = {};
-      for (uint32_t x = 0; x < width; ++x) ++count[nearest(pixels[std::size_t{y} * width + x], centres)];
-      std::vector<int> order(centres.size());
-      for (std::size_t c = 0; c < order.size(); ++c) order[c] = static_cast<int>(c);
-      std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return count[a] > count[b]; });
-      uint32_t mask = 0;
-      for (int k = 0; k < perRow; ++k) mask |= 1u << order[k];
-      allowed[y] = mask;
-    }
+    RowChoice choice(centres, width, perRow);
+    for (uint32_t y = 0; y < height; ++y) allowed[y] = choice.choose(&pixels[std::size_t{y} * width]);
   }
 
   if (dither == Dither::none) {

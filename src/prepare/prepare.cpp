@@ -344,7 +344,7 @@ Result<PreparedPattern> preparePattern(const SourcePicture& source, const Prepar
     p.palette = fewColours(source, v, o.colours);
     if (p.palette.empty()) {
       if (cancel.requested()) return makeError(ErrorCode::cancelled, "cancelled");
-      p.palette = chooseColours(lab, o.colours);
+      p.palette = chooseColours(lab, tw, o.colours, kMaxColoursPerRow);
     }
     if (cancel.requested()) return makeError(ErrorCode::cancelled, "cancelled");
     p.pixels = mapToColours(lab, tw, th, p.palette, o.dither, kMaxColoursPerRow);

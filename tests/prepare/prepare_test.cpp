@@ -268,6 +268,121 @@ TEST(PrepareColours, EightColoursKeepFourInEachRow) {
   }
 }
 
+// CIELAB (D65) of an sRGB colour, and the CIEDE2000 difference of two: the measure of how well a pattern
+// matches its picture, kept apart from the distances the colour choice itself uses.
+std::array<double, 3> cielab(const uint8_t* rgb) {
+  double lin[3];
+  for (int k = 0; k < 3; ++k) {
+    const double c = rgb[k] / 255.0;
+    lin[k] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  }
+  const double xyz[3] = {(0.4124564 * lin[0] + 0.3575761 * lin[1] + 0.1804375 * lin[2]) / 0.95047,
+                         0.2126729 * lin[0] + 0.7151522 * lin[1] + 0.0721750 * lin[2],
+                         (0.0193339 * lin[0] + 0.1191920 * lin[1] + 0.9503041 * lin[2]) / 1.08883};
+  double f[3];
+  for (int k = 0; k < 3; ++k)
+    f[k] = xyz[k] > 216.0 / 24389 ? std::cbrt(xyz[k]) : (24389.0 / 27 * xyz[k] + 16) / 116;
+  return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+double ciede2000(const std::array<double, 3>& p, const std::array<double, 3>& q) {
+  constexpr double kPi = 3.14159265358979323846, deg = kPi / 180;
+  const double c7 = std::pow((std::hypot(p[1], p[2]) + std::hypot(q[1], q[2])) / 2, 7);
+  const double g = 0.5 * (1 - std::sqrt(c7 / (c7 + std::pow(25.0, 7))));
+  const double a1 = (1 + g) * p[1], a2 = (1 + g) * q[1];
+  const double c1 = std::hypot(a1, p[2]), c2 = std::hypot(a2, q[2]);
+  auto hue = [&](double b, double a) {
+    return a == 0 && b == 0 ? 0.0 : std::fmod(std::atan2(b, a) / deg + 360, 360);
+  };
+  const double h1 = hue(p[2], a1), h2 = hue(q[2], a2);
+  double dh = c1 * c2 == 0 ? 0 : h2 - h1;
+  if (dh > 180) dh -= 360;
+  if (dh < -180) dh += 360;
+  const double dH = 2 * std::sqrt(c1 * c2) * std::sin(dh / 2 * deg);
+  const double l = (p[0] + q[0]) / 2, c = (c1 + c2) / 2;
+  double h = h1 + h2;
+  if (c1 * c2 != 0 && std::abs(h1 - h2) > 180) h += h < 360 ? 360 : -360;
+  if (c1 * c2 != 0) h /= 2;
+  const double t = 1 - 0.17 * std::cos((h - 30) * deg) + 0.24 * std::cos(2 * h * deg) +
+                   0.32 * std::cos((3 * h + 6) * deg) - 0.20 * std::cos((4 * h - 63) * deg);
+  const double sl = 1 + 0.015 * (l - 50) * (l - 50) / std::sqrt(20 + (l - 50) * (l - 50));
+  const double sc = 1 + 0.045 * c, sh = 1 + 0.015 * c * t;
+  const double c7m = std::pow(c, 7);
+  const double rt = -2 * std::sqrt(c7m / (c7m + std::pow(25.0, 7))) *
+                    std::sin(60 * std::exp(-std::pow((h - 275) / 25, 2)) * deg);
+  const double dl = (q[0] - p[0]) / sl, dc = (c2 - c1) / sc, dhs = dH / sh;
+  return std::sqrt(dl * dl + dc * dc + dhs * dhs + rt * dc * dhs);
+}
+
+// The pattern of a picture at its own size (square stitches) in `colours` colours, and its mean CIEDE2000
+// difference from the picture.
+double meanDifference(const SourcePicture& s, int colours, IndexedPicture* pattern = nullptr) {
+  PrepareOptions o;
+  o.width = s.width;
+  o.gauge = {40, 40};
+  o.colours = colours;
+  const auto r = preparePattern(s, o);
+  EXPECT_TRUE(r.ok()) << r.error().reason;
+  if (!r.ok()) return 1e9;
+  const IndexedPicture& p = r->pattern;
+  EXPECT_EQ(s.width, p.width);
+  EXPECT_EQ(s.height, p.height);
+  double sum = 0;
+  for (std::size_t i = 0; i < p.pixels.size(); ++i)
+    sum += ciede2000(cielab(&s.rgb[3 * i]), cielab(p.palette[p.pixels[i]].data()));
+  if (pattern) *pattern = p;
+  return sum / static_cast<double>(p.pixels.size());
+}
+
+// A red ball, bright in the middle and darker to its edge, filling a black square but for its corners.
+SourcePicture redBallOnBlack() {
+  SourcePicture s = pictureOf(100, 100);
+  for (uint32_t y = 0; y < 100; ++y)
+    for (uint32_t x = 0; x < 100; ++x) {
+      const double r = std::hypot(x - 49.5, y - 49.5) / 54;
+      if (r >= 1) continue;
+      const double t = 1 - r;
+      put(s, x, y,
+          {static_cast<uint8_t>(90 + 160 * t), static_cast<uint8_t>(10 + 120 * t * t),
+           static_cast<uint8_t>(5 + 40 * t * t * t)});
+    }
+  return s;
+}
+
+TEST(PrepareColours, EightColoursKeepTheBlackGroundBlack) {
+  // A row crossing the ball holds a few black stitches at each end and many shades of red: it must keep
+  // black among its four, not paint the corners in the least dark red.
+  const SourcePicture s = redBallOnBlack();
+  IndexedPicture p;
+  meanDifference(s, 8, &p);
+  ASSERT_EQ(100u, p.height);
+  int reddened = 0;
+  for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+    const bool black = s.rgb[3 * i] == 0 && s.rgb[3 * i + 1] == 0 && s.rgb[3 * i + 2] == 0;
+    const Rgb& c = p.palette[p.pixels[i]];
+    reddened += black && c[0] + c[1] + c[2] > 60;
+  }
+  EXPECT_EQ(0, reddened);
+}
+
+TEST(PrepareColours, MoreColoursNeverMatchAPhotoWorse) {
+  struct Case {
+    const char* name;
+    SourcePicture picture;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"red ball", redBallOnBlack()});
+  for (const char* photo : {"cat.png", "deep-field.png"}) {
+    auto s = decodePicture(std::string(PURLGATE_SOURCE_DIR) + "/tests/data/photos/" + photo);
+    ASSERT_TRUE(s.ok()) << photo << ": " << s.error().reason;
+    cases.push_back({photo, std::move(*s)});
+  }
+  for (const Case& c : cases) {
+    const double four = meanDifference(c.picture, 4);
+    for (int k : {5, 8}) EXPECT_LE(meanDifference(c.picture, k), four) << c.name << ", " << k << " colours";
+  }
+}
+
 TEST(PrepareColours, TheSameInputGivesTheSameBytes) {
   std::vector<int> truth;
   const SourcePicture s = threePatches(truth);
