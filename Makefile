@@ -43,6 +43,7 @@ bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF -DPURLGATE_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	build/bench/purlgate_bench
+	build/bench/purlgate_cli_start build/bench/purlgate-cli build/bench/purlgate_read_peer examples/heart.pat
 	bench/make_inputs.sh build/bench/inputs >/dev/null
 	build/bench/purlgate_peers build/bench/inputs 15 build/bench/purlgate-cli
 	build/bench/purlgate_desktop_bench build/bench/inputs
