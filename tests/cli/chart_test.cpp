@@ -182,13 +182,13 @@ TEST(ChartCli, WritesEveryPageWithItsRowAndStitchNumbersAndWhereItContinues) {
   const std::vector<std::string> map = pageWords(pdf, 1);
   EXPECT_NE(std::string::npos, pageText(pdf, 1).find("Page 1 of 7: page map"));
   for (int page = 2; page <= 7; ++page) EXPECT_TRUE(has(map, std::to_string(page))) << page;
-  // Pages of two bands of three columns, from the bottom left: page 2 has page 3 to its right and page 5
-  // above; page 6 has 5 on its left, 7 on its right and 3 below.
+  // Three bands of two pages each, from the bottom left: page 2 has page 3 to its right and page 4 above;
+  // page 5 has 4 on its left, 7 above and 3 below.
   const std::map<int, std::vector<std::string>> neighbours = {
-      {2, {"continues on page 3 to the right", "continues on page 5 above"}},
-      {6,
-       {"continues on page 5 to the left", "continues on page 7 to the right", "continues on page 3 below"}},
+      {2, {"continues on page 3 to the right", "continues on page 4 above"}},
+      {5, {"continues on page 4 to the left", "continues on page 7 above", "continues on page 3 below"}},
   };
+
   for (std::size_t i = 1; i < expected.size(); ++i) {
     SCOPED_TRACE(i + 1);
     const ChartPage& p = expected[i];
