@@ -206,8 +206,9 @@ TEST(ChartCli, WritesEveryPageWithItsRowAndStitchNumbersAndWhereItContinues) {
     // The legend, as text that can be searched and copied.
     EXPECT_NE(std::string::npos, text.find("Colour 1: 2800 stitches")) << text;
     const auto near = neighbours.find(static_cast<int>(i) + 1);
-    if (near != neighbours.end())
+    if (near != neighbours.end()) {
       for (const std::string& note : near->second) EXPECT_NE(std::string::npos, text.find(note)) << note;
+    }
   }
   // The PDF's metadata: the pattern's name, the program and its version, what the chart is of.
   EXPECT_EQ("band.ppm", pdfInfo(pdf, "Title"));
