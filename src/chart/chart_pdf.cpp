@@ -22,18 +22,18 @@ namespace purlgate {
 namespace {
 
 // The functions of cairo the chart uses, found in the library when it is first needed.
-#define PURLGATE_CAIRO_FUNCTIONS(F)                                                                       \
-  F(cairo_pdf_surface_create_for_stream)                                                                  \
-  F(cairo_pdf_surface_set_size)                                                                           \
-  F(cairo_pdf_surface_set_metadata)                                                                       \
-  F(cairo_surface_finish)                                                                                 \
-  F(cairo_surface_status) F(cairo_surface_destroy) F(cairo_create) F(cairo_destroy) F(cairo_status)       \
-      F(cairo_show_page) F(cairo_save) F(cairo_restore) F(cairo_translate) F(cairo_rotate) F(cairo_scale) \
-          F(cairo_set_source_rgb) F(cairo_set_line_width) F(cairo_set_line_cap) F(cairo_rectangle)        \
-              F(cairo_move_to) F(cairo_line_to) F(cairo_close_path) F(cairo_new_path) F(cairo_arc)        \
-                  F(cairo_fill) F(cairo_stroke) F(cairo_select_font_face) F(cairo_set_font_size)          \
-                      F(cairo_font_extents) F(cairo_text_extents) F(cairo_show_text)                      \
-                          F(cairo_debug_reset_static_data)
+#define PURLGATE_CAIRO_FUNCTIONS(F)                                                                          \
+  F(cairo_pdf_surface_create_for_stream)                                                                     \
+  F(cairo_pdf_surface_set_size)                                                                              \
+  F(cairo_pdf_surface_set_metadata)                                                                          \
+  F(cairo_surface_finish)                                                                                    \
+  F(cairo_surface_status)                                                                                    \
+  F(cairo_surface_destroy) F(cairo_create) F(cairo_destroy) F(cairo_status) F(cairo_show_page) F(cairo_save) \
+      F(cairo_restore) F(cairo_translate) F(cairo_rotate) F(cairo_scale) F(cairo_set_source_rgb)             \
+          F(cairo_set_line_width) F(cairo_set_line_cap) F(cairo_rectangle) F(cairo_move_to) F(cairo_line_to) \
+              F(cairo_close_path) F(cairo_new_path) F(cairo_arc) F(cairo_fill) F(cairo_stroke)               \
+                  F(cairo_select_font_face) F(cairo_set_font_size) F(cairo_font_extents)                     \
+                      F(cairo_text_extents) F(cairo_show_text) F(cairo_debug_reset_static_data)
 
 struct Cairo {
   void (*fontconfigFini)() = nullptr;
@@ -235,6 +235,8 @@ std::string writeChartPdf(const std::string& path, const uint8_t* image, const C
       CairoCanvas canvas(*k, cr, width, height, kChartPageMarginMm);
       drawn = drawChart(canvas, image, info, options, reason);
     }
+    // A failed write stops cairo, and the drawing with it: the write's error is the reason.
+    if (sink.error) reason = std::strerror(sink.error);
     k->cairo_destroy(cr);
     k->cairo_surface_finish(surface);
     if (reason.empty() && k->cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)

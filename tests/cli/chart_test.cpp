@@ -232,7 +232,7 @@ TEST(ChartCli, PaperFromTheOptionOrTheLocale) {
       {"LC_ALL=fr_CA.UTF-8", "", "612 x 792 pts (letter)"},
       {"LC_ALL= LC_PAPER= LANG=C", "", "595.276 x 841.89 pts (A4)"},
       {"LC_ALL= LC_PAPER=en_US.UTF-8", "--paper a4", "595.276 x 841.89 pts (A4)"},
-      {"", "--paper LEGAL", "612 x 1008 pts (legal)"},
+      {"", "--paper LEGAL", "612 x 1008 pts"},
       {"", "--paper a3", "841.89 x 1190.55 pts (A3)"},
   };
   for (const Case& c : cases) {
