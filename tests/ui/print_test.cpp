@@ -298,11 +298,11 @@ TEST_F(PrintChart, WithoutAPrinterTheChartGoesIntoAPdfFile) {
 }
 
 TEST_F(PrintChart, AChartOfMoreThanAThousandPagesAsksFirst) {
-  // 4000 rows of 383 stitches: about 1600 pages in cells of 4 mm.
+  // 6000 rows of 383 stitches: 104 bands of 11 pages in cells of 4 mm on A4.
   {
     std::ofstream big(pattern, std::ios::binary);
-    big << "P6\n383 4000\n255\n";
-    for (int i = 0; i < 383 * 4000; ++i) big << (i % 2 ? "\x10\x10\x10" : "\xf0\xf0\xf0");
+    big << "P6\n383 6000\n255\n";
+    for (int i = 0; i < 383 * 6000; ++i) big << (i % 2 ? "\x10\x10\x10" : "\xf0\xf0\xf0");
   }
   setPrintSetup({[] { return false; }, [this] { return (folder / "out").string(); }, nullptr, nullptr});
   driver.answerMessages({kIdNo});
