@@ -44,6 +44,7 @@ bench: deps
 	cmake --build build/bench -j $(JOBS)
 	bench/colour_quality.py build/bench/purlgate-cli build/bench/quality
 	PURLGATE_BENCH_PHOTOS=build/bench/quality/photos build/bench/purlgate_bench
+	build/bench/purlgate_cli_start build/bench/purlgate-cli build/bench/purlgate_read_peer examples/heart.pat
 	bench/make_inputs.sh build/bench/inputs >/dev/null
 	build/bench/purlgate_peers build/bench/inputs 15 build/bench/purlgate-cli
 	build/bench/purlgate_desktop_bench build/bench/inputs

@@ -20,6 +20,8 @@ packages=(
   imagemagick netpbm
   # pdftotext and pdfinfo read the charts that the tests write
   poppler-utils fonts-dejavu-core
+  # cairo draws the chart's PDF files
+  libcairo2-dev
   dpkg-dev scdoc desktop-file-utils appstream shared-mime-info libglib2.0-bin xvfb
 )
 

@@ -1178,6 +1178,18 @@ Fortfahren?</translation>
         <source>Purlgate - Print chart</source>
         <translation>Purlgate - Strickschrift drucken</translation>
     </message>
+    <message>
+        <source>Symbols in the cells</source>
+        <translation>Symbole in den Kästchen</translation>
+    </message>
+    <message>
+        <source>Marks every cell with its colour&apos;s symbol, so that the chart can be followed in black and white</source>
+        <translation>Versieht jedes Kästchen mit dem Symbol seiner Farbe, damit die Strickschrift auch in Schwarzweiß lesbar ist</translation>
+    </message>
+    <message>
+        <source>The chart takes %1 pages. Print it all the same?</source>
+        <translation>Die Strickschrift umfasst %1 Seiten. Trotzdem drucken?</translation>
+    </message>
 </context>
 <context>
     <name>TECHNIQUECHOICE</name>

@@ -1178,6 +1178,18 @@ Doorgaan?</translation>
         <source>Purlgate - Print chart</source>
         <translation>Purlgate - Breigrafiek afdrukken</translation>
     </message>
+    <message>
+        <source>Symbols in the cells</source>
+        <translation>Symbolen in de vakjes</translation>
+    </message>
+    <message>
+        <source>Marks every cell with its colour&apos;s symbol, so that the chart can be followed in black and white</source>
+        <translation>Zet in elk vakje het symbool van zijn kleur, zodat de breigrafiek ook in zwart-wit te volgen is</translation>
+    </message>
+    <message>
+        <source>The chart takes %1 pages. Print it all the same?</source>
+        <translation>De breigrafiek beslaat %1 pagina&apos;s. Toch afdrukken?</translation>
+    </message>
 </context>
 <context>
     <name>TECHNIQUECHOICE</name>

@@ -25,6 +25,9 @@ _purlgate_cli() {
     --dither)
       COMPREPLY=($(compgen -W "none ordered diffusion" -- "$cur"))
       return ;;
+    --paper)
+      COMPREPLY=($(compgen -W "a4 letter a3 legal" -- "$cur"))
+      return ;;
     --rotate)
       COMPREPLY=($(compgen -W "90 180 270" -- "$cur"))
       return ;;
@@ -32,7 +35,7 @@ _purlgate_cli() {
   local options=""
   case $verb in
     picture) options="--framed" ;;
-    chart) options="--cell-mm --technique" ;;
+    chart) options="--cell-mm --technique --gauge --paper --symbols --no-symbols --force" ;;
     ksl) options="--extract" ;;
     prepare) options="--width --colours --gauge --dither --crop --rotate --mirror --flip --invert --repeat --clean" ;;
     techniques) options="--json" ;;

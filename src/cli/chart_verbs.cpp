@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // chart: the pattern as a knitting chart in a PDF file, drawn by the same renderer as the desktop
-// program's "Print chart...". Only this verb starts Qt, on the offscreen platform unless one is chosen.
-#include <strings.h>
-
-#include <QGuiApplication>
+// program's "Print chart...".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +10,11 @@
 #include "console/technique.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
+#include "prepare/picture_kind.h"
+
+#ifndef PURLGATE_VERSION
+#define PURLGATE_VERSION "unknown"
+#endif
 
 namespace purlgate::cli {
 
@@ -23,22 +25,61 @@ constexpr int kUsageError = 2;
 bool isPdfName(const std::string& path) {
   const std::string name = fileNameOf(path);
   const auto dot = name.rfind('.');
-  return dot != std::string::npos && strcasecmp(name.c_str() + dot + 1, "pdf") == 0;
+  if (dot == std::string::npos || name.size() - dot != 4) return false;
+  const char* want = "pdf";
+  for (int i = 0; i < 3; ++i) {
+    const char c = name[dot + 1 + static_cast<std::size_t>(i)];
+    if (c != want[i] && c != want[i] - 'a' + 'A') return false;
+  }
+  return true;
+}
+
+// "30/40", "28.5/36": stitches and rows per 10 cm, each 1 to 200.
+bool parseChartGauge(const std::string& text, double& stitches, double& rows) {
+  const auto slash = text.find('/');
+  if (slash == std::string::npos) return false;
+  auto number = [](const std::string& s, double& v) {
+    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && v >= 1 && v <= 200;
+  };
+  return number(text.substr(0, slash), stitches) && number(text.substr(slash + 1), rows);
 }
 
 }  // namespace
 
 void addChartVerbs(CLI::App& app) {
-  static std::string pattern, out;
+  static std::string pattern, out, gauge, paper;
   static double cellMm = kChartDefaultCellMm;
   static int technique = -1;
+  static bool symbols = true, force = false;
 
-  auto* chart = app.add_subcommand("chart", "Write the pattern as a knitting chart in a PDF file (A4)");
+  auto* chart = app.add_subcommand("chart", "Write the pattern as a knitting chart in a PDF file");
   chart->add_option("PATTERN", pattern, "pattern file")->required();
   chart->add_option("OUT", out, "PDF file to write (NAME.pdf)")->required();
-  chart->add_option("--cell-mm", cellMm, "size of a stitch's cell in millimetres (2 to 10; default 4)")
+  chart->add_option("--cell-mm", cellMm, "width of a stitch's cell in millimetres (2 to 10; default 4)")
       ->check(CLI::Range(kChartMinCellMm, kChartMaxCellMm));
   chart->add_option("--technique", technique, "technique number to name in the header");
+  chart
+      ->add_option("--gauge", gauge,
+                   "stitches/rows per 10 cm, e.g. 28/36: cells as high as a knitted row (default: the "
+                   "prepared pattern's own gauge, else square cells)")
+      ->check([](const std::string& s) {
+        double a, b;
+        return parseChartGauge(s, a, b) ? std::string()
+                                        : "expected S/R, stitches and rows per 10 cm (1 to 200)";
+      });
+  chart
+      ->add_option("--paper", paper,
+                   "a4, letter, a3 or legal (default: the locale's paper, Letter in the US and Canada)")
+      ->check([](const std::string& s) {
+        ChartPaper p;
+        return chartPaperNamed(s, p) ? std::string() : "expected a4, letter, a3 or legal";
+      });
+  chart->add_flag("--symbols,!--no-symbols", symbols,
+                  "mark every cell with its colour's symbol, for black-and-white printers (default on)");
+  chart->add_flag("--force", force, "write a chart of more than 1000 pages");
   chart->callback([] {
     if (!isPdfName(out)) {
       std::fprintf(stderr, "%s: give the chart the extension .pdf\n", printableName(out).c_str());
@@ -46,6 +87,7 @@ void addChartVerbs(CLI::App& app) {
       return;
     }
     ChartInfo info;
+    info.creator = "Purlgate " PURLGATE_VERSION;
     if (technique >= 0) {
       if (catalogueTechniqueFlags(technique) < 0) {
         std::fprintf(stderr, "technique %d is not in the catalogue; purlgate-cli techniques lists them\n",
@@ -56,25 +98,28 @@ void addChartVerbs(CLI::App& app) {
       info.technique = std::to_string(technique);
       if (const char* name = catalogueTechniqueName(technique)) info.technique += std::string(" ") + name;
     }
+    ChartOptions options;
+    options.cellMm = cellMm;
+    options.symbols = symbols;
+    options.paper = defaultChartPaper();
+    if (!paper.empty()) chartPaperNamed(paper, options.paper);
     uint32_t size = 0;
     StiPtr image = loadForOutput(pattern, out, size);
     if (!image) return;
+    if (!gauge.empty()) {
+      parseChartGauge(gauge, options.gaugeStitches, options.gaugeRows);
+    } else if (const std::optional<Gauge> own = readPatternGaugeFile(pattern)) {
+      options.gaugeStitches = own->stitches;
+      options.gaugeRows = own->rows;
+    }
     info.name = printableName(fileNameOf(pattern));
-    // Drawing text needs a platform; without a display the offscreen one serves.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "purlgate-cli";
-    static char* argv[] = {name, nullptr};
-    // Qt's notes about the session (no runtime folder and the like) are no concern of this tool's user.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-      if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
-    QGuiApplication qt(argc, argv);
     int pages = 0;
-    const std::string reason = writeChartPdf(out, image.get(), info, cellMm, &pages);
+    const std::string reason =
+        writeChartPdf(out, image.get(), info, options, force ? 0 : kChartPagesWithoutAsking, &pages);
     if (!reason.empty()) {
-      std::fprintf(stderr, "%s: cannot write the chart: %s\n", printableName(out).c_str(),
-                   printableName(reason).c_str());
+      std::fprintf(stderr, "%s: cannot write the chart: %s%s\n", printableName(out).c_str(),
+                   printableName(reason).c_str(),
+                   reason.rfind("the chart takes", 0) == 0 ? "; give --force to write it all the same" : "");
       exitStatus = 1;
       return;
     }

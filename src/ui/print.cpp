@@ -7,18 +7,22 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QToolBar>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -36,6 +40,8 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
+#include "prepare/picture_kind.h"
+#include "purlgate_version.h"
 #include "ui/program.h"
 #include "ui/string_ids.h"
 
@@ -87,7 +93,8 @@ bool paint(QPrinter& printer, const QPixmap& picture, std::string& reason) {
 // Paints whatever is printed on a printer: false with the reason when it could not.
 using PrintPainter = std::function<bool(QPrinter& printer, std::string& reason)>;
 
-PrintOutcome printToPdf(const PrintPainter& paintOn, const std::string& patternPath, const char* kind = "") {
+PrintOutcome printToPdf(const PrintPainter& paintOn, const std::string& patternPath, const char* kind = "",
+                        const std::function<void(QPrinter&)>& prepare = nullptr) {
   PrintOutcome out;
   const std::string folder = setup.pdfFolder ? setup.pdfFolder() : systemPdfFolder();
   if (!isFolder(folder)) {
@@ -107,6 +114,7 @@ PrintOutcome printToPdf(const PrintPainter& paintOn, const std::string& patternP
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(temporary));
+  if (prepare) prepare(printer);
   bool painted = paintOn(printer, out.reason);
   if (painted && setup.pdfWritten) setup.pdfWritten(temporary);
   if (painted) {
@@ -235,23 +243,139 @@ int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 
 namespace {
 
-bool paintChart(QPrinter& printer, const uint8_t* image, const ChartInfo& info, std::string& reason) {
+// The chart's canvas on a printer (or Qt's PDF writer): millimetres from the printable area's corner.
+class PainterCanvas : public ChartCanvas {
+ public:
+  PainterCanvas(QPainter& painter, QPagedPaintDevice& device)
+      : p_(painter), device_(device), perMm_(device.logicalDpiY() / 25.4) {
+    area_ = device.pageLayout().paintRect(QPageLayout::Millimeter);
+    p_.setRenderHint(QPainter::Antialiasing, false);
+  }
+  double pageWidth() const override { return area_.width(); }
+  double pageHeight() const override { return area_.height(); }
+  void fillRect(double x, double y, double w, double h, uint32_t colour) override {
+    p_.fillRect(QRectF(px(x), px(y), px(w), px(h)), QColor(QRgb(colour)));
+  }
+  void polygon(const double* xy, int points, uint32_t colour, double lineWidth) override {
+    QPolygonF polygon;
+    for (int i = 0; i < points; ++i) polygon << QPointF(px(xy[2 * i]), px(xy[2 * i + 1]));
+    pen(colour, lineWidth);
+    p_.drawPolygon(polygon);
+  }
+  void ellipse(double cx, double cy, double rx, double ry, uint32_t colour, double lineWidth) override {
+    pen(colour, lineWidth);
+    p_.drawEllipse(QPointF(px(cx), px(cy)), px(rx), px(ry));
+  }
+  void line(double x1, double y1, double x2, double y2, uint32_t colour, double lineWidth) override {
+    p_.setPen(QPen(QColor(QRgb(colour)), px(lineWidth), Qt::SolidLine, Qt::FlatCap));
+    p_.drawLine(QPointF(px(x1), px(y1)), QPointF(px(x2), px(y2)));
+  }
+  double textWidth(const std::string& utf8, double size, bool bold) override {
+    return QFontMetricsF(font(size, bold), &device_).horizontalAdvance(QString::fromStdString(utf8)) / perMm_;
+  }
+  void text(const ChartText& box, const std::string& utf8) override {
+    p_.setFont(font(box.size, box.bold));
+    p_.setPen(QColor(QRgb(box.colour)));
+    const Qt::Alignment align = Qt::AlignVCenter | (box.align == TextAlign::left    ? Qt::AlignLeft
+                                                    : box.align == TextAlign::right ? Qt::AlignRight
+                                                                                    : Qt::AlignHCenter);
+    const QString text = QString::fromStdString(utf8);
+    if (!box.upwards) {
+      p_.drawText(QRectF(px(box.x), px(box.y), px(box.width), px(box.height)), align, text);
+      return;
+    }
+    p_.save();
+    p_.translate(px(box.x), px(box.y + box.height));
+    p_.rotate(-90);
+    p_.drawText(QRectF(0, 0, px(box.height), px(box.width)), align, text);
+    p_.restore();
+  }
+  bool newPage() override { return device_.newPage(); }
+
+ private:
+  double px(double mm) const { return mm * perMm_; }
+  QFont font(double size, bool bold) const {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, static_cast<int>(px(size))));
+    font.setBold(bold);
+    return font;
+  }
+  void pen(uint32_t colour, double lineWidth) {
+    if (lineWidth > 0) {
+      p_.setPen(QPen(QColor(QRgb(colour)), px(lineWidth)));
+      p_.setBrush(Qt::NoBrush);
+    } else {
+      p_.setPen(Qt::NoPen);
+      p_.setBrush(QColor(QRgb(colour)));
+    }
+  }
+  QPainter& p_;
+  QPagedPaintDevice& device_;
+  double perMm_;
+  QRectF area_;
+};
+
+// Symbols in the cells, for black-and-white printers: the preview's check box, remembered while the
+// program runs.
+bool chartSymbols = true;
+
+bool paintChart(QPrinter& printer, const uint8_t* image, const ChartInfo& info, ChartOptions options,
+                std::string& reason) {
+  printer.setCreator(QString::fromStdString(info.creator));
+  printer.setDocName(QString::fromStdString(info.name));
   QPainter painter;
   if (!painter.begin(&printer)) {
     reason = "the printer could not be started";
     return false;
   }
-  const int pages = drawChart(painter, printer, image, info, kChartDefaultCellMm, reason);
+  options.symbols = chartSymbols;
+  PainterCanvas canvas(painter, printer);
+  const int pages = drawChart(canvas, image, info, options, reason);
   if (!painter.end() && pages > 0) reason = "the printer could not finish the chart";
   return pages > 0 && reason.empty();
 }
 
-// The print preview, whose Print button opens the printer dialog.
+// The print preview, whose Print button opens the printer dialog; its tool bar has the symbols' check box.
 bool previewChart(QPrinter& printer, const std::function<void(QPrinter*)>& paintOn, QWidget* parent) {
   QPrintPreviewDialog preview(&printer, parent);
   preview.setWindowTitle(QCoreApplication::translate("Print", "Purlgate - Print chart"));
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, paintOn);
+  if (auto* bar = preview.findChild<QToolBar*>()) {
+    auto* symbols = new QCheckBox(QCoreApplication::translate("Print", "Symbols in the cells"), bar);
+    symbols->setToolTip(QCoreApplication::translate(
+        "Print",
+        "Marks every cell with its colour's symbol, so that the chart can be followed in black and white"));
+    symbols->setChecked(chartSymbols);
+    bar->addSeparator();
+    bar->addWidget(symbols);
+    QObject::connect(symbols, &QCheckBox::toggled, &preview, [&preview](bool on) {
+      chartSymbols = on;
+      if (auto* view = preview.findChild<QPrintPreviewWidget*>()) view->updatePreview();
+    });
+  }
   return preview.exec() == QDialog::Accepted;
+}
+
+// The page layout of a PDF file written for want of a printer: the locale's paper.
+void chartPaperOf(QPrinter& printer) {
+  const ChartPaper paper = defaultChartPaper();
+  printer.setPageLayout(
+      QPageLayout(QPageSize(QSizeF(paper.width, paper.height), QPageSize::Millimeter), QPageLayout::Portrait,
+                  QMarginsF(kChartPageMarginMm, kChartPageMarginMm, kChartPageMarginMm, kChartPageMarginMm),
+                  QPageLayout::Millimeter));
+}
+
+// A chart of more than a thousand pages is printed only when the user says so.
+bool manyPagesAccepted(QWidget* parent, const uint8_t* image, const ChartOptions& options,
+                       QPrinter& printer) {
+  const QRectF area = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+  const std::size_t pages = chartPagesFor(image, area.width(), area.height(), options).size();
+  if (pages <= static_cast<std::size_t>(kChartPagesWithoutAsking)) return true;
+  const QString question =
+      QCoreApplication::translate("Print", "The chart takes %1 pages. Print it all the same?").arg(pages);
+  return dlgDoMessage(parent, kMbYesNo | kMbIconQuestion, "Purlgate", question.toStdString().c_str()) ==
+         kIdYes;
 }
 
 }  // namespace
@@ -271,6 +395,7 @@ PrintOutcome PrintPatternChart(QWidget* parent, Bag* app) {
   }
   ChartInfo info;
   info.name = printableName(fileNameOf(path));
+  info.creator = "Purlgate " PURLGATE_VERSION;
   // The technique of the field, when it is one of the catalogue's.
   const std::string typed = app ? bagGetString(app, items::kTechnique) : std::string();
   char* end = nullptr;
@@ -281,13 +406,31 @@ PrintOutcome PrintPatternChart(QWidget* parent, Bag* app) {
     if (const char* name = catalogueTechniqueName(static_cast<int>(technique)))
       info.technique += std::string(" ") + name;
   }
+  // A prepared pattern's own gauge gives the cells the knitted proportions.
+  ChartOptions options;
+  if (const std::optional<Gauge> gauge = readPatternGaugeFile(path)) {
+    options.gaugeStitches = gauge->stitches;
+    options.gaugeRows = gauge->rows;
+  }
   const uint8_t* sti = image.get();
   const auto paintOn = [&](QPrinter& printer, std::string& reason) {
-    return paintChart(printer, sti, info, reason);
+    return paintChart(printer, sti, info, options, reason);
   };
   const bool printer = setup.hasPrinter ? setup.hasPrinter() : systemHasPrinter();
-  if (!printer) return printToPdf(paintOn, path, "chart ");
+  if (!printer) {
+    QPrinter probe(QPrinter::HighResolution);
+    chartPaperOf(probe);
+    if (!manyPagesAccepted(parent, sti, options, probe)) {
+      out.result = 0;
+      return out;
+    }
+    return printToPdf(paintOn, path, "chart ", chartPaperOf);
+  }
   QPrinter target(QPrinter::HighResolution);
+  if (!manyPagesAccepted(parent, sti, options, target)) {
+    out.result = 0;
+    return out;
+  }
   std::string reason;
   bool painted = true;
   const auto paintRequested = [&](QPrinter* p) {

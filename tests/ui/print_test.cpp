@@ -297,6 +297,22 @@ TEST_F(PrintChart, WithoutAPrinterTheChartGoesIntoAPdfFile) {
   EXPECT_NE(std::string::npos, text.find("Colour 0: 2800 stitches"));
 }
 
+TEST_F(PrintChart, AChartOfMoreThanAThousandPagesAsksFirst) {
+  // 6000 rows of 383 stitches: 104 bands of 11 pages in cells of 4 mm on A4.
+  {
+    std::ofstream big(pattern, std::ios::binary);
+    big << "P6\n383 6000\n255\n";
+    for (int i = 0; i < 383 * 6000; ++i) big << (i % 2 ? "\x10\x10\x10" : "\xf0\xf0\xf0");
+  }
+  setPrintSetup({[] { return false; }, [this] { return (folder / "out").string(); }, nullptr, nullptr});
+  driver.answerMessages({kIdNo});
+  pressPrintChart();
+  ASSERT_EQ(1u, driver.messages().size());
+  EXPECT_NE(std::string::npos, driver.messages()[0].text.find("Print it all the same?"))
+      << driver.messages()[0].text;
+  EXPECT_TRUE(filesIn(folder / "out").empty());
+}
+
 TEST_F(PrintChart, ThePreviewDrawsTheChartOnThePrinterWithTheTechnique) {
   bagSetString(app, "Technique", "1");
   const fs::path printed = folder / "out" / "printed.pdf";
