@@ -9,6 +9,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libisal-dev libgif-dev libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev
+  libwebp-dev libtiff-dev libheif-dev
   # the peers that `make bench` compares with, and the profiler
   libpng-dev libstb-dev linux-perf time
   qt6-base-dev

@@ -4,9 +4,11 @@
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
 #include <jpeglib.h>
+#include <jerror.h>
 // clang-format on
 #include <spng.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "patterns/byte_cursor.h"
 #include "patterns/loader.h"
@@ -24,34 +27,27 @@
 #include "patterns/sti_image.h"
 #include "platform/file_io.h"
 #include "platform/printable.h"
+#include "prepare/colour_space.h"
+#include "prepare/decode_internal.h"
+#include "prepare/picture_kind.h"
 #include "prepare/prepare.h"
 
 namespace purlgate {
 
 namespace {
 
-Error sizeError(uint64_t width, uint64_t height) {
-  char text[160];
-  std::snprintf(text, sizeof text, "a picture of %llu x %llu pixels is larger than this program takes",
-                static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
-  return makeError(ErrorCode::tooLarge, text);
+// A file that cannot hold the picture its header claims: refused before the picture is allocated.
+Error tooShortError(const char* format, uint64_t width, uint64_t height) {
+  char text[200];
+  std::snprintf(text, sizeof text, "the %s file is too short for the picture of %llu x %llu pixels it claims",
+                format, static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+  return makeError(ErrorCode::badInput, text);
 }
 
-bool sizeAllowed(uint64_t width, uint64_t height) {
-  return width > 0 && height > 0 && width <= kMaxSourceSide && height <= kMaxSourceSide &&
-         width * height <= kMaxSourcePixels;
-}
-
-// Allocates the RGB pixels; out of memory is a refusal, not an abort.
-bool allocatePixels(SourcePicture& p) {
-  try {
-    p.rgb.assign(std::size_t{p.width} * p.height * 3, 0);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
+// The number of bytes of the open file, or 0 when it cannot be told.
+uint64_t fileSizeOf(FILE* file) {
+  struct stat st {};
+  return file && fstat(fileno(file), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
 // The orientation tag of an EXIF block (the body of an APP1 marker); 1 when there is none.
@@ -115,12 +111,19 @@ int scaleDenominator(uint32_t uprightW, uint32_t uprightH, const PrepareOptions*
   return best;
 }
 
+// A progressive JPEG is read scan by scan over the whole picture: more scans than this (as `djpeg
+// -maxscans` allows) are a file made to take hours, not a photo.
+constexpr int kMaxJpegScans = 1000;
+
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back into the step
 // that was running. The steps below therefore hold nothing that needs a destructor.
 struct JpegError {
   jpeg_error_mgr pub;
   jmp_buf jump;
   char text[JMSG_LENGTH_MAX];
+  // The first warning (data cut short or damaged): the picture is still given, with what was wrong.
+  char warning[JMSG_LENGTH_MAX];
+  int warningCode;
 };
 
 void onJpegError(j_common_ptr cinfo) {
@@ -129,24 +132,70 @@ void onJpegError(j_common_ptr cinfo) {
   longjmp(e->jump, 1);
 }
 
-// Warnings (extra bytes, a file cut short) still give a picture, as every viewer shows it; nothing is
-// printed.
-void onJpegMessage(j_common_ptr, int) {}
+void onJpegMessage(j_common_ptr cinfo, int level) {
+  auto* e = reinterpret_cast<JpegError*>(cinfo->err);
+  if (level >= 0) return;  // trace messages
+  ++cinfo->err->num_warnings;
+  if (e->warning[0]) return;
+  (*cinfo->err->format_message)(cinfo, e->warning);
+  e->warningCode = cinfo->err->msg_code;
+}
+
+void onJpegProgress(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans) return;
+  auto* e = reinterpret_cast<JpegError*>(cinfo->err);
+  std::snprintf(e->text, sizeof e->text, "it has more than %d scans", kMaxJpegScans);
+  longjmp(e->jump, 1);
+}
 
 struct JpegDecoder {
   jpeg_decompress_struct cinfo{};
   JpegError error{};
+  jpeg_progress_mgr progress{};
   bool created = false;
+  // The first EXIF block (the body of an APP1 marker that starts "Exif\0\0"); later ones are skipped.
+  uint8_t exif[65535];
+  std::size_t exifLength = 0;
   JpegDecoder() {
     cinfo.err = jpeg_std_error(&error.pub);
     error.pub.error_exit = onJpegError;
     error.pub.emit_message = onJpegMessage;
     error.text[0] = 0;
+    error.warning[0] = 0;
+    progress.progress_monitor = onJpegProgress;
+    cinfo.client_data = this;
   }
   ~JpegDecoder() {
     if (created) jpeg_destroy_decompress(&cinfo);
   }
 };
+
+// Reads an APP1 marker: the first EXIF block is kept, every other one skipped, so that a file of thousands
+// of EXIF blocks costs no memory.
+boolean readApp1(j_decompress_ptr cinfo) {
+  auto* d = static_cast<JpegDecoder*>(cinfo->client_data);
+  jpeg_source_mgr* src = cinfo->src;
+  auto next = [&](uint8_t& byte) {
+    if (src->bytes_in_buffer == 0 && !(*src->fill_input_buffer)(cinfo)) return false;
+    byte = *src->next_input_byte++;
+    --src->bytes_in_buffer;
+    return true;
+  };
+  uint8_t hi = 0, lo = 0;
+  if (!next(hi) || !next(lo)) return FALSE;
+  const long length = (long{hi} << 8 | lo) - 2;
+  if (length < 0) return TRUE;  // libjpeg's own reading of the next marker tells the damage
+  if (d->exifLength == 0) {
+    std::size_t got = 0;
+    for (; got < static_cast<std::size_t>(length); ++got)
+      if (!next(d->exif[got])) return FALSE;
+    if (got >= 6 && std::memcmp(d->exif, "Exif\0\0", 6) == 0) d->exifLength = got;
+    return TRUE;
+  }
+  if (length > 0) (*src->skip_input_data)(cinfo, length);
+  return TRUE;
+}
 
 // The file streamed through a small buffer, or bytes in memory.
 struct JpegInput {
@@ -159,15 +208,38 @@ bool readJpegHeader(JpegDecoder& d, const JpegInput& in) {
   if (setjmp(d.error.jump)) return false;
   jpeg_create_decompress(&d.cinfo);
   d.created = true;
+  d.cinfo.client_data = &d;
+  d.cinfo.progress = &d.progress;
   // Far above what a picture within the pixel cap needs; a header that claims more fails here.
   d.cinfo.mem->max_memory_to_use = 1L << 30;
   if (in.file)
     jpeg_stdio_src(&d.cinfo, in.file);
   else
     jpeg_mem_src(&d.cinfo, in.data, static_cast<unsigned long>(in.size));
-  jpeg_save_markers(&d.cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_set_marker_processor(&d.cinfo, JPEG_APP0 + 1, readApp1);
   jpeg_read_header(&d.cinfo, TRUE);
   return true;
+}
+
+// Whether the file can hold the picture its header claims, and the memory of a picture read in several
+// scans (which libjpeg keeps as coefficients, 128 bytes a block) stays within the pixel cap. Every block of
+// every component costs a Huffman-coded file at least one bit.
+Status checkJpegClaims(JpegDecoder& d, uint64_t fileBytes) {
+  uint64_t blocks = 0;
+  for (int c = 0; c < d.cinfo.num_components; ++c)
+    blocks += uint64_t{d.cinfo.comp_info[c].width_in_blocks} * d.cinfo.comp_info[c].height_in_blocks;
+  const uint64_t width = d.cinfo.image_width, height = d.cinfo.image_height;
+  if (!d.cinfo.arith_code && fileBytes > 0 && fileBytes * 8 < blocks)
+    return Status(tooShortError("JPEG", width, height));
+  if (jpeg_has_multiple_scans(&d.cinfo) && blocks * 128 > kMaxSourcePixels * 3) {
+    char text[200];
+    std::snprintf(
+        text, sizeof text,
+        "a picture of %llu x %llu pixels in several scans needs more memory than this program takes",
+        static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+    return Status(makeError(ErrorCode::tooLarge, text));
+  }
+  return success();
 }
 
 bool startJpeg(JpegDecoder& d, int denominator, bool cmyk) {
@@ -200,11 +272,20 @@ bool readJpegRows(JpegDecoder& d, uint8_t* rgb, uint8_t* row, bool adobe) {
       out[3 * x + 2] = static_cast<uint8_t>((y * k + 127) / 255);
     }
   }
+  // The rest of the file: damage after the last row is told as well.
+  jpeg_finish_decompress(&d.cinfo);
   return true;
 }
 
 Error jpegDamaged(const JpegDecoder& d) {
   return makeError(ErrorCode::badInput, "the JPEG file is damaged: " + printableName(d.error.text));
+}
+
+// What the first warning says, as the picture's warning.
+std::string jpegWarning(const JpegDecoder& d) {
+  if (!d.error.warning[0]) return {};
+  if (d.error.warningCode == JWRN_JPEG_EOF) return "the JPEG file is cut short";
+  return "the JPEG file is damaged: " + printableName(d.error.warning);
 }
 
 Result<SourcePicture> decodeJpegInput(const JpegInput& in, const PrepareOptions* options) {
@@ -216,20 +297,21 @@ Result<SourcePicture> decodeJpegInput(const JpegInput& in, const PrepareOptions*
   }
   const uint32_t width = d.cinfo.image_width, height = d.cinfo.image_height;
   if (!sizeAllowed(width, height)) return sizeError(width, height);
+  if (Status claims = checkJpegClaims(d, in.file ? fileSizeOf(in.file) : in.size); !claims)
+    return claims.error();
 
   SourcePicture p;
-  for (jpeg_saved_marker_ptr m = d.cinfo.marker_list; m; m = m->next)
-    if (m->marker == JPEG_APP0 + 1 && p.orientation == 1)
-      p.orientation = exifOrientation(m->data, m->data_length);
+  if (d.exifLength) p.orientation = exifOrientation(d.exif, d.exifLength);
   uprightSize(p.orientation, width, height, p.fullWidth, p.fullHeight);
   const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
   if (!startJpeg(d, scaleDenominator(p.fullWidth, p.fullHeight, options, false), cmyk)) return jpegDamaged(d);
   p.width = d.cinfo.output_width;
   p.height = d.cinfo.output_height;
-  if (!allocatePixels(p)) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
+  if (!allocatePixels(p)) return pixelMemoryError();
   std::vector<uint8_t> row(cmyk ? std::size_t{p.width} * 4 : 0);
   if (!readJpegRows(d, p.rgb.data(), cmyk ? row.data() : nullptr, d.cinfo.saw_Adobe_marker))
     return jpegDamaged(d);
+  p.warning = jpegWarning(d);
   return p;
 }
 
@@ -240,14 +322,6 @@ struct SpngFree {
 Error spngError(int rc) {
   if (rc == SPNG_EMEM) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
   return makeError(ErrorCode::badInput, std::string("the PNG file is damaged: ") + spng_strerror(rc));
-}
-
-// White behind transparent parts: a drawing saved with a transparent ground is knitted on a light ground.
-inline void overWhite(const uint8_t* rgba, uint8_t* rgb, std::size_t pixels) {
-  for (std::size_t i = 0; i < pixels; ++i, rgba += 4, rgb += 3) {
-    const uint32_t a = rgba[3], back = 255 * (255 - a);
-    for (int k = 0; k < 3; ++k) rgb[k] = static_cast<uint8_t>((rgba[k] * a + back + 127) / 255);
-  }
 }
 
 struct FileClose {
@@ -269,71 +343,103 @@ Result<FilePtr> openStream(const std::string& path) {
   return file;
 }
 
-Result<SourcePicture> decodePng(const std::string& path) {
-  auto file = openStream(path);
-  if (!file) return file.error();
+// The bytes of the filtered rows a PNG of this header inflates to (for an interlaced one, a little less than
+// its passes take).
+uint64_t pngRawBytes(const spng_ihdr& h) {
+  static const int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  const uint64_t channels = h.color_type <= 6 ? static_cast<uint64_t>(kChannels[h.color_type]) : 4;
+  const uint64_t rowBytes = (uint64_t{h.width} * channels * h.bit_depth + 7) / 8;
+  return uint64_t{h.height} * (1 + rowBytes);
+}
+
+// Deflate makes at most 1032 bytes of one; a file that would need more cannot hold the picture.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// The pixels of Adam7 pass p: columns from kStartX[p] every kStepX[p].
+constexpr uint32_t kAdamStartX[7] = {0, 4, 0, 2, 0, 1, 0};
+constexpr uint32_t kAdamStepX[7] = {8, 8, 4, 4, 2, 2, 1};
+
+Result<SourcePicture> decodePngInput(FILE* file, const uint8_t* data, std::size_t size) {
   std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
   if (!ctx) return makeError(ErrorCode::noMemory, "not enough memory for the PNG decoder", ENOMEM);
   spng_set_crc_action(ctx.get(), SPNG_CRC_USE, SPNG_CRC_USE);  // ancillary chunks' checksums do not matter
   spng_set_chunk_limits(ctx.get(), 1u << 24, 1u << 24);
-  spng_set_png_file(ctx.get(), file->get());
+  if (file)
+    spng_set_png_file(ctx.get(), file);
+  else
+    spng_set_png_buffer(ctx.get(), data, size);
   spng_ihdr ihdr{};
   if (const int rc = spng_get_ihdr(ctx.get(), &ihdr); rc != 0) return spngError(rc);
   if (!sizeAllowed(ihdr.width, ihdr.height)) return sizeError(ihdr.width, ihdr.height);
+  const uint64_t fileBytes = file ? fileSizeOf(file) : size;
+  if (fileBytes > 0 && pngRawBytes(ihdr) > fileBytes * kMaxDeflateRatio)
+    return tooShortError("PNG", ihdr.width, ihdr.height);
 
   SourcePicture p;
   p.width = p.fullWidth = ihdr.width;
   p.height = p.fullHeight = ihdr.height;
-  if (!allocatePixels(p)) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
+  if (!allocatePixels(p)) return pixelMemoryError();
   const std::size_t rowPixels = ihdr.width;
-  if (ihdr.interlace_method == 0) {
-    // Row by row through one RGBA row: the picture is held once, as RGB.
-    std::vector<uint8_t> row(rowPixels * 4);
-    if (const int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
-                                         SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
-        rc != 0)
-      return spngError(rc);
-    for (uint32_t y = 0; y < ihdr.height; ++y) {
-      const int rc = spng_decode_row(ctx.get(), row.data(), row.size());
-      if (rc != 0 && !(rc == SPNG_EOI && y + 1 == ihdr.height)) return spngError(rc);
-      overWhite(row.data(), &p.rgb[y * rowPixels * 3], rowPixels);
+  // Row by row through one RGBA row: the picture is held once, as RGB. An interlaced picture's rows come
+  // pass by pass, each with the pixels of its pass at their places in the row.
+  std::vector<uint8_t> row(rowPixels * 4);
+  if (const int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
+                                       SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+      rc != 0)
+    return spngError(rc);
+  for (;;) {
+    spng_row_info info{};
+    int rc = spng_get_row_info(ctx.get(), &info);
+    if (rc == SPNG_EOI) break;
+    if (rc != 0) return spngError(rc);
+    rc = spng_decode_row(ctx.get(), row.data(), row.size());
+    if (rc != 0 && rc != SPNG_EOI) return spngError(rc);
+    if (info.row_num >= ihdr.height) return spngError(SPNG_EINTERNAL);
+    uint8_t* out = &p.rgb[std::size_t{info.row_num} * rowPixels * 3];
+    if (ihdr.interlace_method == 0) {
+      overWhite(row.data(), out, rowPixels);
+    } else {
+      const int pass = info.pass;
+      for (std::size_t x = kAdamStartX[pass]; x < rowPixels; x += kAdamStepX[pass])
+        overWhite(&row[4 * x], &out[3 * x], 1);
     }
-  } else {
-    std::size_t length = 0;
-    if (const int rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &length); rc != 0)
-      return spngError(rc);
-    std::vector<uint8_t> rgba;
-    try {
-      rgba.resize(length);
-    } catch (const std::bad_alloc&) {
-      return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
-    }
-    if (const int rc =
-            spng_decode_image(ctx.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-        rc != 0)
-      return spngError(rc);
-    overWhite(rgba.data(), p.rgb.data(), rowPixels * ihdr.height);
+    if (rc == SPNG_EOI) break;
   }
   return p;
 }
 
-// Any pattern the loader reads: its stitches in their palette colours, the top row first.
-Result<SourcePicture> decodePattern(const std::string& path) {
-  LoadOutcome outcome = LoadOutcome::noExtension;
-  Result<StiImage> loaded = loadPattern(path, false, &outcome);
+Result<SourcePicture> decodePng(const std::string& path) {
+  auto file = openStream(path);
+  if (!file) return file.error();
+  return decodePngInput(file->get(), nullptr, 0);
+}
+
+// Any pattern the loader reads: its stitches in their palette colours, the top row first. `format` names
+// the reader of a picture format told by the file's first bytes; "" takes the reader the extension names.
+Result<SourcePicture> decodePattern(const std::string& path, const char* format = "") {
+  LoadOutcome outcome = LoadOutcome::loaded;
+  Result<StiImage> loaded = makeError(ErrorCode::unsupported, "");
+  if (*format) {
+    const ReaderContext ctx{path, 0, false};
+    loaded = readPatternFile(findPatternReader(format).read, ctx);
+    if (!loaded) outcome = LoadOutcome::readerFailed;
+  } else {
+    loaded = loadPattern(path, false, &outcome);
+  }
   if (!loaded) {
     if (outcome == LoadOutcome::noExtension) return makeError(ErrorCode::unsupported, "no (known) extension");
     if (outcome == LoadOutcome::unknownExtension)
       return makeError(ErrorCode::unsupported,
                        "unknown extension \"" + printableName(patternExtension(path)) + "\"");
-    std::string format = patternExtension(path);
-    for (char& ch : format) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string name = *format ? format : patternExtension(path);
+    for (char& ch : name)
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     const ErrorCode code = loaded.error().code;
     const ErrorCode kind =
         code == ErrorCode::fileError || code == ErrorCode::noMemory || code == ErrorCode::tooLarge
             ? code
             : ErrorCode::badInput;
-    return makeError(kind, errorText(loaded.error(), format));
+    return makeError(kind, errorText(loaded.error(), name));
   }
   const StiImage& image = *loaded;
   if (image.flags() & (kStiLace | kStiTechnique))
@@ -344,7 +450,7 @@ Result<SourcePicture> decodePattern(const std::string& path) {
   p.height = p.fullHeight = image.rows();
   p.stitches = true;
   if (p.width == 0 || p.height == 0) return makeError(ErrorCode::badInput, "the pattern has no stitches");
-  if (!allocatePixels(p)) return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
+  if (!allocatePixels(p)) return pixelMemoryError();
   for (uint32_t y = 0; y < p.height; ++y) {
     const uint8_t* row = image.row(p.height - 1 - y);  // row 0 is the bottom one
     uint8_t* out = &p.rgb[std::size_t{y} * p.width * 3];
@@ -398,11 +504,50 @@ Result<SourcePicture> decodeTrueColourBmp(const std::vector<uint8_t>& bytes) {
   return p;
 }
 
-bool hasExtension(const std::string& path, const char* extension) {
-  return strcasecmp(patternExtension(path).c_str(), extension) == 0 && path.find('.') != std::string::npos;
+}  // namespace
+
+Error sizeError(uint64_t width, uint64_t height) {
+  char text[160];
+  std::snprintf(text, sizeof text, "a picture of %llu x %llu pixels is larger than this program takes",
+                static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+  return makeError(ErrorCode::tooLarge, text);
 }
 
-}  // namespace
+bool sizeAllowed(uint64_t width, uint64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSourceSide && height <= kMaxSourceSide &&
+         width * height <= kMaxSourcePixels;
+}
+
+Error pixelMemoryError() {
+  return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
+}
+
+bool allocatePixels(SourcePicture& p) {
+  try {
+    p.rgb.assign(std::size_t{p.width} * p.height * 3, 0);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+}
+
+uint32_t countColours(const uint8_t* rgb, std::size_t pixels) {
+  // One bit for each of the 2^24 colours.
+  std::vector<uint64_t> seen(std::size_t{1} << 18, 0);
+  uint32_t count = 0;
+  uint32_t last = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < pixels; ++i, rgb += 3) {
+    const uint32_t c = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+    if (c == last) continue;
+    last = c;
+    uint64_t& word = seen[c >> 6];
+    const uint64_t bit = uint64_t{1} << (c & 63);
+    if (!(word & bit)) word |= bit, ++count;
+  }
+  return count;
+}
 
 Result<SourcePicture> decodeJpeg(const uint8_t* data, std::size_t size, const PrepareOptions* options) {
   if (size == 0) return makeError(ErrorCode::badInput, "not a JPEG file");
@@ -410,32 +555,88 @@ Result<SourcePicture> decodeJpeg(const uint8_t* data, std::size_t size, const Pr
     JpegInput in;
     in.data = data;
     in.size = size;
-    return decodeJpegInput(in, options);
+    Result<SourcePicture> picture = decodeJpegInput(in, options);
+    if (picture) describeColours(*picture);
+    return picture;
   } catch (const std::bad_alloc&) {
     return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
   }
 }
 
-Result<SourcePicture> decodePicture(const std::string& path, const PrepareOptions* options) {
-  const bool jpeg = hasExtension(path, "jpg") || hasExtension(path, "jpeg");
-  const bool png = hasExtension(path, "png");
-  const bool bmp = hasExtension(path, "bmp") || hasExtension(path, "bpt");
-  if (!jpeg && !png && !bmp) return decodePattern(path);
-  try {
-    if (png) return decodePng(path);
-    if (jpeg) {
+namespace {
+
+// Reads the whole of a regular file within the size cap, for the decoders that take bytes in memory.
+Result<std::vector<uint8_t>> wholeFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (const int rc = readRegularFile(path, bytes); rc != 0)
+    return makeError(rc == ENOMEM ? ErrorCode::noMemory : ErrorCode::fileError, fileErrorText(rc), rc);
+  return bytes;
+}
+
+Result<SourcePicture> decodeByFormat(const std::string& path, PictureFormat format,
+                                     const PrepareOptions* options) {
+  switch (format) {
+    case PictureFormat::png:
+      return decodePng(path);
+    case PictureFormat::jpeg: {
       auto file = openStream(path);
       if (!file) return file.error();
       JpegInput in;
       in.file = file->get();
       return decodeJpegInput(in, options);
     }
-    std::vector<uint8_t> bytes;
-    if (const int rc = readRegularFile(path, bytes); rc != 0)
-      return makeError(ErrorCode::fileError, fileErrorText(rc), rc);
-    return isTrueColourBmp(bytes) ? decodeTrueColourBmp(bytes) : decodePattern(path);
+    case PictureFormat::webp:
+    case PictureFormat::tiff:
+    case PictureFormat::heif: {
+      auto bytes = wholeFile(path);
+      if (!bytes) return bytes.error();
+      if (format == PictureFormat::webp) return decodeWebp(bytes->data(), bytes->size());
+      if (format == PictureFormat::tiff) return decodeTiff(bytes->data(), bytes->size());
+      return decodeHeif(bytes->data(), bytes->size());
+    }
+    case PictureFormat::bmp: {
+      auto bytes = wholeFile(path);
+      if (!bytes) return bytes.error();
+      if (isTrueColourBmp(*bytes)) return decodeTrueColourBmp(*bytes);
+      bytes->clear();
+      bytes->shrink_to_fit();
+      return decodePattern(path, "bmp");
+    }
+    case PictureFormat::gif:
+      return decodePattern(path, "gif");
+    case PictureFormat::netpbm:
+      return decodePattern(path, "ppm");
+    case PictureFormat::unknown:
+      break;
+  }
+  return decodePattern(path);
+}
+
+}  // namespace
+
+void describeColours(SourcePicture& p) {
+  p.colourCount = countColours(p.rgb.data(), std::min(p.rgb.size() / 3, std::size_t{p.width} * p.height));
+  uint32_t uprightWidth = 0, uprightHeight = 0;
+  uprightSize(p.orientation, p.width, p.height, uprightWidth, uprightHeight);
+  p.stitches =
+      p.colourCount <= kMaxChartColours && uprightWidth == p.fullWidth && p.fullWidth <= kMaxPatternStitches;
+}
+
+Result<SourcePicture> decodePicture(const std::string& path, const PrepareOptions* options) {
+  try {
+    const Result<PictureFormat> format = sniffPictureFile(path);
+    if (!format) return format.error();
+    Result<SourcePicture> picture = decodeByFormat(path, *format, options);
+    if (!picture) return picture;
+    if (*format == PictureFormat::unknown) {
+      // A knitting pattern's cells are stitches, whatever its colours.
+      picture->colourCount = countColours(picture->rgb.data(), picture->rgb.size() / 3);
+    } else {
+      describeColours(*picture);
+    }
+    return picture;
   } catch (const std::bad_alloc&) {
-    return makeError(ErrorCode::noMemory, "not enough memory for the picture", ENOMEM);
+    return pixelMemoryError();
   }
 }
 
