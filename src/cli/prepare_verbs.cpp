@@ -167,7 +167,8 @@ void addPrepareVerbs(CLI::App& app) {
       exitStatus = 1;
     };
     if (sameFile(out, in)) return fail(out, "this is the picture itself; give another file for the pattern");
-    const auto source = decodePicture(in, &o);
+    // One run: the picture streams through the scaler, only what the pattern needs is held.
+    const auto source = decodePictureFor(in, o);
     if (!source) return fail(in, source.error().reason);
     if (!source->warning.empty() && !acceptDamaged)
       return fail(in, source->warning + "; give --accept-damaged to prepare what could be read");

@@ -504,6 +504,336 @@ Result<SourcePicture> decodeTrueColourBmp(const std::vector<uint8_t>& bytes) {
   return p;
 }
 
+// --- One prepare run: the region only, reduced as it is decoded --------------------------------------
+
+// Linear light, 0 to 1, to an sRGB byte.
+uint8_t linearToSrgbByte(float v) {
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> t(16385);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const double l = static_cast<double>(i) / 16384;
+      const double s = l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
+      t[i] = static_cast<uint8_t>(std::clamp(s * 255 + 0.5, 0.0, 255.0));
+    }
+    return t;
+  }();
+  return table[static_cast<std::size_t>(std::clamp(v, 0.0f, 1.0f) * 16384 + 0.5f)];
+}
+
+// The colours of the pixels as they come: how many there are, and the first few of them.
+struct ColourTally {
+  std::vector<uint64_t> seen = std::vector<uint64_t>(std::size_t{1} << 18, 0);
+  uint32_t count = 0;
+  uint32_t last = 0xFFFFFFFFu;
+  std::vector<std::array<uint8_t, 3>> first;  // at most kMaxColours + 1
+
+  void add(const uint8_t* rgb, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i, rgb += 3) {
+      const uint32_t c = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+      if (c == last) continue;
+      last = c;
+      uint64_t& word = seen[c >> 6];
+      const uint64_t bit = uint64_t{1} << (c & 63);
+      if (word & bit) continue;
+      word |= bit;
+      ++count;
+      if (first.size() <= static_cast<std::size_t>(kMaxColours)) first.push_back({rgb[0], rgb[1], rgb[2]});
+    }
+  }
+};
+
+// Area averaging (in linear light) of a region of w x h pixels to outW x outH, one row of the region at a
+// time: only two rows of sums are held.
+class RowReducer {
+ public:
+  RowReducer(uint32_t w, uint32_t h, uint32_t outW, uint32_t outH, uint8_t* out)
+      : w_(w),
+        outW_(outW),
+        outH_(outH),
+        out_(out),
+        scaleX_(static_cast<double>(w) / outW),
+        scaleY_(static_cast<double>(h) / outH),
+        column_(w),
+        share_(w),
+        line_(std::size_t{outW} * 3),
+        sums_{std::vector<float>(std::size_t{outW} * 3), std::vector<float>(std::size_t{outW} * 3)} {
+    // Pixel x lies in output column column_[x] for share_[x] of its width, in the next for the rest.
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint32_t j = std::min(static_cast<uint32_t>(x / scaleX_), outW - 1);
+      const double border = (j + 1) * scaleX_;
+      column_[x] = j;
+      share_[x] = j + 1 < outW && x + 1 > border ? static_cast<float>(border - x) : 1.0f;
+    }
+  }
+
+  void row(const uint8_t* rgb) {
+    const float* lin = srgbToLinearTable();
+    std::fill(line_.begin(), line_.end(), 0.0f);
+    for (uint32_t x = 0; x < w_; ++x, rgb += 3) {
+      float* a = &line_[3 * std::size_t{column_[x]}];
+      const float r = lin[rgb[0]], g = lin[rgb[1]], b = lin[rgb[2]], s = share_[x];
+      a[0] += s * r, a[1] += s * g, a[2] += s * b;
+      if (s < 1.0f) {
+        const float t = 1.0f - s;
+        a[3] += t * r, a[4] += t * g, a[5] += t * b;
+      }
+    }
+    // The row lies in output row `at` for `share` of its height, in the next for the rest.
+    const uint32_t at = std::min(static_cast<uint32_t>(y_ / scaleY_), outH_ - 1);
+    while (done_ < at) emit();
+    const double border = (at + 1) * scaleY_;
+    const float share = at + 1 < outH_ && y_ + 1 > border ? static_cast<float>(border - y_) : 1.0f;
+    add(sums_[0], share);
+    if (share < 1.0f) add(sums_[1], 1.0f - share);
+    ++y_;
+  }
+
+  void finish() {
+    while (done_ < outH_) emit();
+  }
+
+ private:
+  void add(std::vector<float>& sums, float weight) {
+    for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += weight * line_[i];
+  }
+  void emit() {
+    const float area = static_cast<float>(1.0 / (scaleX_ * scaleY_));
+    uint8_t* o = out_ + std::size_t{done_} * outW_ * 3;
+    for (std::size_t i = 0; i < sums_[0].size(); ++i) o[i] = linearToSrgbByte(sums_[0][i] * area);
+    std::swap(sums_[0], sums_[1]);
+    std::fill(sums_[1].begin(), sums_[1].end(), 0.0f);
+    ++done_;
+  }
+
+  uint32_t w_, outW_, outH_;
+  uint8_t* out_;
+  double scaleX_, scaleY_;
+  std::vector<uint32_t> column_;
+  std::vector<float> share_;
+  std::vector<float> line_;
+  std::vector<float> sums_[2];
+  uint32_t y_ = 0, done_ = 0;
+};
+
+// What one prepare run needs of a picture held at heldW x heldH with an orientation: the region of the held
+// pixels the crop keeps, and the size to reduce it to (the region's own when no reduction pays).
+struct RegionPlan {
+  uint32_t x = 0, y = 0, w = 0, h = 0;  // in held pixels
+  uint32_t outW = 0, outH = 0;
+  uint32_t uprightW = 0, uprightH = 0;  // the region upright
+  double factor = 1;                    // held pixels per output pixel
+};
+
+std::optional<RegionPlan> planRegion(uint32_t heldW, uint32_t heldH, int orientation,
+                                     const PrepareOptions& o) {
+  uint32_t fw = 0, fh = 0;
+  uprightSize(orientation, heldW, heldH, fw, fh);
+  RegionPlan plan;
+  uint32_t cx = 0, cy = 0, cw = fw, ch = fh;
+  if (o.cropW || o.cropH) {
+    if (o.cropW == 0 || o.cropH == 0 || uint64_t{o.cropX} + o.cropW > fw || uint64_t{o.cropY} + o.cropH > fh)
+      return std::nullopt;  // preparePattern tells what is wrong
+    cx = o.cropX, cy = o.cropY, cw = o.cropW, ch = o.cropH;
+  }
+  plan.uprightW = cw, plan.uprightH = ch;
+  // The upright rectangle in held pixels: the orientation's turn taken back.
+  uint32_t x = cx, y = cy, w = cw, h = ch;
+  switch (orientation) {
+    case 2:  // mirrored
+      x = fw - cx - cw;
+      break;
+    case 3:  // turned over
+      x = fw - cx - cw, y = fh - cy - ch;
+      break;
+    case 4:  // flipped
+      y = fh - cy - ch;
+      break;
+    case 5:  // transposed
+      x = cy, y = cx, w = ch, h = cw;
+      break;
+    case 6:  // turned right to be upright: upright (u, v) is held (v, heldH - 1 - u)
+      x = cy, y = heldH - cx - cw, w = ch, h = cw;
+      break;
+    case 7:  // transposed the other way
+      x = heldW - cy - ch, y = heldH - cx - cw, w = ch, h = cw;
+      break;
+    case 8:  // turned left: upright (u, v) is held (heldW - 1 - v, u)
+      x = heldW - cy - ch, y = cx, w = ch, h = cw;
+      break;
+    default:
+      break;
+  }
+  plan.x = x, plan.y = y, plan.w = w, plan.h = h;
+  plan.outW = w, plan.outH = h;
+  // A picture the console could knit as it is may be a chart whose cells are stitches: held whole.
+  if (fw <= kMaxPatternStitches && o.cells != CellMode::picture) return plan;
+  if (o.cells == CellMode::stitches) return plan;
+  SourcePicture probe;
+  probe.fullWidth = cw;
+  probe.fullHeight = ch;
+  PrepareOptions region = o;
+  region.cropX = region.cropY = region.cropW = region.cropH = 0;
+  const auto size = patternSize(probe, region);
+  if (!size) return std::nullopt;
+  // The pattern's stitches and rows along the held region's sides.
+  uint32_t alongW = size->stitches, alongH = size->rows;
+  if (o.rotate == 90 || o.rotate == 270) std::swap(alongW, alongH);
+  if (orientation >= 5) std::swap(alongW, alongH);
+  // At least twice the pattern along each side, so that the averaging after it still has several pixels
+  // per stitch.
+  const double factor =
+      std::min(static_cast<double>(w) / (2.0 * alongW), static_cast<double>(h) / (2.0 * alongH));
+  if (factor < 2) return plan;
+  plan.factor = factor;
+  plan.outW = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(w / factor)));
+  plan.outH = std::max<uint32_t>(1, static_cast<uint32_t>(std::lround(h / factor)));
+  return plan;
+}
+
+// The picture of a plan, its rows to come.
+bool allocatePlanned(SourcePicture& p, const RegionPlan& plan, int orientation) {
+  p.width = plan.outW;
+  p.height = plan.outH;
+  p.orientation = orientation;
+  p.fullWidth = plan.uprightW;
+  p.fullHeight = plan.uprightH;
+  return allocatePixels(p);
+}
+
+// The colours once every row has come: a picture held reduced is a photo; one held whole is guessed by its
+// colours. A reduced picture of few colours keeps them, as they are at full size.
+void describePlanned(SourcePicture& p, const ColourTally& tally, const RegionPlan& plan, uint32_t fullWidth) {
+  p.colourCount = tally.count;
+  const bool reduced = plan.outW != plan.w || plan.outH != plan.h;
+  p.stitches = !reduced && tally.count <= kMaxChartColours && fullWidth <= kMaxPatternStitches;
+  if (reduced && tally.first.size() <= static_cast<std::size_t>(kMaxColours)) p.fullSizeColours = tally.first;
+}
+
+// Reads the region's rows of a JPEG started at 1/denominator of its size: the columns through
+// jpeg_crop_scanline, the rows above skipped, those below never decoded.
+bool readJpegRegion(JpegDecoder& d, const RegionPlan& plan, int denominator, uint8_t* cmykRow,
+                    uint8_t* rowBuffer, uint8_t* rgbRow, ColourTally& tally, RowReducer& reducer,
+                    bool adobe) {
+  if (setjmp(d.error.jump)) return false;
+  const uint32_t x0 = plan.x / denominator, y0 = plan.y / denominator;
+  const uint32_t x1 =
+      std::min<uint32_t>(d.cinfo.output_width, (plan.x + plan.w + denominator - 1) / denominator);
+  const uint32_t y1 =
+      std::min<uint32_t>(d.cinfo.output_height, (plan.y + plan.h + denominator - 1) / denominator);
+  const uint32_t width = x1 - x0;
+  JDIMENSION xoffset = x0, cropWidth = width;
+  if (width < d.cinfo.output_width) jpeg_crop_scanline(&d.cinfo, &xoffset, &cropWidth);
+  const uint32_t skip = x0 - xoffset;
+  if (y0 > 0 && jpeg_skip_scanlines(&d.cinfo, y0) != y0) return false;
+  for (uint32_t y = y0; y < y1; ++y) {
+    JSAMPROW target = cmykRow ? cmykRow : rowBuffer;
+    if (jpeg_read_scanlines(&d.cinfo, &target, 1) != 1) return false;
+    if (cmykRow) {
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint8_t* in = &cmykRow[4 * (skip + x)];
+        uint32_t c = in[0], m = in[1], yy = in[2], k = in[3];
+        if (!adobe) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
+        rgbRow[3 * x] = static_cast<uint8_t>((c * k + 127) / 255);
+        rgbRow[3 * x + 1] = static_cast<uint8_t>((m * k + 127) / 255);
+        rgbRow[3 * x + 2] = static_cast<uint8_t>((yy * k + 127) / 255);
+      }
+    } else {
+      std::memcpy(rgbRow, rowBuffer + 3 * std::size_t{skip}, std::size_t{width} * 3);
+    }
+    tally.add(rgbRow, width);
+    reducer.row(rgbRow);
+  }
+  if (y1 == d.cinfo.output_height && width == d.cinfo.output_width)
+    jpeg_finish_decompress(&d.cinfo);  // damage after the last row is told as well
+  else
+    jpeg_abort_decompress(&d.cinfo);
+  return true;
+}
+
+// nullopt: not a case for streaming; the caller decodes the whole picture.
+std::optional<Result<SourcePicture>> streamJpeg(FILE* file, PrepareOptions& o) {
+  JpegInput in;
+  in.file = file;
+  JpegDecoder d;
+  if (!readJpegHeader(d, in)) return std::nullopt;
+  const uint32_t width = d.cinfo.image_width, height = d.cinfo.image_height;
+  if (!sizeAllowed(width, height)) return std::nullopt;
+  if (Status claims = checkJpegClaims(d, fileSizeOf(file)); !claims)
+    return Result<SourcePicture>(claims.error());
+  const int orientation = d.exifLength ? exifOrientation(d.exif, d.exifLength) : 1;
+  const auto plan = planRegion(width, height, orientation, o);
+  if (!plan) return std::nullopt;
+  int denominator = 1;
+  for (int k : {2, 4, 8})
+    if (plan->factor >= k) denominator = k;
+  const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+  if (!startJpeg(d, denominator, cmyk)) return Result<SourcePicture>(jpegDamaged(d));
+  // The region at the scaled size, and its reduction from there.
+  const uint32_t x0 = plan->x / denominator, y0 = plan->y / denominator;
+  const uint32_t x1 =
+      std::min<uint32_t>(d.cinfo.output_width, (plan->x + plan->w + denominator - 1) / denominator);
+  const uint32_t y1 =
+      std::min<uint32_t>(d.cinfo.output_height, (plan->y + plan->h + denominator - 1) / denominator);
+  if (x1 <= x0 || y1 <= y0) return std::nullopt;
+  RegionPlan scaled = *plan;
+  scaled.w = x1 - x0, scaled.h = y1 - y0;
+  scaled.outW = std::min(scaled.outW, scaled.w), scaled.outH = std::min(scaled.outH, scaled.h);
+  if (plan->outW == plan->w && plan->outH == plan->h) scaled.outW = scaled.w, scaled.outH = scaled.h;
+  SourcePicture p;
+  if (!allocatePlanned(p, scaled, orientation)) return Result<SourcePicture>(pixelMemoryError());
+  std::vector<uint8_t> cmykRow(cmyk ? std::size_t{d.cinfo.output_width} * 4 : 0);
+  std::vector<uint8_t> rowBuffer(cmyk ? 0 : std::size_t{d.cinfo.output_width} * 3);
+  std::vector<uint8_t> rgbRow(std::size_t{scaled.w} * 3);
+  ColourTally tally;
+  RowReducer reducer(scaled.w, scaled.h, scaled.outW, scaled.outH, p.rgb.data());
+  if (!readJpegRegion(d, *plan, denominator, cmyk ? cmykRow.data() : nullptr, rowBuffer.data(),
+                      rgbRow.data(), tally, reducer, d.cinfo.saw_Adobe_marker))
+    return Result<SourcePicture>(jpegDamaged(d));
+  reducer.finish();
+  uint32_t fw = 0, fh = 0;
+  uprightSize(orientation, width, height, fw, fh);
+  describePlanned(p, tally, scaled, denominator > 1 ? 0xFFFFFFFFu : fw);
+  p.warning = jpegWarning(d);
+  return Result<SourcePicture>(std::move(p));
+}
+
+std::optional<Result<SourcePicture>> streamPng(FILE* file, PrepareOptions& o) {
+  std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
+  if (!ctx) return std::nullopt;
+  spng_set_crc_action(ctx.get(), SPNG_CRC_USE, SPNG_CRC_USE);
+  spng_set_chunk_limits(ctx.get(), 1u << 24, 1u << 24);
+  spng_set_png_file(ctx.get(), file);
+  spng_ihdr ihdr{};
+  if (spng_get_ihdr(ctx.get(), &ihdr) != 0 || ihdr.interlace_method != 0) return std::nullopt;
+  if (!sizeAllowed(ihdr.width, ihdr.height)) return Result<SourcePicture>(sizeError(ihdr.width, ihdr.height));
+  const uint64_t fileBytes = fileSizeOf(file);
+  if (fileBytes > 0 && pngRawBytes(ihdr) > fileBytes * kMaxDeflateRatio)
+    return Result<SourcePicture>(tooShortError("PNG", ihdr.width, ihdr.height));
+  const auto plan = planRegion(ihdr.width, ihdr.height, 1, o);
+  if (!plan) return std::nullopt;
+  SourcePicture p;
+  if (!allocatePlanned(p, *plan, 1)) return Result<SourcePicture>(pixelMemoryError());
+  std::vector<uint8_t> row(std::size_t{ihdr.width} * 4), rgbRow(std::size_t{plan->w} * 3);
+  ColourTally tally;
+  RowReducer reducer(plan->w, plan->h, plan->outW, plan->outH, p.rgb.data());
+  if (const int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
+                                       SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+      rc != 0)
+    return Result<SourcePicture>(spngError(rc));
+  // The rows above the region are inflated and dropped; those below are never read.
+  for (uint32_t y = 0; y < plan->y + plan->h; ++y) {
+    const int rc = spng_decode_row(ctx.get(), row.data(), row.size());
+    if (rc != 0 && !(rc == SPNG_EOI && y + 1 == ihdr.height)) return Result<SourcePicture>(spngError(rc));
+    if (y < plan->y) continue;
+    overWhite(&row[4 * std::size_t{plan->x}], rgbRow.data(), plan->w);
+    tally.add(rgbRow.data(), plan->w);
+    reducer.row(rgbRow.data());
+  }
+  reducer.finish();
+  describePlanned(p, tally, *plan, ihdr.width);
+  return Result<SourcePicture>(std::move(p));
+}
+
 }  // namespace
 
 Error sizeError(uint64_t width, uint64_t height) {
@@ -635,6 +965,30 @@ Result<SourcePicture> decodePicture(const std::string& path, const PrepareOption
       describeColours(*picture);
     }
     return picture;
+  } catch (const std::bad_alloc&) {
+    return pixelMemoryError();
+  }
+}
+
+}  // namespace purlgate
+
+namespace purlgate {
+
+Result<SourcePicture> decodePictureFor(const std::string& path, PrepareOptions& options) {
+  try {
+    const Result<PictureFormat> format = sniffPictureFile(path);
+    if (!format) return format.error();
+    if (*format == PictureFormat::jpeg || *format == PictureFormat::png) {
+      auto file = openStream(path);
+      if (!file) return file.error();
+      std::optional<Result<SourcePicture>> streamed =
+          *format == PictureFormat::jpeg ? streamJpeg(file->get(), options) : streamPng(file->get(), options);
+      if (streamed) {
+        if (*streamed) options.cropX = options.cropY = options.cropW = options.cropH = 0;
+        return std::move(*streamed);
+      }
+    }
+    return decodePicture(path, &options);
   } catch (const std::bad_alloc&) {
     return pixelMemoryError();
   }

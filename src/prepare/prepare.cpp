@@ -378,7 +378,10 @@ Result<PreparedPattern> preparePattern(const SourcePicture& source, const Prepar
     IndexedPicture& p = out.pattern;
     p.width = tw;
     p.height = th;
-    p.palette = fewColours(source, v, o.colours);
+    if (source.fullSizeColours.empty())
+      p.palette = fewColours(source, v, o.colours);
+    else if (source.fullSizeColours.size() <= static_cast<std::size_t>(o.colours))
+      p.palette = source.fullSizeColours;
     if (p.palette.empty()) {
       if (cancel.requested()) return makeError(ErrorCode::cancelled, "cancelled");
       p.palette = chooseColours(lab, o.colours);

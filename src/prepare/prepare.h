@@ -44,6 +44,9 @@ struct SourcePicture {
   bool stitches = false;
   // The picture's distinct colours.
   uint32_t colourCount = 0;
+  // For a picture held reduced (decodePictureFor) that has at most kMaxColours colours at its full size:
+  // those colours, which the reduction has blended at the edges. Empty otherwise.
+  std::vector<std::array<uint8_t, 3>> fullSizeColours;
   // Empty, or what was wrong with a damaged file that still gave a picture (a JPEG cut short): the pixels
   // the decoder could not read are grey.
   std::string warning;
@@ -116,6 +119,12 @@ struct Cancel {
 // pattern reader its extension names. With options given, a JPEG much larger than the pattern those options
 // ask for is decoded at 1/2, 1/4 or 1/8 of its size.
 Result<SourcePicture> decodePicture(const std::string& path, const PrepareOptions* options = nullptr);
+// Decodes a picture for one prepare run with these options, as the command line does: the rows stream
+// from the decoder (JPEG, and PNG that is not interlaced) through an area averaging that keeps only what
+// the pattern needs, at least twice its stitches and rows; a crop's region alone is kept (a JPEG decodes
+// only its columns and skips the rows above it), and the options' crop is cleared to match. Memory stays
+// flat however large the picture; other pictures are decoded whole, as decodePicture does.
+Result<SourcePicture> decodePictureFor(const std::string& path, PrepareOptions& options);
 // The JPEG decoder on bytes in memory.
 Result<SourcePicture> decodeJpeg(const uint8_t* data, std::size_t size,
                                  const PrepareOptions* options = nullptr);

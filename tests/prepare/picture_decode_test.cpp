@@ -4,11 +4,13 @@
 // and files that claim more than they can hold.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <spng.h>
 #include <tiffio.h>
 #include <turbojpeg.h>
 #include <webp/encode.h>
 #include <webp/types.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -83,6 +85,26 @@ IndexedPicture indexed(const Rgb& r) {
 
 bool writePng(const std::string& path, const Rgb& r) {
   return writeIndexedPng(path, indexed(r)) == 0;
+}
+
+// Every colour, as 8-bit RGB.
+bool writeTruePng(const std::string& path, const Rgb& r) {
+  std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
+  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
+  spng_ihdr ihdr{};
+  ihdr.width = r.w;
+  ihdr.height = r.h;
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+  if (spng_set_ihdr(ctx.get(), &ihdr) != 0 ||
+      spng_encode_image(ctx.get(), r.px.data(), r.px.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0)
+    return false;
+  std::size_t length = 0;
+  int error = 0;
+  void* png = spng_get_png_buffer(ctx.get(), &length, &error);
+  const bool ok = png && writeWholeFile(path, static_cast<const uint8_t*>(png), length);
+  std::free(png);
+  return ok;
 }
 
 bool writePpm(const std::string& path, const Rgb& r) {
@@ -385,6 +407,114 @@ TEST(PictureDecode, OnlyTheFirstExifBlockCounts) {
   EXPECT_EQ(6, s->orientation);
   EXPECT_EQ(48u, s->fullWidth);
   EXPECT_TRUE(s->warning.empty()) << s->warning;
+}
+
+// Smooth fields of colour in four quadrants of different hues, with fine grain: a photo as the scaler sees
+// it.
+Rgb quadrants(uint32_t w, uint32_t h) {
+  Rgb r{w, h, {}};
+  uint32_t seed = 7;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      const int q = (x < w / 2 ? 0 : 1) + (y < h / 3 ? 0 : 2);
+      static const int kBase[4][3] = {{200, 40, 40}, {40, 160, 60}, {40, 60, 200}, {230, 210, 60}};
+      for (int c = 0; c < 3; ++c) {
+        seed = seed * 1664525 + 1013904223;
+        const int v = kBase[q][c] + static_cast<int>((x + 2 * y) % 40) - 20 + static_cast<int>(seed >> 29);
+        r.px.push_back(static_cast<uint8_t>(std::clamp(v, 0, 255)));
+      }
+    }
+  return r;
+}
+
+TEST(PictureDecode, StreamingGivesThePatternTheWholePictureGives) {
+  test::ScratchDir dir;
+  const Rgb picture = quadrants(1200, 900);
+  ASSERT_TRUE(writeJpeg(dir.file("photo.jpg"), picture));
+  ASSERT_TRUE(writeTruePng(dir.file("photo.png"), picture));
+  // EXIF orientation 6 on the JPEG: the crop is in the upright picture's pixels.
+  Bytes jpeg;
+  ASSERT_TRUE(readWholeFile(dir.file("photo.jpg"), jpeg));
+  const Bytes exif{0xFF, 0xE1, 0,    32, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1,
+                   0,    0x12, 0x01, 3,  0,   1,   0,   0,   0, 6, 0,   0,   0,  0, 0, 0, 0, 0};
+  jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
+  ASSERT_TRUE(writeWholeFile(dir.file("turned.jpg"), jpeg.data(), jpeg.size()));
+
+  struct Case {
+    const char* file;
+    uint32_t width;
+    uint32_t crop[4];
+    int rotate;
+  };
+  const Case cases[] = {
+      {"photo.jpg", 100, {0, 0, 0, 0}, 0},          {"photo.jpg", 60, {300, 200, 800, 500}, 0},
+      {"photo.jpg", 80, {100, 50, 900, 700}, 90},   {"photo.png", 100, {0, 0, 0, 0}, 0},
+      {"photo.png", 60, {300, 200, 800, 500}, 270}, {"turned.jpg", 70, {100, 300, 600, 800}, 0},
+      {"turned.jpg", 70, {0, 0, 0, 0}, 180},        {"photo.jpg", 250, {0, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    PrepareOptions o;
+    o.width = c.width;
+    o.cropX = c.crop[0], o.cropY = c.crop[1], o.cropW = c.crop[2], o.cropH = c.crop[3];
+    o.rotate = c.rotate;
+    const auto whole = decodePicture(dir.file(c.file));
+    ASSERT_TRUE(whole.ok()) << c.file;
+    const auto expected = preparePattern(*whole, o);
+    ASSERT_TRUE(expected.ok()) << c.file << ": " << expected.error().reason;
+    PrepareOptions streamedOptions = o;
+    const auto streamed = decodePictureFor(dir.file(c.file), streamedOptions);
+    ASSERT_TRUE(streamed.ok()) << c.file << ": " << streamed.error().reason;
+    EXPECT_EQ(0u, streamedOptions.cropW);
+    // Reduced where the pattern is a small part of the picture; 250 stitches of 1200 pixels need them all.
+    if (c.width < 250) {
+      EXPECT_LT(std::size_t{streamed->width} * streamed->height,
+                std::size_t{whole->width} * whole->height / 4)
+          << c.file << " width " << c.width;
+    }
+    const auto got = preparePattern(*streamed, streamedOptions);
+    ASSERT_TRUE(got.ok()) << c.file << ": " << got.error().reason;
+    ASSERT_EQ(expected->pattern.width, got->pattern.width) << c.file;
+    ASSERT_EQ(expected->pattern.height, got->pattern.height) << c.file;
+    // Stitch by stitch, the colours agree (the quadrants' borders may fall a stitch apart).
+    std::size_t far = 0;
+    const std::size_t n = got->pattern.pixels.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto& a = expected->pattern.palette[expected->pattern.pixels[i]];
+      const auto& b = got->pattern.palette[got->pattern.pixels[i]];
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a[k] - b[k]));
+      if (d > 40) ++far;
+    }
+    EXPECT_LT(far * 100, n * 3) << c.file << " width " << c.width << " rotate " << c.rotate << ": " << far
+                                << " of " << n;
+  }
+}
+
+TEST(PictureDecode, AReducedLogoKeepsItsOwnColours) {
+  // Two colours in diagonal bands, 1000 pixels wide: held reduced, its edges blend, but the pattern takes the
+  // logo's own two colours.
+  test::ScratchDir dir;
+  Rgb logo{1000, 800, {}};
+  for (uint32_t y = 0; y < logo.h; ++y)
+    for (uint32_t x = 0; x < logo.w; ++x) {
+      const bool ink = ((x + y) / 37) % 2 == 0;
+      logo.px.insert(logo.px.end(),
+                     {static_cast<uint8_t>(ink ? 20 : 250), static_cast<uint8_t>(ink ? 60 : 240),
+                      static_cast<uint8_t>(ink ? 140 : 200)});
+    }
+  ASSERT_TRUE(writePng(dir.file("logo.png"), logo));
+  PrepareOptions o;
+  o.width = 80;
+  o.colours = 2;
+  const auto s = decodePictureFor(dir.file("logo.png"), o);
+  ASSERT_TRUE(s.ok()) << s.error().reason;
+  EXPECT_LT(s->width, 1000u);
+  EXPECT_EQ(2u, s->colourCount);
+  const auto r = preparePattern(*s, o);
+  ASSERT_TRUE(r.ok()) << r.error().reason;
+  ASSERT_EQ(2u, r->pattern.palette.size());
+  for (const auto& c : r->pattern.palette)
+    EXPECT_TRUE((c == std::array<uint8_t, 3>{20, 60, 140}) || (c == std::array<uint8_t, 3>{250, 240, 200}));
 }
 
 }  // namespace
