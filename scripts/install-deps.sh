@@ -11,7 +11,7 @@ packages=(
   zlib1g-dev libisal-dev libgif-dev libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libwebp-dev libtiff-dev libheif-dev
   # the peers that `make bench` compares with, and the profiler
-  libpng-dev libstb-dev linux-perf time
+  libpng-dev libstb-dev linux-perf time libvips-tools
   qt6-base-dev
   # lrelease and lupdate for the translation catalogues, and Qt's own catalogues (qtbase_nl, qtbase_de)
   qt6-l10n-tools qt6-translations-l10n

@@ -520,14 +520,18 @@ uint8_t linearToSrgbByte(float v) {
   return table[static_cast<std::size_t>(std::clamp(v, 0.0f, 1.0f) * 16384 + 0.5f)];
 }
 
-// The colours of the pixels as they come: how many there are, and the first few of them.
+// The colours of the pixels as they come: how many there are (once there are more than `most`, no more are
+// counted), and the first few of them.
 struct ColourTally {
+  explicit ColourTally(uint32_t most) : most(most) {}
+  uint32_t most;
   std::vector<uint64_t> seen = std::vector<uint64_t>(std::size_t{1} << 18, 0);
   uint32_t count = 0;
   uint32_t last = 0xFFFFFFFFu;
   std::vector<std::array<uint8_t, 3>> first;  // at most kMaxColours + 1
 
   void add(const uint8_t* rgb, std::size_t pixels) {
+    if (count > most) return;
     for (std::size_t i = 0; i < pixels; ++i, rgb += 3) {
       const uint32_t c = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
       if (c == last) continue;
@@ -690,6 +694,11 @@ std::optional<RegionPlan> planRegion(uint32_t heldW, uint32_t heldH, int orienta
   return plan;
 }
 
+// A picture held reduced is a photo: its colours are counted only as far as a few colours matter.
+uint32_t tallyLimit(const RegionPlan& plan) {
+  return plan.outW != plan.w || plan.outH != plan.h ? kMaxChartColours : 0xFFFFFFFFu;
+}
+
 // The picture of a plan, its rows to come.
 bool allocatePlanned(SourcePicture& p, const RegionPlan& plan, int orientation) {
   p.width = plan.outW;
@@ -784,7 +793,7 @@ std::optional<Result<SourcePicture>> streamJpeg(FILE* file, PrepareOptions& o) {
   std::vector<uint8_t> cmykRow(cmyk ? std::size_t{d.cinfo.output_width} * 4 : 0);
   std::vector<uint8_t> rowBuffer(cmyk ? 0 : std::size_t{d.cinfo.output_width} * 3);
   std::vector<uint8_t> rgbRow(std::size_t{scaled.w} * 3);
-  ColourTally tally;
+  ColourTally tally(tallyLimit(scaled));
   RowReducer reducer(scaled.w, scaled.h, scaled.outW, scaled.outH, p.rgb.data());
   if (!readJpegRegion(d, *plan, denominator, cmyk ? cmykRow.data() : nullptr, rowBuffer.data(),
                       rgbRow.data(), tally, reducer, d.cinfo.saw_Adobe_marker))
@@ -813,10 +822,15 @@ std::optional<Result<SourcePicture>> streamPng(FILE* file, PrepareOptions& o) {
   if (!plan) return std::nullopt;
   SourcePicture p;
   if (!allocatePlanned(p, *plan, 1)) return Result<SourcePicture>(pixelMemoryError());
-  std::vector<uint8_t> row(std::size_t{ihdr.width} * 4), rgbRow(std::size_t{plan->w} * 3);
-  ColourTally tally;
+  // Without transparency the rows come as RGB and need no blending over white.
+  spng_trns trns{};
+  const bool alpha = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                     ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || spng_get_trns(ctx.get(), &trns) == 0;
+  const std::size_t channels = alpha ? 4 : 3;
+  std::vector<uint8_t> row(std::size_t{ihdr.width} * channels), rgbRow(alpha ? std::size_t{plan->w} * 3 : 0);
+  ColourTally tally(tallyLimit(*plan));
   RowReducer reducer(plan->w, plan->h, plan->outW, plan->outH, p.rgb.data());
-  if (const int rc = spng_decode_image(ctx.get(), nullptr, 0, SPNG_FMT_RGBA8,
+  if (const int rc = spng_decode_image(ctx.get(), nullptr, 0, alpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8,
                                        SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
       rc != 0)
     return Result<SourcePicture>(spngError(rc));
@@ -825,9 +839,13 @@ std::optional<Result<SourcePicture>> streamPng(FILE* file, PrepareOptions& o) {
     const int rc = spng_decode_row(ctx.get(), row.data(), row.size());
     if (rc != 0 && !(rc == SPNG_EOI && y + 1 == ihdr.height)) return Result<SourcePicture>(spngError(rc));
     if (y < plan->y) continue;
-    overWhite(&row[4 * std::size_t{plan->x}], rgbRow.data(), plan->w);
-    tally.add(rgbRow.data(), plan->w);
-    reducer.row(rgbRow.data());
+    const uint8_t* region = &row[channels * plan->x];
+    if (alpha) {
+      overWhite(region, rgbRow.data(), plan->w);
+      region = rgbRow.data();
+    }
+    tally.add(region, plan->w);
+    reducer.row(region);
   }
   reducer.finish();
   describePlanned(p, tally, *plan, ihdr.width);

@@ -42,7 +42,8 @@ struct SourcePicture {
   // so that its rows follow its own proportions, or a picture (a photo: many colours) that the gauge
   // stretches. Told by the content, never by the format; PrepareOptions::cells overrides it.
   bool stitches = false;
-  // The picture's distinct colours.
+  // The picture's distinct colours (of one held reduced by decodePictureFor, counted only as far as
+  // kMaxChartColours + 1).
   uint32_t colourCount = 0;
   // For a picture held reduced (decodePictureFor) that has at most kMaxColours colours at its full size:
   // those colours, which the reduction has blended at the edges. Empty otherwise.
