@@ -44,13 +44,32 @@ measure "ImageMagick convert -resize 200x -colors 4" \
   env MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 convert "$photo" -resize 200x -colors 4 "$out/convert-200.png"
 measure "purlgate-cli prepare --width 200 --colours 4" \
   "$cli" prepare "$photo" "$out/prepare-200.png" --width 200 --colours 4
-# A small crop of the photo cannot be decoded at a fraction of its size: the whole picture is held once.
+# A crop: only its columns are decoded, the rows above it skipped.
 measure "purlgate-cli prepare --crop 1000,1000,800,600" \
   "$cli" prepare "$photo" "$out/prepare-crop.png" --width 383 --colours 4 --crop 1000,1000,800,600
-# A progressive JPEG: libjpeg holds every coefficient of the picture (2 bytes a sample) before the first row.
+# A progressive JPEG: libjpeg holds every coefficient of the picture (2 bytes a sample) before the first row,
+# whatever the crop or the pattern's size.
 progressive=$out/photo-4000x3000-progressive.jpg
 [ -s "$progressive" ] || { convert "$photo" -interlace JPEG "$progressive.part.jpg" && mv "$progressive.part.jpg" "$progressive"; }
 measure "purlgate-cli prepare, progressive JPEG" \
   "$cli" prepare "$progressive" "$out/prepare-progressive.png" --width 200 --colours 4
 measure "purlgate-cli --version (the idle tool)" "$cli" --version
 echo "decoded picture at full size: $((4000 * 3000 * 3 / 1024)) KiB"
+
+# The rows stream through the scaler: memory stays flat as pictures grow. A 36-megapixel PNG to 200 stitches
+# against libvips' thumbnailer on one thread (goal: at most its CPU and memory, and within 30 MB above the
+# idle tool), and the 12-megapixel JPEG with a crop (goal: within 25 MB in all).
+big=$out/photo-6000x6000.png
+if [ ! -s "$big" ]; then
+  convert -size 6000x6000 -seed 7 plasma:fractal -depth 8 "PNG24:$big.part" && mv "$big.part" "$big"
+fi
+echo
+echo "6000 x 6000 PNG ($(($(stat -c %s "$big") / 1024)) KiB) to 200 stitches, and the 4000 x 3000 JPEG cropped"
+if command -v vipsthumbnail >/dev/null; then
+  measure "vipsthumbnail -s 200 (one thread)" \
+    env VIPS_CONCURRENCY=1 vipsthumbnail "$big" -s 200 -o "$out/vips-200.png"
+fi
+measure "purlgate-cli prepare 36 MP PNG --width 200" "$cli" prepare "$big" "$out/prepare-big.png" --width 200
+measure "purlgate-cli prepare JPEG --crop, 200 stitches" \
+  "$cli" prepare "$photo" "$out/prepare-crop-200.png" --width 200 --crop 1000,1000,800,600
+echo "(peak memory less the idle tool's is what the picture costs)"

@@ -9,8 +9,9 @@ packages=(
   clang-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libisal-dev libgif-dev libspng-dev libjpeg62-turbo-dev libturbojpeg0-dev
+  libwebp-dev libtiff-dev libheif-dev
   # the peers that `make bench` compares with, and the profiler
-  libpng-dev libstb-dev linux-perf time
+  libpng-dev libstb-dev linux-perf time libvips-tools
   # bench/colour_quality.py: Pillow's quantisers and the colour differences
   python3-pil python3-numpy
   qt6-base-dev

@@ -18,6 +18,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
+#include "prepare/picture_kind.h"
 #include "prepare/png_writer.h"
 
 namespace purlgate::cli {
@@ -86,6 +87,13 @@ StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
     return loaded->release();
   }
   std::string reason;
+  // A photo is no pattern under any name: it is made into one by prepare.
+  if (const Result<PictureFormat> format = sniffPictureFile(path); format && isPhotoFormat(*format)) {
+    std::fprintf(stderr,
+                 "%s: a %s picture is not a pattern; make a pattern of it with purlgate-cli prepare\n",
+                 printableName(path).c_str(), pictureFormatName(*format));
+    return nullptr;
+  }
   switch (outcome) {
     case LoadOutcome::noExtension:
       reason = "no (known) extension";

@@ -52,12 +52,18 @@ bool parseGauge(const std::string& text, Gauge& gauge) {
 void addPrepareVerbs(CLI::App& app) {
   static std::string in, out, gauge, crop, repeat, dither = "none";
   static uint32_t width = 0;
-  static int colours = 2, rotate = 0;
-  static bool mirror = false, flip = false, invert = false, clean = false;
+  static double widthCm = PrepareOptions{}.widthCm;
+  static int colours = PrepareOptions{}.colours, rotate = 0;
+  static bool mirror = false, flip = false, invert = false, clean = false, cellsAreStitches = false,
+              picture = false, acceptDamaged = false;
 
   auto* prepare = app.add_subcommand(
       "prepare", "Make a knittable pattern of a picture: scale it to the needles, bring it to a few colours");
-  prepare->add_option("IN", in, "picture or pattern file (JPEG, PNG, BMP, GIF, any pattern format)")
+  prepare->option_defaults()->always_capture_default();
+  prepare
+      ->add_option("IN", in,
+                   "picture or pattern file (JPEG, PNG, WebP, TIFF, HEIC, BMP, GIF, Netpbm, any pattern "
+                   "format), told by its content")
       ->required();
   prepare->add_option("OUT", out, "pattern file to write, .png or .bmp")
       ->required()
@@ -70,20 +76,43 @@ void addPrepareVerbs(CLI::App& app) {
                        : "the pattern is written as .png or .bmp";
           },
           "PATH"));
-  prepare->add_option("--width", width, "stitches across (1 to 383); default: the picture's, at most 383")
-      ->check(CLI::Range(1, static_cast<int>(kMaxPatternStitches)));
-  prepare->add_option("--colours", colours, "colours in the pattern (2 to 8; more than 4 keeps 4 per row)")
+  prepare
+      ->add_option("--width", width,
+                   "stitches across (1 to 383); 0: a photo is --cm wide, a picture whose cells are stitches "
+                   "keeps its own width, at most 383")
+      ->check(CLI::Range(0, static_cast<int>(kMaxPatternStitches)));
+  prepare
+      ->add_option("--cm", widthCm,
+                   "the knitted width of a photo in cm, when --width is not given; never more stitches than "
+                   "the picture's pixels nor 383")
+      ->check(CLI::Range(0.1, 1000.0));
+  prepare
+      ->add_option("--colours,--colors", colours,
+                   "colours in the pattern (2 to 8; more than 4 keeps 4 per row)")
       ->check(CLI::Range(2, 8));
-  prepare->add_option("--gauge", gauge, "stitches/rows per 10 cm, e.g. 28/36 (default 30/40)")
+  auto* cells =
+      prepare->add_flag("--cells-are-stitches", cellsAreStitches,
+                        "take each pixel as a stitch (a chart): the rows keep the picture's proportions; "
+                        "default: guessed from the colours");
+  prepare
+      ->add_flag(
+          "--picture", picture,
+          "take the picture as a photo: the gauge stretches its rows; default: guessed from the colours")
+      ->excludes(cells);
+  prepare->add_flag("--accept-damaged", acceptDamaged,
+                    "prepare a picture whose file is cut short or damaged (its lost part is grey)");
+  prepare->add_option("--gauge", gauge, "stitches/rows per 10 cm, e.g. 28/36")
+      ->default_str("30/40")
       ->check(CLI::Validator(
           [](std::string& s) {
             Gauge g;
             return parseGauge(s, g) ? std::string() : "expected S/R, stitches and rows per 10 cm (1 to 200)";
           },
           "S/R"));
-  prepare->add_option("--dither", dither, "none, ordered or diffusion (default none)")
+  prepare->add_option("--dither", dither, "none, ordered or diffusion")
       ->check(CLI::IsMember({"none", "ordered", "diffusion"}));
   prepare->add_option("--crop", crop, "X,Y,W,H in the picture's pixels")
+      ->default_str("the whole picture")
       ->check(CLI::Validator(
           [](std::string& s) {
             uint32_t v[4];
@@ -98,6 +127,7 @@ void addPrepareVerbs(CLI::App& app) {
   prepare->add_flag("--flip", flip, "flip top to bottom");
   prepare->add_flag("--invert", invert, "swap the two colours of a two-colour pattern");
   prepare->add_option("--repeat", repeat, "CxR: the motif repeated C times across and R times up")
+      ->default_str("1x1")
       ->check(CLI::Validator(
           [](std::string& s) {
             uint32_t v[2];
@@ -109,7 +139,9 @@ void addPrepareVerbs(CLI::App& app) {
   prepare->callback([] {
     PrepareOptions o;
     o.width = width;
+    o.widthCm = widthCm;
     o.colours = colours;
+    o.cells = cellsAreStitches ? CellMode::stitches : picture ? CellMode::picture : CellMode::guess;
     if (!gauge.empty()) parseGauge(gauge, o.gauge);
     o.dither = dither == "ordered"     ? Dither::ordered
                : dither == "diffusion" ? Dither::diffusion
@@ -135,8 +167,11 @@ void addPrepareVerbs(CLI::App& app) {
       exitStatus = 1;
     };
     if (sameFile(out, in)) return fail(out, "this is the picture itself; give another file for the pattern");
-    const auto source = decodePicture(in, &o);
+    // One run: the picture streams through the scaler, only what the pattern needs is held.
+    const auto source = decodePictureFor(in, o);
     if (!source) return fail(in, source.error().reason);
+    if (!source->warning.empty() && !acceptDamaged)
+      return fail(in, source->warning + "; give --accept-damaged to prepare what could be read");
     const auto prepared = preparePattern(*source, o);
     if (!prepared) return fail(in, prepared.error().reason);
     if (const Status knittable = checkKnittable(prepared->summary); !knittable)

@@ -3,11 +3,16 @@
 
 #include <spng.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/file_io.h"
+#include "prepare/picture_kind.h"
 
 namespace purlgate {
 
@@ -24,6 +29,23 @@ bool pictureIsWhole(const IndexedPicture& p) {
   for (std::size_t i = 0; i < n; ++i)
     if (p.pixels[i] >= p.palette.size()) return false;
   return true;
+}
+
+// A number of stitches or rows per 10 cm as the gauge chunk holds it: at most two decimals, no exponent,
+// "." for the point whatever the locale.
+std::string gaugeNumber(double value) {
+  char text[32];
+  const auto done = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  std::string s(text, done.ptr);
+  if (s.find('.') != std::string::npos) {
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+bool gaugeIsWritable(const Gauge& g) {
+  return g.stitches > 0 && g.stitches <= 1000 && g.rows > 0 && g.rows <= 1000;
 }
 
 }  // namespace
@@ -48,6 +70,16 @@ int encodeIndexedPng(const IndexedPicture& picture, std::vector<uint8_t>& png) {
     plte.entries[i].alpha = 255;
   }
   if (spng_set_ihdr(ctx.get(), &ihdr) != 0 || spng_set_plte(ctx.get(), &plte) != 0) return EINVAL;
+  std::string gaugeText;
+  spng_text text{};
+  if (picture.gauge && gaugeIsWritable(*picture.gauge)) {
+    gaugeText = gaugeNumber(picture.gauge->stitches) + "/" + gaugeNumber(picture.gauge->rows);
+    std::strncpy(text.keyword, kGaugeChunkKeyword, sizeof text.keyword - 1);
+    text.type = SPNG_TEXT;
+    text.length = gaugeText.size();
+    text.text = gaugeText.data();
+    if (spng_set_text(ctx.get(), &text, 1) != 0) return EINVAL;
+  }
 
   const std::size_t size = static_cast<std::size_t>(picture.width) * picture.height;
   const int rc =

@@ -4,10 +4,17 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace purlgate {
+
+// Stitches and rows per 10 cm.
+struct Gauge {
+  double stitches = 30;
+  double rows = 40;
+};
 
 // An 8-bit indexed picture, rows top down, one byte per pixel; every index lies within the palette.
 struct IndexedPicture {
@@ -15,6 +22,8 @@ struct IndexedPicture {
   uint32_t height = 0;
   std::vector<std::array<uint8_t, 3>> palette;  // 1 to 256 colours
   std::vector<uint8_t> pixels;                  // width * height indices
+  // The gauge the pattern was prepared for: a PNG carries it in a text chunk (see picture_kind.h).
+  std::optional<Gauge> gauge;
 };
 
 // Encodes the picture as an 8-bit palette PNG. Returns 0, EINVAL for a picture that is not whole (no

@@ -89,8 +89,22 @@ Status checkOptions(const SourcePicture& source, const PrepareOptions& o) {
     return bad("the gauge must be 1 to 200 stitches and rows per 10 cm");
   if (o.rotate != 0 && o.rotate != 90 && o.rotate != 180 && o.rotate != 270)
     return bad("a picture turns by 90, 180 or 270 degrees");
-  if (o.repeatX < 1 || o.repeatY < 1 || o.repeatX > kMaxPatternStitches || o.repeatY > 0xFFFF)
-    return bad("a repeat needs at least one tile each way");
+  if (!(o.widthCm > 0 && o.widthCm <= 1000))
+    return bad("the knitted width must be more than 0 and at most 1000 cm");
+  if (o.repeatX < 1 || o.repeatY < 1) return bad("a repeat needs at least one tile each way");
+  if (o.repeatX > kMaxPatternStitches) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "a repeat of %u tiles across is too many: the console knits at most 383 stitches",
+                  o.repeatX);
+    return Status(makeError(ErrorCode::badArgument, text));
+  }
+  if (o.repeatY > 0xFFFF) {
+    char text[160];
+    std::snprintf(text, sizeof text, "a repeat of %u tiles up is too many: a pattern has at most 65535 rows",
+                  o.repeatY);
+    return Status(makeError(ErrorCode::badArgument, text));
+  }
   if (source.fullWidth == 0 || source.fullHeight == 0 || source.width == 0 || source.height == 0 ||
       source.rgb.size() / 3 / source.width < source.height)
     return Status(makeError(ErrorCode::badInput, "the picture has no pixels"));
@@ -262,6 +276,18 @@ void removeStrays(IndexedPicture& p) {
 
 }  // namespace
 
+bool cellsAreStitches(const SourcePicture& source, const PrepareOptions& o) {
+  switch (o.cells) {
+    case CellMode::stitches:
+      return true;
+    case CellMode::picture:
+      return false;
+    case CellMode::guess:
+      break;
+  }
+  return source.stitches;
+}
+
 Result<PatternSize> patternSize(const SourcePicture& source, const PrepareOptions& o) {
   if (source.fullWidth == 0 || source.fullHeight == 0)
     return makeError(ErrorCode::badInput, "the picture has no pixels");
@@ -270,11 +296,21 @@ Result<PatternSize> patternSize(const SourcePicture& source, const PrepareOption
   if (regionW == 0 || regionH == 0)
     return makeError(ErrorCode::badArgument, "a crop needs a width and a height");
   if (o.rotate == 90 || o.rotate == 270) std::swap(regionW, regionH);
+  const bool stitches = cellsAreStitches(source, o);
   PatternSize size;
-  size.stitches = o.width ? o.width : static_cast<uint32_t>(std::min<uint64_t>(regionW, kMaxPatternStitches));
+  if (o.width) {
+    size.stitches = o.width;
+  } else if (stitches) {
+    size.stitches = static_cast<uint32_t>(std::min<uint64_t>(regionW, kMaxPatternStitches));
+  } else {
+    // A photo: as wide as the knitter wants it at the gauge, never more stitches than it has pixels.
+    const double wanted = std::max(1.0, std::floor(o.widthCm * o.gauge.stitches / 10 + 0.5));
+    const uint64_t most = std::min<uint64_t>(regionW, kMaxPatternStitches);
+    size.stitches = static_cast<uint32_t>(std::min<double>(wanted, static_cast<double>(most)));
+  }
   // A picture's pixels are square; a stitch is wider than it is high, so the rows follow the gauge too.
   double rows = static_cast<double>(size.stitches) * regionH / regionW;
-  if (!source.stitches) rows *= o.gauge.rows / o.gauge.stitches;
+  if (!stitches) rows *= o.gauge.rows / o.gauge.stitches;
   rows = std::max(1.0, std::floor(rows + 0.5));
   if (rows * o.repeatY > 0xFFFF) {
     char text[160];
@@ -298,9 +334,10 @@ Result<PatternSize> patternSize(const SourcePicture& source, const PrepareOption
 
 Status checkKnittable(const PatternSummary& summary) {
   if (summary.coloursPerRow >= 2) return success();
-  return Status(makeError(ErrorCode::badInput,
-                          "every row of the pattern has one colour; the console knits 2 to 4 colours in a row. "
-                          "Knit plain stripes by changing the yarn, or choose another crop or more colours"));
+  return Status(
+      makeError(ErrorCode::badInput,
+                "every row of the pattern has one colour; the console knits 2 to 4 colours in a row. "
+                "Knit plain stripes by changing the yarn, or choose another crop or more colours"));
 }
 
 Result<PreparedPattern> preparePattern(const SourcePicture& source, const PrepareOptions& o,
@@ -320,10 +357,10 @@ Result<PreparedPattern> preparePattern(const SourcePicture& source, const Prepar
                    fy = static_cast<double>(v.h) / source.fullHeight;
       const uint32_t x0 = std::min(v.w - 1, static_cast<uint32_t>(o.cropX * fx));
       const uint32_t y0 = std::min(v.h - 1, static_cast<uint32_t>(o.cropY * fy));
-      const uint32_t x1 =
-          std::clamp(static_cast<uint32_t>(std::lround((o.cropX + static_cast<double>(o.cropW)) * fx)), x0 + 1, v.w);
-      const uint32_t y1 =
-          std::clamp(static_cast<uint32_t>(std::lround((o.cropY + static_cast<double>(o.cropH)) * fy)), y0 + 1, v.h);
+      const uint32_t x1 = std::clamp(
+          static_cast<uint32_t>(std::lround((o.cropX + static_cast<double>(o.cropW)) * fx)), x0 + 1, v.w);
+      const uint32_t y1 = std::clamp(
+          static_cast<uint32_t>(std::lround((o.cropY + static_cast<double>(o.cropH)) * fy)), y0 + 1, v.h);
       v.crop(x0, y0, x1 - x0, y1 - y0);
     }
     if (o.rotate == 90) v.turnRight();
@@ -341,7 +378,10 @@ Result<PreparedPattern> preparePattern(const SourcePicture& source, const Prepar
     IndexedPicture& p = out.pattern;
     p.width = tw;
     p.height = th;
-    p.palette = fewColours(source, v, o.colours);
+    if (source.fullSizeColours.empty())
+      p.palette = fewColours(source, v, o.colours);
+    else if (source.fullSizeColours.size() <= static_cast<std::size_t>(o.colours))
+      p.palette = source.fullSizeColours;
     if (p.palette.empty()) {
       if (cancel.requested()) return makeError(ErrorCode::cancelled, "cancelled");
       p.palette = chooseColours(lab, tw, o.colours, kMaxColoursPerRow);
@@ -362,6 +402,7 @@ Result<PreparedPattern> preparePattern(const SourcePicture& source, const Prepar
     repeatTiles(p, o.repeatX, o.repeatY);
     if (o.clean) removeStrays(p);
     orderByUse(p);
+    p.gauge = o.gauge;
     out.summary = summarisePattern(p, o.gauge);
     return out;
   } catch (const std::bad_alloc&) {
@@ -454,8 +495,12 @@ Status writePattern(const std::string& path, const IndexedPicture& pattern) {
   const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
   int rc = 0;
   if (strcasecmp(extension.c_str(), "png") == 0) {
-    rc = writeIndexedPng(path, pattern);
+    // Encoded first, so that a refusal of the file (a FIFO, a full disk) is told as what it is.
+    std::vector<uint8_t> png;
+    rc = encodeIndexedPng(pattern, png);
     if (rc == EINVAL) return makeError(ErrorCode::badArgument, "the pattern is not whole");
+    if (rc == ENOMEM) return makeError(ErrorCode::noMemory, "not enough memory for the pattern", ENOMEM);
+    rc = writeFileAtomically(path, png.data(), png.size());
   } else if (strcasecmp(extension.c_str(), "bmp") == 0) {
     auto bmp = encodeIndexedBmp(pattern);
     if (!bmp) return bmp.error();

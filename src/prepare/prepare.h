@@ -38,18 +38,33 @@ struct SourcePicture {
   // The upright size of the picture in its file; crop coordinates are in these pixels.
   uint32_t fullWidth = 0;
   uint32_t fullHeight = 0;
-  // True for knitting patterns, whose pixels are stitches already: their rows follow their own proportions,
-  // not the gauge.
+  // The guess whether the picture's cells are stitches already (a knitting pattern or a chart: few colours),
+  // so that its rows follow its own proportions, or a picture (a photo: many colours) that the gauge
+  // stretches. Told by the content, never by the format; PrepareOptions::cells overrides it.
   bool stitches = false;
+  // The picture's distinct colours (of one held reduced by decodePictureFor, counted only as far as
+  // kMaxChartColours + 1).
+  uint32_t colourCount = 0;
+  // For a picture held reduced (decodePictureFor) that has at most kMaxColours colours at its full size:
+  // those colours, which the reduction has blended at the edges. Empty otherwise.
+  std::vector<std::array<uint8_t, 3>> fullSizeColours;
+  // Empty, or what was wrong with a damaged file that still gave a picture (a JPEG cut short): the pixels
+  // the decoder could not read are grey.
+  std::string warning;
 };
+
+// A picture of at most this many colours, not wider than the console knits, is taken for a chart whose
+// cells are stitches.
+constexpr uint32_t kMaxChartColours = 16;
+
+// Sets colourCount and the guess `stitches` from the held pixels. A picture held at a fraction of its size
+// (a large JPEG) is a photo whatever its colours.
+void describeColours(SourcePicture& picture);
 
 enum class Dither { none, ordered, diffusion };
 
-// Stitches and rows per 10 cm.
-struct Gauge {
-  double stitches = 30;
-  double rows = 40;
-};
+// Whether a picture's cells are taken as stitches: as guessed from its content, or as the knitter says.
+enum class CellMode { guess, stitches, picture };
 
 struct PrepareOptions {
   // Crop, in the picture's upright pixels at its full size; w == 0 means no crop.
@@ -57,9 +72,13 @@ struct PrepareOptions {
   int rotate = 0;       // clockwise: 0, 90, 180 or 270
   bool mirror = false;  // left-right
   bool flip = false;    // top-bottom
-  uint32_t width = 0;   // stitches of one motif, 1 to 383; 0: the picture's own, at most 383
+  // Stitches of one motif, 1 to 383. 0: a picture whose cells are stitches keeps its own width (at most
+  // 383); a photo is widthCm wide at the gauge, never wider than its pixels nor than 383 stitches.
+  uint32_t width = 0;
+  double widthCm = 40;
   Gauge gauge;
-  int colours = 2;  // 2 to 8; more than 4 keeps at most 4 in each row
+  CellMode cells = CellMode::guess;
+  int colours = 4;  // 2 to 8; more than 4 keeps at most 4 in each row
   Dither dither = Dither::none;
   bool invert = false;  // swap the two colours of a two-colour pattern
   uint32_t repeatX = 1, repeatY = 1;
@@ -95,13 +114,28 @@ struct Cancel {
   }
 };
 
-// Reads a picture or pattern: JPEG through libjpeg-turbo, PNG through libspng, every other format the
-// pattern loader reads through its reader. With options given, a JPEG much larger than the pattern those
-// options ask for is decoded at 1/2, 1/4 or 1/8 of its size.
+// Reads a picture or pattern, its format told by its first bytes: JPEG through libjpeg-turbo, PNG through
+// libspng, WebP through libwebp, TIFF through libtiff, HEIC/HEIF through libheif, true-colour BMP here;
+// GIF, Netpbm and other BMPs through their pattern readers, and a file of no picture format through the
+// pattern reader its extension names. With options given, a JPEG much larger than the pattern those options
+// ask for is decoded at 1/2, 1/4 or 1/8 of its size.
 Result<SourcePicture> decodePicture(const std::string& path, const PrepareOptions* options = nullptr);
+// Decodes a picture for one prepare run with these options, as the command line does: the rows stream
+// from the decoder (JPEG, and PNG that is not interlaced) through an area averaging that keeps only what
+// the pattern needs, at least twice its stitches and rows; a crop's region alone is kept (a JPEG decodes
+// only its columns and skips the rows above it), and the options' crop is cleared to match. Memory stays
+// flat however large the picture; other pictures are decoded whole, as decodePicture does.
+Result<SourcePicture> decodePictureFor(const std::string& path, PrepareOptions& options);
 // The JPEG decoder on bytes in memory.
 Result<SourcePicture> decodeJpeg(const uint8_t* data, std::size_t size,
                                  const PrepareOptions* options = nullptr);
+// The WebP, TIFF and HEIF decoders on bytes in memory.
+Result<SourcePicture> decodeWebp(const uint8_t* data, std::size_t size);
+Result<SourcePicture> decodeTiff(const uint8_t* data, std::size_t size);
+Result<SourcePicture> decodeHeif(const uint8_t* data, std::size_t size);
+
+// Whether the options take the picture's cells as stitches.
+bool cellsAreStitches(const SourcePicture& source, const PrepareOptions& options);
 
 // The pattern size the options give for the source: stitches of one motif and its rows.
 struct PatternSize {
@@ -126,7 +160,7 @@ Status checkKnittable(const PatternSummary& summary);
 std::string summaryJson(const PatternSummary& summary);
 
 // Writes the pattern as an 8-bit indexed PNG or BMP, by the extension of path (.png or .bmp, any case),
-// through a temporary file renamed into place.
+// through a temporary file renamed into place. A PNG carries the pattern's gauge, when it has one.
 Status writePattern(const std::string& path, const IndexedPicture& pattern);
 
 // An 8-bit BMP of the pattern (bottom row first, a 256-entry colour table) in memory.

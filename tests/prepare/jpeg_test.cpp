@@ -218,13 +218,23 @@ TEST(PrepareJpeg, RefusesDamagedFiles) {
     EXPECT_TRUE(s.error().code == ErrorCode::badInput || s.error().code == ErrorCode::tooLarge) << b.size();
     EXPECT_FALSE(s.error().reason.empty());
   }
-  // A file cut off in its image data still gives its picture, as every viewer shows it.
+  // A file cut off in its image data, or with bytes changed in it, still gives its picture, as every viewer
+  // shows it, but says what is wrong with it.
+  EXPECT_TRUE(decodeJpeg(good.data(), good.size())->warning.empty());
   std::size_t scan = 0;
   while (scan + 1 < good.size() && !(good[scan] == 0xFF && good[scan + 1] == 0xDA)) ++scan;
   const Bytes cut(good.begin(), good.begin() + (scan + good.size()) / 2);
   const auto s = decodeJpeg(cut.data(), cut.size());
   ASSERT_TRUE(s.ok());
   EXPECT_EQ(64u, s->width);
+  EXPECT_EQ("the JPEG file is cut short", s->warning);
+  Bytes changed = good;
+  // Bytes of the entropy-coded data changed, none to or next to a marker's 0xFF.
+  for (std::size_t i = scan + 20; i < changed.size() - 2; i += 7)
+    if (changed[i] != 0xFF && changed[i - 1] != 0xFF && (changed[i] ^ 0x5A) != 0xFF) changed[i] ^= 0x5A;
+  const auto c = decodeJpeg(changed.data(), changed.size());
+  ASSERT_TRUE(c.ok()) << c.error().reason;
+  EXPECT_EQ(0u, c->warning.find("the JPEG file is damaged: ")) << c->warning;
 
   // A header that claims a picture far beyond the cap is refused before anything is allocated.
   Bytes huge = good;
@@ -239,10 +249,10 @@ TEST(PrepareJpeg, RefusesDamagedFiles) {
   EXPECT_EQ(ErrorCode::tooLarge, h.error().code);
 }
 
-TEST(PrepareJpeg, ReadsFilesByTheirExtension) {
+TEST(PrepareJpeg, ReadsFilesByTheirContent) {
   test::ScratchDir dir;
   const Bytes jpeg = makeJpeg(halves(64, 48), 64, 48, Kind::baseline);
-  for (const char* name : {"photo.jpg", "photo.JPEG"}) {
+  for (const char* name : {"photo.jpg", "photo.JPEG", "photo.png", "photo"}) {
     ASSERT_TRUE(writeWholeFile(dir.file(name), jpeg.data(), jpeg.size()));
     const auto s = decodePicture(dir.file(name));
     ASSERT_TRUE(s.ok()) << name;

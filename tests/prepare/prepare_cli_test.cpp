@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // purlgate-cli prepare as a knitter runs it: the pattern written, the summary line and the exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <turbojpeg.h>
 
 #include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
+#include "prepare/picture_kind.h"
 #include "prepare/png_writer.h"
 #include "test_support.h"
 
@@ -98,7 +103,7 @@ TEST(PrepareCli, UsageErrorsAndBadInputs) {
       {photo + " " + out + " --width 200 --repeat 2x1", 1, "400 stitches wide"},
       {photo + " " + out + " --colours 3 --invert", 1, "only a pattern of two colours can be inverted"},
       {photo + " " + photo, 1, "this is the picture itself"},
-      {junk + " " + out, 1, "junk.png: the PNG file is damaged"},
+      {junk + " " + out, 1, "junk.png: not a PNG file"},
       {dir.file("folder.png") + " " + out, 1, "folder.png: Is a directory"},
       {stripes + " " + out, 1, "every row of the pattern has one colour; the console knits 2 to 4"},
   };
@@ -108,6 +113,93 @@ TEST(PrepareCli, UsageErrorsAndBadInputs) {
     EXPECT_NE(std::string::npos, r.out.find(c.message)) << c.args << "\n" << r.out;
   }
   EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+}  // namespace
+}  // namespace purlgate
+
+namespace purlgate {
+namespace {
+
+// A JPEG of a smooth photo-like ramp, whole or cut short.
+test::Bytes photoJpeg(bool cut) {
+  std::unique_ptr<void, int (*)(void*)> tj(tjInitCompress(), tjDestroy);
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x)
+      rgb.insert(rgb.end(),
+                 {static_cast<uint8_t>(x), static_cast<uint8_t>(y * 2), static_cast<uint8_t>(x + y)});
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(0, tjCompress2(tj.get(), rgb.data(), 160, 0, 120, TJPF_RGB, &out, &size, TJSAMP_420, 90, 0));
+  test::Bytes jpeg(out, out + (cut ? size / 2 : size));
+  tjFree(out);
+  return jpeg;
+}
+
+TEST(PrepareCli, PhotosDamageAndOutputsSayWhatHappened) {
+  test::ScratchDir dir;
+  const std::string jpeg = dir.file("photo.jpg"), cut = dir.file("cut.jpg"), out = dir.file("out.png");
+  const test::Bytes whole = photoJpeg(false), half = photoJpeg(true);
+  ASSERT_TRUE(writeWholeFile(jpeg, whole.data(), whole.size()));
+  ASSERT_TRUE(writeWholeFile(cut, half.data(), half.size()));
+  // A JPEG under a pattern's name is still a photo.
+  ASSERT_TRUE(writeWholeFile(dir.file("photo.pat"), whole.data(), whole.size()));
+  ASSERT_EQ(0, mkfifo(dir.file("fifo.png").c_str(), 0600));
+  std::filesystem::create_symlink("/dev/full", dir.file("full.png"));
+  const std::string cliPath = PURLGATE_CLI;
+  struct Case {
+    std::string command;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"info " + jpeg, 1,
+       "photo.jpg: a JPEG picture is not a pattern; make a pattern of it with purlgate-cli prepare"},
+      {"picture " + dir.file("photo.pat") + " " + dir.file("p.bmp"), 1, "a JPEG picture is not a pattern"},
+      {"sti " + jpeg + " " + dir.file("p.sti"), 1, "a JPEG picture is not a pattern"},
+      {"prepare " + cut + " " + out, 1,
+       "cut.jpg: the JPEG file is cut short; give --accept-damaged to prepare what could be read"},
+      {"prepare " + jpeg + " " + dir.file("fifo.png"), 1,
+       "fifo.png: cannot write the pattern: not a regular file"},
+      {"prepare " + jpeg + " " + dir.file("full.png"), 1,
+       "full.png: cannot write the pattern: not a regular file"},
+      {"prepare " + jpeg + " " + out + " --width 10 --repeat 1000x1000", 1,
+       "a repeat of 1000 tiles across is too many: the console knits at most 383 stitches"},
+      {"prepare " + jpeg + " " + out + " --width 10 --repeat 2x70000", 2, "--repeat"},
+      {"prepare " + jpeg + " " + out + " --cm 0", 2, "--cm"},
+      {"prepare " + jpeg + " " + out + " --picture --cells-are-stitches", 2, "excludes"},
+      // The defaults a photo gets: 4 colours, 40 cm at 30 stitches to 10 cm, never more than its pixels.
+      {"prepare " + jpeg + " " + out, 0, "{\"stitches\":120,\"rows\":120,"},
+      {"prepare " + jpeg + " " + out + " --cm 100", 0, "{\"stitches\":160,\"rows\":160,"},
+      {"prepare " + jpeg + " " + out + " --cm 20 --gauge 20/40", 0, "{\"stitches\":40,\"rows\":60,"},
+      {"prepare " + jpeg + " " + out + " --cm 20 --cells-are-stitches", 0, "{\"stitches\":160,\"rows\":120,"},
+      {"prepare " + cut + " " + out + " --accept-damaged --width 40 --colors 3", 0,
+       "{\"stitches\":40,\"rows\":40,"},
+  };
+  for (const Case& c : cases) {
+    const auto r = test::runCommand(cliPath + " " + c.command + " 2>&1");
+    EXPECT_EQ(c.status, r.status) << c.command << "\n" << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(c.message)) << c.command << "\n" << r.out;
+  }
+  // 4 colours by default; --colors is --colours.
+  const auto four = test::runCommand(cliPath + " prepare " + jpeg + " " + out);
+  EXPECT_EQ(4u, nlohmann::json::parse(four.out)["colours"].size()) << four.out;
+  const auto three = test::runCommand(cliPath + " prepare " + jpeg + " " + out + " --colors 3");
+  EXPECT_EQ(3u, nlohmann::json::parse(three.out)["colours"].size()) << three.out;
+  // The pattern carries its gauge.
+  const auto gauged = test::runCommand(cliPath + " prepare " + jpeg + " " + out + " --gauge 28.5/36");
+  ASSERT_EQ(0, gauged.status) << gauged.out;
+  const auto gauge = readPatternGaugeFile(out);
+  ASSERT_TRUE(gauge.has_value());
+  EXPECT_EQ(28.5, gauge->stitches);
+  EXPECT_EQ(36, gauge->rows);
+
+  // --help states every default.
+  const auto help = test::runCommand(cliPath + " prepare --help");
+  for (const char* shown : {"8]=4\n", "1000]=40\n", "=30/40", "=none", "383]=0\n", "=1x1"})
+    EXPECT_NE(std::string::npos, help.out.find(shown)) << shown << "\n" << help.out;
+  EXPECT_NE(std::string::npos, help.out.find("--colors")) << help.out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "patterns/loader.h"
 #include "patterns/sti_image.h"
 #include "prepare/colour_space.h"
+#include "prepare/picture_kind.h"
 #include "test_support.h"
 
 namespace purlgate {
@@ -64,20 +65,27 @@ TEST(PrepareSize, RowsFollowWidthProportionsAndGauge) {
     int rotate;
     uint32_t cropW, cropH;
     uint32_t wantStitches, wantRows;
+    double cm = 40;
   };
   const Case cases[] = {
-      {900, 900, false, 90, {30, 40}, 0, 0, 0, 90, 120},    // a square picture at the default gauge
-      {300, 200, false, 0, {30, 40}, 0, 0, 0, 300, 267},    // no width: the picture's own
-      {4000, 3000, false, 0, {30, 40}, 0, 0, 0, 383, 383},  // no width: at most 383
-      {100, 100, false, 50, {28, 36}, 0, 0, 0, 50, 64},     // 50 x 36 / 28 = 64.3
-      {100, 80, true, 50, {30, 40}, 0, 0, 0, 50, 40},       // a pattern's cells are stitches already
-      {300, 200, false, 0, {30, 40}, 90, 0, 0, 200, 400},   // turned: the sides trade places
-      {300, 200, false, 0, {30, 40}, 0, 100, 50, 100, 67},  // the crop's proportions count
-      {1000, 1, false, 10, {30, 40}, 0, 0, 0, 10, 1},       // never fewer than one row
+      {900, 900, false, 90, {30, 40}, 0, 0, 0, 90, 120},         // a square picture at the default gauge
+      {300, 200, false, 0, {30, 40}, 0, 0, 0, 120, 107},         // no width: a photo is 40 cm wide
+      {300, 200, false, 0, {20, 40}, 0, 0, 0, 80, 107},          // ... at its gauge
+      {300, 200, false, 0, {30, 40}, 0, 0, 0, 300, 267, 100},    // ... or as wide as asked
+      {4000, 3000, false, 0, {30, 40}, 0, 0, 0, 383, 383, 200},  // never more than 383 stitches
+      {80, 60, false, 0, {30, 40}, 0, 0, 0, 80, 80},             // nor than the picture's pixels
+      {300, 200, true, 0, {30, 40}, 0, 0, 0, 300, 200},          // a chart keeps its own width
+      {4000, 3000, true, 0, {30, 40}, 0, 0, 0, 383, 287},        // at most 383
+      {100, 100, false, 50, {28, 36}, 0, 0, 0, 50, 64},          // 50 x 36 / 28 = 64.3
+      {100, 80, true, 50, {30, 40}, 0, 0, 0, 50, 40},            // a pattern's cells are stitches already
+      {300, 200, false, 0, {30, 40}, 90, 0, 0, 120, 240},        // turned: the sides trade places
+      {300, 200, false, 0, {30, 40}, 0, 100, 50, 100, 67},       // the crop's proportions and pixels count
+      {1000, 1, false, 10, {30, 40}, 0, 0, 0, 10, 1},            // never fewer than one row
   };
   for (const Case& c : cases) {
     PrepareOptions o;
     o.width = c.width;
+    o.widthCm = c.cm;
     o.gauge = c.gauge;
     o.rotate = c.rotate;
     o.cropW = c.cropW;
@@ -457,6 +465,30 @@ TEST(PrepareOutput, ReadsBackThroughTheLoader) {
       }
   }
   EXPECT_EQ(ErrorCode::unsupported, writePattern(dir.file("out.gif"), r->pattern).error().code);
+
+  // The PNG carries the gauge the pattern was prepared for, and reads as the same stitch image as one
+  // without it.
+  EXPECT_TRUE(r->pattern.gauge.has_value());
+  const auto gauge = readPatternGaugeFile(dir.file("out.png"));
+  ASSERT_TRUE(gauge.has_value());
+  EXPECT_EQ(o.gauge.stitches, gauge->stitches);
+  EXPECT_EQ(o.gauge.rows, gauge->rows);
+  IndexedPicture plain = r->pattern;
+  plain.gauge.reset();
+  ASSERT_TRUE(writePattern(dir.file("plain.png"), plain).ok());
+  EXPECT_FALSE(readPatternGaugeFile(dir.file("plain.png")).has_value());
+  test::Bytes withGauge, without;
+  ASSERT_TRUE(readWholeFile(dir.file("out.png"), withGauge));
+  ASSERT_TRUE(readWholeFile(dir.file("plain.png"), without));
+  EXPECT_GT(withGauge.size(), without.size());
+  auto load = [&](const std::string& name) {
+    uint8_t* raw = nullptr;
+    uint32_t size = 0;
+    EXPECT_EQ(LoadOutcome::loaded, loadPatternFile(dir.file(name).c_str(), &raw, &size, false).outcome);
+    StiPtr image(raw);
+    return test::Bytes(image.get(), image.get() + size);
+  };
+  EXPECT_EQ(load("plain.png"), load("out.png"));
 }
 
 TEST(PrepareInput, TrueColourBitmapsKeepEveryColour) {
