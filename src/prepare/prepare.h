@@ -41,9 +41,17 @@ struct SourcePicture {
   // True for knitting patterns, whose pixels are stitches already: their rows follow their own proportions,
   // not the gauge.
   bool stitches = false;
+  // The distinct colours of the picture (0 while not counted).
+  uint32_t colourCount = 0;
+  // What the decoder noticed in a picture it could still read (a JPEG cut short or damaged); "" when none.
+  std::string warning;
 };
 
 enum class Dither { none, ordered, diffusion };
+
+// Whether a picture's cells are stitches (rows as they are) or a picture's pixels (rows from the gauge):
+// guessed from its content, or chosen.
+enum class CellMode { guess, stitches, picture };
 
 // Stitches and rows per 10 cm.
 struct Gauge {
@@ -58,6 +66,8 @@ struct PrepareOptions {
   bool mirror = false;  // left-right
   bool flip = false;    // top-bottom
   uint32_t width = 0;   // stitches of one motif, 1 to 383; 0: the picture's own, at most 383
+  double widthCm = 40;  // the knitted width wanted when no width in stitches is given
+  CellMode cells = CellMode::guess;
   Gauge gauge;
   int colours = 2;  // 2 to 8; more than 4 keeps at most 4 in each row
   Dither dither = Dither::none;
