@@ -64,6 +64,8 @@ class PicturePanel : public QWidget {
     words_->setWordWrap(true);
     words_->setAlignment(Qt::AlignCenter);
     button_ = new QPushButton(QCoreApplication::translate("PrepareDialog", "Prepare for knitting…"), this);
+    // Enter stays with the window's own default button.
+    button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, this, [this] { prepare(nullptr); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

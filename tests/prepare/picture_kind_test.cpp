@@ -24,7 +24,7 @@ TEST(PictureKind, TheFormatComesFromTheFirstBytes) {
       {"GIF89a", PictureFormat::gif},
       {"GIF87a", PictureFormat::gif},
       {"BM6", PictureFormat::bmp},
-      {"RIFF\x10\0\0\0WEBPVP8 ", PictureFormat::webp},
+      {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), PictureFormat::webp},
       {std::string("II*\0", 4), PictureFormat::tiff},
       {std::string("MM\0*", 4), PictureFormat::tiff},
       {std::string("\0\0\0\x18"
@@ -38,7 +38,7 @@ TEST(PictureKind, TheFormatComesFromTheFirstBytes) {
       {"P6\n2 2\n255\n", PictureFormat::netpbm},
       {"P1 ", PictureFormat::netpbm},
       // Near misses are not pictures.
-      {"RIFF\x10\0\0\0WAVE", PictureFormat::unknown},
+      {std::string("RIFF\x10\0\0\0WAVE", 12), PictureFormat::unknown},
       {std::string("\x89PNG\r\n", 6), PictureFormat::unknown},
       {"P7\n", PictureFormat::unknown},
       {"Pattern", PictureFormat::unknown},
