@@ -1171,6 +1171,50 @@ Fortfahren?</translation>
         <source>JPEG photos (*.JPG)</source>
         <translation>JPEG-Fotos (*.JPG)</translation>
     </message>
+    <message>
+        <source>A photo of %1 × %2 pixels</source>
+        <translation>Ein Foto von %1 × %2 Pixeln</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels and 1 colour</source>
+        <translation>Ein Foto von %1 × %2 Pixeln und 1 Farbe</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels and %3 colours</source>
+        <translation>Ein Foto von %1 × %2 Pixeln und %3 Farben</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches</source>
+        <translation>Eine Strickschrift von %1 × %2 Maschen</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches and 1 colour</source>
+        <translation>Eine Strickschrift von %1 × %2 Maschen und 1 Farbe</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches and %3 colours</source>
+        <translation>Eine Strickschrift von %1 × %2 Maschen und %3 Farben</translation>
+    </message>
+    <message>
+        <source>Cells are stitches</source>
+        <translation>Kästchen sind Maschen</translation>
+    </message>
+    <message>
+        <source>Each cell of the picture is one stitch and its rows stay as drawn; off, the picture is a photo whose rows follow the gauge</source>
+        <translation>Jedes Kästchen des Bildes ist eine Masche und die Reihen bleiben wie gezeichnet; aus, ist das Bild ein Foto, dessen Reihen der Maschenprobe folgen</translation>
+    </message>
+    <message>
+        <source>Prepare for knitting…</source>
+        <translation>Zum Stricken vorbereiten…</translation>
+    </message>
+    <message>
+        <source>%1 is not a pattern yet. Prepare it for knitting?</source>
+        <translation>%1 ist noch kein Muster. Zum Stricken vorbereiten?</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>Print</name>
@@ -1502,6 +1546,14 @@ Fortfahren?</translation>
     <message>
         <source>Graphics Interchange Format (*.GIF)</source>
         <translation>Graphics Interchange Format (*.GIF)</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Alle Dateien</translation>
     </message>
 </context>
 </TS>

@@ -1171,6 +1171,50 @@ Doorgaan?</translation>
         <source>JPEG photos (*.JPG)</source>
         <translation>JPEG-foto&apos;s (*.JPG)</translation>
     </message>
+    <message>
+        <source>A photo of %1 × %2 pixels</source>
+        <translation>Een foto van %1 × %2 pixels</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels and 1 colour</source>
+        <translation>Een foto van %1 × %2 pixels en 1 kleur</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels and %3 colours</source>
+        <translation>Een foto van %1 × %2 pixels en %3 kleuren</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches</source>
+        <translation>Een breigrafiek van %1 × %2 steken</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches and 1 colour</source>
+        <translation>Een breigrafiek van %1 × %2 steken en 1 kleur</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches and %3 colours</source>
+        <translation>Een breigrafiek van %1 × %2 steken en %3 kleuren</translation>
+    </message>
+    <message>
+        <source>Cells are stitches</source>
+        <translation>Vakjes zijn steken</translation>
+    </message>
+    <message>
+        <source>Each cell of the picture is one stitch and its rows stay as drawn; off, the picture is a photo whose rows follow the gauge</source>
+        <translation>Elk vakje van de afbeelding is één steek en de toeren blijven zoals getekend; uit, is de afbeelding een foto waarvan de toeren de stekenproef volgen</translation>
+    </message>
+    <message>
+        <source>Prepare for knitting…</source>
+        <translation>Voorbereiden om te breien…</translation>
+    </message>
+    <message>
+        <source>%1 is not a pattern yet. Prepare it for knitting?</source>
+        <translation>%1 is nog geen patroon. Voorbereiden om te breien?</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Kan de afbeelding %1 niet lezen: %2</translation>
+    </message>
 </context>
 <context>
     <name>Print</name>
@@ -1502,6 +1546,14 @@ Doorgaan?</translation>
     <message>
         <source>Graphics Interchange Format (*.GIF)</source>
         <translation>Graphics Interchange Format (*.GIF)</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Afbeeldingen</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Alle bestanden</translation>
     </message>
 </context>
 </TS>

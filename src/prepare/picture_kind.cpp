@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,35 @@ const char* pictureFormatName(PictureFormat format) {
 bool isPhotoFormat(PictureFormat format) {
   return format == PictureFormat::jpeg || format == PictureFormat::webp || format == PictureFormat::tiff ||
          format == PictureFormat::heif;
+}
+
+bool needsPreparing(PictureFormat format, int mostColoursInARow, uint32_t stitches) {
+  if (isPhotoFormat(format)) return true;
+  switch (format) {
+    case PictureFormat::png:
+    case PictureFormat::gif:
+    case PictureFormat::bmp:
+    case PictureFormat::netpbm:
+      return mostColoursInARow > kMaxColoursPerRow || stitches > kMaxPatternStitches;
+    default:
+      return false;
+  }
+}
+
+int mostColoursInARow(const SourcePicture& picture, int enough) {
+  int most = 0;
+  std::vector<uint32_t> seen;
+  seen.reserve(static_cast<std::size_t>(std::max(enough, 1)));
+  for (uint32_t y = 0; y < picture.height && most < enough; ++y) {
+    const uint8_t* p = picture.rgb.data() + std::size_t{y} * picture.width * 3;
+    seen.clear();
+    for (uint32_t x = 0; x < picture.width && static_cast<int>(seen.size()) < enough; ++x, p += 3) {
+      const uint32_t colour = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      if (std::find(seen.begin(), seen.end(), colour) == seen.end()) seen.push_back(colour);
+    }
+    most = std::max(most, static_cast<int>(seen.size()));
+  }
+  return most;
 }
 
 std::optional<Gauge> readPatternGauge(std::span<const uint8_t> png) {

@@ -26,6 +26,13 @@ const char* pictureFormatName(PictureFormat format);
 // them as they are, they go through prepare.
 bool isPhotoFormat(PictureFormat format);
 
+// Whether a picture opened as a pattern goes to prepare instead of being knitted as it is: a photo format
+// always; a PNG, GIF, BMP or Netpbm picture when a row holds more than 4 colours or it is wider than the
+// console's 383 stitches. Other formats are knitting patterns and are taken as they are read.
+bool needsPreparing(PictureFormat format, int mostColoursInARow, uint32_t stitches);
+// The most distinct colours in one row of a picture; a row stops being counted at `enough` colours.
+int mostColoursInARow(const SourcePicture& picture, int enough = kMaxColoursPerRow + 1);
+
 // A prepared pattern's gauge travels in its PNG as a tEXt chunk with this keyword and the value
 // "<stitches>/<rows>" (per 10 cm, e.g. "30/40" or "28.5/41"). Readers of patterns ignore the chunk.
 inline constexpr const char* kGaugeChunkKeyword = "Purlgate gauge";

@@ -15,6 +15,7 @@
 #include "formdeck/expression.h"
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
+#include "ui/prepare_dialog.h"
 #include "ui/program.h"
 
 namespace purlgate {
@@ -211,6 +212,8 @@ int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app)
   int result = 1;
   const std::string technique = bagGetString(app, items::kTechnique);
   lastEnding = Ending{};
+  // A picture shown in place of a pattern is prepared first, never sent as the reader numbers it.
+  if (offerPreparingInstead(window, app)) return -1;
   if (refuseTypedTechnique(window, app)) return 1;
   if (bagGetNumeric(app, items::kDebug) != 0) {
     const long long number = techniqueNumber(technique);

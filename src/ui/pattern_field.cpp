@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern field of the main dialog: loading the chosen pattern, its picture file and its numbers;
 // choosing a pattern with the browse buttons or by dropping files; the file field of the configuration.
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -22,6 +23,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
+#include "prepare/picture_kind.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
 #include "ui/string_ids.h"
@@ -64,6 +66,9 @@ constexpr FilterEntry kFilterTable[] = {
     {3122, "*.MTF"},
     {3126, "*.PNG"},
     {3127, "*.GIF"},
+    // Photos and drawings go to prepare; any other file is tried by its content.
+    {3128, "*.JPG;*.JPEG;*.PNG;*.GIF;*.BMP;*.WEBP;*.TIF;*.TIFF;*.HEIC;*.HEIF;*.PBM;*.PGM;*.PPM"},
+    {3129, "*"},
 };
 
 // One number for every file dialog of the process: the filter entry last used (0: none yet).
@@ -283,6 +288,7 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message != kDlgChangedShown) return dlgCtlDefProc(handle, message, p1, p2);
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (!app || bagGetType(app, items::kCurrentPattern) == 0) {
+    closePictureToPrepare(handle);
     selectWholeText(handle);
     return r;
   }
@@ -298,13 +304,44 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     const std::string good = field ? field->property("purlgateLastGood").toString().toStdString() : "";
     if (good.empty() || good == path) {
       if (field) field->setProperty("purlgateLastGood", QVariant());
+      closePictureToPrepare(handle);
       clearPicture();
       selectWholeText(handle);
       return;
     }
     dlgSetItem(handle, dlgGetIndexFromHandle(handle), good.c_str(), 0);
   };
+  const auto loaded = [&] {
+    if (QWidget* field = dlgCtlWindow(handle))
+      field->setProperty("purlgateLastGood", QString::fromStdString(path));
+    bagSetItem(app, items::kFailedPattern, nullptr, 0);
+    rememberRecent(app, path);
+  };
+  // A picture the console cannot knit as it is is shown as the picture it is, on its way to prepare; the
+  // reader's numbering of it is never shown as the pattern. Its kind is told by its content.
+  std::string problem;
+  const auto showPicture = [&] {
+    if (!openPictureToPrepare(handle, path, problem)) return false;
+    loaded();
+    selectWholeText(handle);
+    return true;
+  };
+  const Result<PictureFormat> sniffed = sniffPictureFile(path);
+  const PictureFormat format = sniffed ? *sniffed : PictureFormat::unknown;
+  if (isPhotoFormat(format)) {
+    if (!showPicture()) {
+      const std::string text =
+          QCoreApplication::translate("PrepareDialog", "Cannot read the picture %1: %2")
+              .arg(QString::fromStdString(printableName(path)), QString::fromStdString(localMessage(problem)))
+              .toStdString();
+      dlgDoMessageEx(window, 0, strings::kPatternLoad, text.c_str());
+      failed();
+    }
+    return r;
+  }
   if (path.find('.') == std::string::npos) {
+    // Without an extension only a picture's content can say what it is.
+    if (format != PictureFormat::unknown && showPicture()) return r;
     dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoExtension,
                       printableName(path).c_str());
     failed();
@@ -314,16 +351,18 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   uint32_t size = 0;
   loadPatternFile(path.c_str(), &raw, &size, true);
   StiPtr image(raw);
-  if (!image) {
+  // A picture the reader of its name cannot read may still be one by its content (a PNG named .jpg).
+  if (!image && (format == PictureFormat::unknown || !showPicture())) {
     dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion,
                       printableName(path).c_str());
     failed();
     return r;
   }
-  if (QWidget* field = dlgCtlWindow(handle))
-    field->setProperty("purlgateLastGood", QString::fromStdString(path));
-  bagSetItem(app, items::kFailedPattern, nullptr, 0);
-  rememberRecent(app, path);
+  if (!image) return r;
+  if (needsPreparing(format, mostColoursInARow(image.get()), stiStitches(image.get())) && showPicture())
+    return r;
+  closePictureToPrepare(handle);
+  loaded();
   uint8_t* sti = image.get();
   if (sti[kStiFlags] & kStiLace)
     bagSetNumeric(app, items::kLace, 1);

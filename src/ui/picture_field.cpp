@@ -20,12 +20,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/file_io.h"
+#include "prepare/picture_kind.h"
 #include "prepare/prepare.h"
 #include "ui/program.h"
 
@@ -328,7 +330,14 @@ class PictureView : public QWidget {
   }
 
   void setGauge(double stitches, double rows) {
-    if (stitches > 0 && rows > 0) gauge_ = {stitches, rows};
+    if (stitches > 0 && rows > 0) chosenGauge_ = {stitches, rows};
+    if (!patternGauge_) gauge_ = chosenGauge_;
+  }
+
+  // The gauge a prepared pattern carries in its file, which it is knitted at; none for other patterns.
+  void setPatternGauge(const std::optional<Gauge>& gauge) {
+    patternGauge_ = gauge ? std::optional(std::pair(gauge->stitches, gauge->rows)) : std::nullopt;
+    gauge_ = patternGauge_ ? *patternGauge_ : chosenGauge_;
   }
 
   // One step in or out: one pixel a stitch at a time below the picture's cell, whole cells above it.
@@ -707,6 +716,8 @@ class PictureView : public QWidget {
   int outlineCell_ = 0;  // the cell the outline was made for
   int stitches_ = 0, rows_ = 0;
   std::pair<double, double> gauge_{Gauge{}.stitches, Gauge{}.rows};
+  std::pair<double, double> chosenGauge_ = gauge_;  // the bag's gauge, or the usual one
+  std::optional<std::pair<double, double>> patternGauge_;
   QPoint offset_, dragFrom_;
   bool fit_ = true, centreNext_ = true, dragging_ = false;
   timespec ctime_{}, mtime_{};
@@ -787,12 +798,21 @@ int PictureFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message == kDlgChangedShown) {
     const char* text = reinterpret_cast<const char*>(p2);
     if (PictureView* v = viewOf(frame)) {
+      std::optional<Gauge> patternGauge;
       if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) {
         v->setGrid(bagGetNumeric(app, items::kNStitches), bagGetNumeric(app, items::kNRows));
         // The gauge of the prepare step, when one was set; else the usual 30 x 40 per 10 cm.
         v->setGauge(bagGetNumeric(app, items::kGaugeStitches), bagGetNumeric(app, items::kGaugeRows));
+        // A prepared pattern says in its file the gauge it was prepared for.
+        if (bagGetType(app, items::kCurrentPattern) != 0)
+          patternGauge = readPatternGaugeFile(bagGetString(app, items::kCurrentPattern));
+        v->setPatternGauge(patternGauge);
       }
+      const int loads = v->info.loads;
       v->load(text ? text : "");
+      // A new pattern is drawn in knitted proportion when it carries its gauge, with square stitches
+      // otherwise; Ctrl+K changes that until the next one.
+      if (v->info.loads != loads) v->setKnittedLook(patternGauge.has_value());
     }
     return 0;
   }

@@ -22,6 +22,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QThread>
 #include <QThreadPool>
@@ -40,6 +42,7 @@
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "prepare/colour_space.h"
+#include "prepare/picture_kind.h"
 #include "ui/program.h"
 
 namespace purlgate {
@@ -47,6 +50,7 @@ namespace purlgate {
 namespace {
 
 PrepareDialogHook prepareHook;
+QSize roomOverride;
 
 // Colours closer than this (in OKLab) are taken as the same colour by an edit.
 constexpr float kSameColour = 0.04f;
@@ -65,15 +69,77 @@ QString centimetres(double cm) {
   return QLocale().toString(tenths, 'f', 1);  // a decimal comma where the knitter writes one
 }
 
-// The held pixels turned upright as the file's orientation asks, reduced to fit kOriginalSide.
-QImage uprightPreview(const SourcePicture& s) {
+QIcon swatchIcon(const Rgb& c) {
+  QPixmap p(16, 16);
+  p.fill(QColor(c[0], c[1], c[2]));
+  QPainter painter(&p);
+  painter.setPen(Qt::gray);
+  painter.drawRect(0, 0, 15, 15);
+  return QIcon(p);
+}
+
+// The swatches: laid out in lines as wide as the room, wrapping to a new line where a swatch would not fit,
+// so that eight colours never widen the dialog.
+class FlowLayout : public QLayout {
+ public:
+  explicit FlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+  ~FlowLayout() override {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+  }
+  void addItem(QLayoutItem* item) override { items_.push_back(item); }
+  int count() const override { return static_cast<int>(items_.size()); }
+  QLayoutItem* itemAt(int index) const override {
+    return index >= 0 && index < count() ? items_[static_cast<std::size_t>(index)] : nullptr;
+  }
+  QLayoutItem* takeAt(int index) override {
+    if (index < 0 || index >= count()) return nullptr;
+    QLayoutItem* item = items_[static_cast<std::size_t>(index)];
+    items_.erase(items_.begin() + index);
+    return item;
+  }
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+  void setGeometry(const QRect& rect) override {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+  }
+  QSize sizeHint() const override { return minimumSize(); }
+  QSize minimumSize() const override {
+    QSize size;
+    for (const QLayoutItem* item : items_) size = size.expandedTo(item->minimumSize());
+    return size;
+  }
+
+ private:
+  int arrange(const QRect& rect, bool place) const {
+    const int gap = 6;
+    int x = rect.x(), y = rect.y(), line = 0;
+    for (QLayoutItem* item : items_) {
+      const QSize hint = item->sizeHint();
+      if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+        x = rect.x();
+        y += line + gap;
+        line = 0;
+      }
+      if (place) item->setGeometry(QRect(QPoint(x, y), hint));
+      x += hint.width() + gap;
+      line = std::max(line, hint.height());
+    }
+    return y + line - rect.y();
+  }
+  std::vector<QLayoutItem*> items_;
+};
+
+}  // namespace
+
+QImage uprightPreview(const SourcePicture& s, int side) {
   if (s.width == 0 || s.height == 0) return {};
   const QImage held(s.rgb.data(), static_cast<int>(s.width), static_cast<int>(s.height),
                     static_cast<qsizetype>(s.width) * 3, QImage::Format_RGB888);
-  QImage small =
-      std::max(s.width, s.height) > static_cast<uint32_t>(kOriginalSide)
-          ? held.scaled(kOriginalSide, kOriginalSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-          : held.copy();
+  QImage small = std::max(s.width, s.height) > static_cast<uint32_t>(side)
+                     ? held.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                     : held.copy();
   switch (s.orientation) {
     case 2:
       return small.mirrored(true, false);
@@ -94,22 +160,11 @@ QImage uprightPreview(const SourcePicture& s) {
   }
 }
 
-QIcon swatchIcon(const Rgb& c) {
-  QPixmap p(16, 16);
-  p.fill(QColor(c[0], c[1], c[2]));
-  QPainter painter(&p);
-  painter.setPen(Qt::gray);
-  painter.drawRect(0, 0, 15, 15);
-  return QIcon(p);
-}
-
-}  // namespace
-
 // The original, fitted into the view, with the crop outlined.
 class PictureView : public QWidget {
  public:
   explicit PictureView(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(240, 240);
+    setMinimumSize(180, 180);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
   void setText(const QString& text) {
@@ -162,7 +217,7 @@ class PictureView : public QWidget {
 class StitchView : public QWidget {
  public:
   explicit StitchView(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(240, 240);
+    setMinimumSize(180, 180);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   }
   void setPattern(const IndexedPicture* pattern, const Gauge& gauge, bool grid) {
@@ -304,14 +359,48 @@ std::string knitPatternPath(const std::string& picturePath) {
   return picturePath.substr(0, stemEnd) + "-knit.png";
 }
 
+QString pictureInWords(bool photo, uint32_t width, uint32_t height, uint32_t colours) {
+  // Grouped as the knitter's language groups thousands; English when the locale is the plain C one.
+  QLocale locale;
+  if (locale.language() == QLocale::C) locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  const QString w = locale.toString(width), h = locale.toString(height), n = locale.toString(colours);
+  const char* text = nullptr;
+  if (photo)
+    text = colours == 0   ? QT_TRANSLATE_NOOP("PrepareDialog", "A photo of %1 × %2 pixels")
+           : colours == 1 ? QT_TRANSLATE_NOOP("PrepareDialog", "A photo of %1 × %2 pixels and 1 colour")
+                          : QT_TRANSLATE_NOOP("PrepareDialog", "A photo of %1 × %2 pixels and %3 colours");
+  else
+    text = colours == 0   ? QT_TRANSLATE_NOOP("PrepareDialog", "A chart of %1 × %2 stitches")
+           : colours == 1 ? QT_TRANSLATE_NOOP("PrepareDialog", "A chart of %1 × %2 stitches and 1 colour")
+                          : QT_TRANSLATE_NOOP("PrepareDialog", "A chart of %1 × %2 stitches and %3 colours");
+  QString words = QCoreApplication::translate("PrepareDialog", text).arg(w, h);
+  return colours > 1 ? words.arg(n) : words;
+}
+
 // --- The dialog -------------------------------------------------------------------------------------
 
 PrepareDialog::PrepareDialog(const std::string& picturePath, QWidget* parent)
+    : PrepareDialog(picturePath, nullptr, parent) {}
+
+PrepareDialog::PrepareDialog(const std::string& picturePath, std::shared_ptr<const SourcePicture> decoded,
+                             QWidget* parent)
     : QDialog(parent), picturePath_(picturePath), pool_(std::make_unique<QThreadPool>()) {
   // One worker: a change that is overtaken while it waits gives up at once.
   pool_->setMaxThreadCount(1);
   setWindowTitle(QCoreApplication::translate("PrepareDialog", "Prepare for knitting"));
   buildControls();
+  if (decoded) {
+    // Taken over as it is; shown once the dialog's event loop runs, as a decoded picture is.
+    QImage original = uprightPreview(*decoded, kOriginalSide);
+    QMetaObject::invokeMethod(
+        this, [this, decoded, original] { decodeDone(decoded, original, QString()); }, Qt::QueuedConnection);
+  } else {
+    decode();
+  }
+  fitToScreen();
+}
+
+void PrepareDialog::decode() {
   // The picture is decoded off the user-interface thread too: a large photo takes a moment.
   const std::string path = picturePath_;
   pool_->start([this, path] {
@@ -321,7 +410,7 @@ PrepareDialog::PrepareDialog(const std::string& picturePath, QWidget* parent)
     QString problem;
     if (r) {
       source = std::make_shared<const SourcePicture>(std::move(r.value()));
-      original = uprightPreview(*source);
+      original = uprightPreview(*source, kOriginalSide);
     } else {
       problem = QCoreApplication::translate("PrepareDialog", "This picture cannot be read: %1")
                     .arg(QString::fromStdString(localMessage(r.error().reason)));
@@ -362,6 +451,20 @@ void PrepareDialog::buildControls() {
   };
 
   auto* form = new QFormLayout;
+  // What the picture seems to be, and the switch that says how its cells are knitted.
+  c_.guess = new QLabel(QCoreApplication::translate("PrepareDialog", "Reading the picture..."), this);
+  c_.guess->setWordWrap(true);
+  form->addRow(c_.guess);
+  c_.cellsAreStitches = check(QCoreApplication::translate("PrepareDialog", "Cells are stitches"));
+  c_.cellsAreStitches->setEnabled(false);
+  c_.cellsAreStitches->setToolTip(QCoreApplication::translate(
+      "PrepareDialog",
+      "Each cell of the picture is one stitch and its rows stay as drawn; off, the picture is a photo "
+      "whose rows follow the gauge"));
+  connect(c_.cellsAreStitches, &QCheckBox::toggled, this, [this] {
+    if (!widthChosen_) defaultWidth();
+  });
+  form->addRow(QString(), c_.cellsAreStitches);
   c_.cropX = spin(0, 0, 0);
   c_.cropY = spin(0, 0, 0);
   c_.cropW = spin(0, 0, 0);
@@ -385,6 +488,9 @@ void PrepareDialog::buildControls() {
   form->addRow(QString(), c_.flip);
   c_.width = spin(1, static_cast<int>(kMaxPatternStitches), 100);
   c_.width->setSuffix(QCoreApplication::translate("PrepareDialog", " stitches"));
+  connect(c_.width, &QSpinBox::valueChanged, this, [this] {
+    if (!settingWidth_) widthChosen_ = true;
+  });
   form->addRow(QCoreApplication::translate("PrepareDialog", "Width"), c_.width);
   auto gauge = [this](double value) {
     auto* g = new QDoubleSpinBox(this);
@@ -398,7 +504,7 @@ void PrepareDialog::buildControls() {
   c_.gaugeRows = gauge(Gauge{}.rows);
   form->addRow(QCoreApplication::translate("PrepareDialog", "Stitches × rows in 10 cm"),
                row(c_.gaugeStitches, QCoreApplication::translate("PrepareDialog", "×"), c_.gaugeRows));
-  c_.colours = spin(2, kMaxColours, 2);
+  c_.colours = spin(2, kMaxColours, std::clamp(PrepareOptions{}.colours, 2, kMaxColours));
   c_.colours->setEnabled(true);
   c_.colours->setToolTip(
       QCoreApplication::translate("PrepareDialog", "Up to 4 colours; with more, each row keeps at most 4"));
@@ -440,15 +546,18 @@ void PrepareDialog::buildControls() {
   views->addWidget(resultBox, 1);
 
   swatchBox_ = new QWidget(this);
-  swatches_ = new QHBoxLayout(swatchBox_);
-  swatches_->setContentsMargins(0, 0, 0, 0);
-  swatches_->addStretch(1);
+  swatches_ = new FlowLayout(swatchBox_);
   summary_ = new QLabel(this);
+  summary_->setWordWrap(true);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   problem_ = new QLabel(this);
   problem_->setWordWrap(true);
   problem_->setStyleSheet("color: #b00020");
   problem_->hide();
+  warning_ = new QLabel(this);
+  warning_->setWordWrap(true);
+  warning_->setStyleSheet("color: #8a5a00");
+  warning_->hide();
 
   auto* buttons = new QDialogButtonBox(this);
   c_.save =
@@ -465,13 +574,57 @@ void PrepareDialog::buildControls() {
   right->addLayout(views, 1);
   right->addWidget(swatchBox_);
   right->addWidget(summary_);
+  right->addWidget(warning_);
   right->addWidget(problem_);
-  auto* top = new QHBoxLayout;
+  // Everything but the buttons scrolls when the screen is too small for it: Save and Cancel stay in sight.
+  auto* content = new QWidget;
+  auto* top = new QHBoxLayout(content);
+  top->setContentsMargins(0, 0, 0, 0);
   top->addWidget(settings);
   top->addLayout(right, 1);
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
   auto* all = new QVBoxLayout(this);
-  all->addLayout(top, 1);
+  all->addWidget(scroll, 1);
   all->addWidget(buttons);
+}
+
+void PrepareDialog::fitToScreen() {
+  QSize room = roomOverride;
+  if (room.isEmpty()) {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    room = s->availableGeometry().size();
+  }
+  // The window's frame (title bar, borders) comes out of the room too, once it is known.
+  if (isVisible()) room -= frameGeometry().size() - geometry().size();
+  room = room.expandedTo(QSize(200, 150));
+  setMaximumSize(room);
+  if (width() > room.width() || height() > room.height()) resize(size().boundedTo(room));
+}
+
+void PrepareDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  fitToScreen();
+  // The frame is known only once the window system has placed the window.
+  QTimer::singleShot(0, this, [this] { fitToScreen(); });
+}
+
+void PrepareDialog::defaultWidth() {
+  if (!source_) return;
+  const PrepareOptions defaults;
+  const uint32_t own = std::min(source_->fullWidth, kMaxPatternStitches);
+  uint32_t width = own;
+  // A photo: the knitted width wanted at the gauge, never more than the picture's pixels.
+  if (!c_.cellsAreStitches->isChecked() && defaults.widthCm > 0) {
+    const double stitches = std::round(defaults.widthCm * c_.gaugeStitches->value() / 10);
+    width = std::min(own, static_cast<uint32_t>(std::max(1.0, stitches)));
+  }
+  settingWidth_ = true;
+  c_.width->setValue(static_cast<int>(std::max<uint32_t>(1, width)));
+  settingWidth_ = false;
 }
 
 void PrepareDialog::decodeDone(std::shared_ptr<const SourcePicture> source, QImage original,
@@ -481,6 +634,7 @@ void PrepareDialog::decodeDone(std::shared_ptr<const SourcePicture> source, QIma
   original_ = std::move(original);
   if (!source_) {
     problemText_ = problem;
+    c_.guess->clear();
     originalView_->setText(problem);
     problem_->setText(problem);
     problem_->show();
@@ -488,13 +642,25 @@ void PrepareDialog::decodeDone(std::shared_ptr<const SourcePicture> source, QIma
   }
   const int fw = static_cast<int>(std::min<uint32_t>(source_->fullWidth, 0x7FFFFFFF));
   const int fh = static_cast<int>(std::min<uint32_t>(source_->fullHeight, 0x7FFFFFFF));
-  const QSignalBlocker b1(c_.cropX), b2(c_.cropY), b3(c_.cropW), b4(c_.cropH), b5(c_.width);
+  const QSignalBlocker b1(c_.cropX), b2(c_.cropY), b3(c_.cropW), b4(c_.cropH), b5(c_.width),
+      b6(c_.cellsAreStitches);
   c_.cropX->setRange(0, std::max(0, fw - 1));
   c_.cropY->setRange(0, std::max(0, fh - 1));
   c_.cropW->setRange(0, fw);
   c_.cropH->setRange(0, fh);
-  c_.width->setValue(std::min(fw, static_cast<int>(kMaxPatternStitches)));
+  // The guess from the picture's content, which the knitter may overrule.
+  c_.guess->setText(
+      pictureInWords(!source_->stitches, source_->fullWidth, source_->fullHeight, source_->colourCount));
+  c_.cellsAreStitches->setChecked(source_->stitches);
+  c_.cellsAreStitches->setEnabled(true);
+  defaultWidth();
   for (QSpinBox* s : {c_.cropX, c_.cropY, c_.cropW, c_.cropH, c_.width}) s->setEnabled(true);
+  if (!source_->warning.empty()) {
+    QString warning = QString::fromStdString(localMessage(source_->warning));
+    if (!warning.isEmpty()) warning[0] = warning[0].toUpper();
+    warning_->setText(warning);
+    warning_->show();
+  }
   originalView_->setPicture(original_, QSize(fw, fh));
   changed();
 }
@@ -514,6 +680,7 @@ PrepareOptions PrepareDialog::options() const {
   o.mirror = c_.mirror->isChecked();
   o.flip = c_.flip->isChecked();
   o.width = static_cast<uint32_t>(c_.width->value());
+  o.cells = c_.cellsAreStitches->isChecked() ? CellMode::stitches : CellMode::picture;
   o.gauge = {c_.gaugeStitches->value(), c_.gaugeRows->value()};
   o.colours = c_.colours->value();
   o.dither = static_cast<Dither>(c_.dither->currentIndex());
@@ -635,7 +802,6 @@ void PrepareDialog::rebuildSwatches() {
       swatches_->addWidget(b);
     }
   }
-  swatches_->addStretch(1);
 }
 
 void PrepareDialog::recolour(int index, Rgb colour) {
@@ -673,6 +839,10 @@ QString PrepareDialog::summaryText() const {
 
 QString PrepareDialog::problemText() const {
   return problemText_;
+}
+
+QString PrepareDialog::warningText() const {
+  return warning_->isHidden() ? QString() : warning_->text();
 }
 
 bool PrepareDialog::save() {
@@ -714,9 +884,14 @@ PrepareDialogHook setPrepareDialogHook(PrepareDialogHook hook) {
   return previous;
 }
 
-std::string runPrepareDialog(QWidget* parent, const std::string& picturePath) {
-  PrepareDialog dialog(picturePath, parent);
-  dialog.resize(1000, 640);
+void setPrepareDialogRoom(QSize room) {
+  roomOverride = room;
+}
+
+std::string runPrepareDialog(QWidget* parent, const std::string& picturePath,
+                             std::shared_ptr<const SourcePicture> decoded) {
+  PrepareDialog dialog(picturePath, std::move(decoded), parent);
+  dialog.resize(QSize(1000, 640).boundedTo(dialog.maximumSize()));
   if (prepareHook) {
     QPointer<PrepareDialog> d(&dialog);
     QTimer::singleShot(0, &dialog, [d] {
@@ -783,7 +958,8 @@ int CB_Prepare(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
   // Photos and drawings as well as every pattern the loader reads; the current pattern is proposed.
   std::vector<DlgFileFilter> filters = patternFilterList();
-  if (!filters.empty()) filters.front().patterns = "*.JPG;*.JPEG;" + filters.front().patterns;
+  if (!filters.empty())
+    filters.front().patterns = "*.JPG;*.JPEG;*.WEBP;*.TIF;*.TIFF;*.HEIC;*.HEIF;" + filters.front().patterns;
   filters.insert(
       filters.begin() + (filters.empty() ? 0 : 1),
       DlgFileFilter{QCoreApplication::translate("PrepareDialog", "JPEG photos (*.JPG)").toStdString(),

@@ -21,8 +21,8 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
-class QHBoxLayout;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSpinBox;
 class QThreadPool;
@@ -56,13 +56,26 @@ std::string prepareQuestion(int method, int coloursInRow, int stitches);
 // Where the pattern prepared from a picture is saved: "<name>-knit.png" in the picture's folder.
 std::string knitPatternPath(const std::string& picturePath);
 
+// What a picture is, in words: "A photo of 451 × 300 pixels and 135,300 colours" for a photo, "A chart of
+// 40 × 30 stitches and 6 colours" for a picture whose cells are stitches; without the colours when they
+// were not counted (0). Numbers are written as the knitter's language writes them.
+QString pictureInWords(bool photo, uint32_t width, uint32_t height, uint32_t colours);
+
+// The held pixels of a decoded picture turned upright, reduced to fit a square of side pixels.
+QImage uprightPreview(const SourcePicture& source, int side);
+
 class PrepareDialog : public QDialog {
  public:
   explicit PrepareDialog(const std::string& picturePath, QWidget* parent = nullptr);
+  // With the picture decoded already (the main window read it to show it).
+  PrepareDialog(const std::string& picturePath, std::shared_ptr<const SourcePicture> decoded,
+                QWidget* parent = nullptr);
   ~PrepareDialog() override;
 
   // The controls, for the tests and the screenshot tool as much as for the layout.
   struct Controls {
+    QLabel* guess;                // what the picture seems to be
+    QCheckBox* cellsAreStitches;  // the guess, or the knitter's choice
     QSpinBox *cropX, *cropY, *cropW, *cropH;
     QComboBox* rotate;
     QCheckBox *mirror, *flip;
@@ -76,6 +89,7 @@ class PrepareDialog : public QDialog {
     QPushButton *save, *cancel;
   };
   const Controls& controls() const { return c_; }
+  const std::string& picturePath() const { return picturePath_; }
 
   // The options the controls stand for.
   PrepareOptions options() const;
@@ -96,8 +110,17 @@ class PrepareDialog : public QDialog {
   // Save: writes the pattern next to the picture and closes the dialog; false when nothing was written.
   bool save();
   const std::string& savedPath() const { return savedPath_; }
+  QString warningText() const;  // what the decoder noticed in a damaged picture ("" when nothing)
+
+  // Never larger than the screen's available room (less the window's frame): called as it shows.
+  void fitToScreen();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void decode();
+  void defaultWidth();
   void buildControls();
   void decodeDone(std::shared_ptr<const SourcePicture> source, QImage original, QString problem);
   void changed();
@@ -113,7 +136,8 @@ class PrepareDialog : public QDialog {
   class StitchView* resultView_ = nullptr;
   QLabel* summary_ = nullptr;
   QLabel* problem_ = nullptr;
-  QHBoxLayout* swatches_ = nullptr;
+  QLabel* warning_ = nullptr;
+  QLayout* swatches_ = nullptr;
   QWidget* swatchBox_ = nullptr;
 
   std::unique_ptr<QThreadPool> pool_;
@@ -130,11 +154,16 @@ class PrepareDialog : public QDialog {
   std::vector<Rgb> keys_;
   QString problemText_;
   std::string savedPath_;
+  bool widthChosen_ = false;  // the knitter set the width: a change of the cells keeps it
+  bool settingWidth_ = false;
 };
 
-// Runs the dialog modally over parent for the picture; answers the saved pattern's path, "" when none
-// was saved.
-std::string runPrepareDialog(QWidget* parent, const std::string& picturePath);
+// Runs the dialog modally over parent for the picture (decoded already, or null); answers the saved
+// pattern's path, "" when none was saved.
+std::string runPrepareDialog(QWidget* parent, const std::string& picturePath,
+                             std::shared_ptr<const SourcePicture> decoded = nullptr);
+// The room a prepare dialog may take, instead of its screen's available room (tests); empty: the screen's.
+void setPrepareDialogRoom(QSize room);
 // Called with each prepare dialog once it shows, instead of a person (tests, the screenshot tool); the
 // dialog is closed afterwards when the hook left it open. Answers the previous hook.
 using PrepareDialogHook = std::function<void(PrepareDialog&)>;
@@ -150,5 +179,25 @@ void offerPrepare(DlgCtl* patternField, const std::string& path, const uint8_t* 
 // The File menu's "Prepare for knitting...": chooses a picture (the current pattern proposed) and runs
 // the dialog on it; a saved pattern becomes the current pattern.
 int CB_Prepare(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+
+// --- Pictures opened as patterns ------------------------------------------------------------------
+// A picture the console cannot knit as it is (a photo format, or a picture of more than 4 colours in a row
+// or wider than 383 stitches) is never shown as a pattern: the window shows the picture, what it is and
+// the one action, until a prepared pattern takes its place.
+
+// The pattern field opened such a picture: decodes it, clears the pattern's picture and numbers, shows the
+// picture over the picture field with its words and "Prepare for knitting…", and asks once whether to
+// prepare it. False when the picture cannot be read: nothing changed, and problem says why.
+bool openPictureToPrepare(DlgCtl* patternField, const std::string& path, std::string& problem);
+// A pattern, or none, took the picture's place.
+void closePictureToPrepare(DlgCtl* patternField);
+// The words of the picture the window shows in place of a pattern ("" when it shows none, or when the
+// current pattern is no longer that picture).
+QString shownPictureWords(DlgWindow window, Bag* app);
+// Download and Print chart while such a picture is shown: says what it is and offers to prepare it.
+// True when a picture was shown (the action asked for does not go on).
+bool offerPreparingInstead(DlgWindow window, Bag* app);
+// The picture shown over a picture field (for tests and the screenshot tool): null when none.
+QWidget* shownPicturePanel(DlgWindow window);
 
 }  // namespace purlgate

@@ -42,6 +42,7 @@
 #include "platform/printable.h"
 #include "prepare/picture_kind.h"
 #include "purlgate_version.h"
+#include "ui/prepare_dialog.h"
 #include "ui/program.h"
 #include "ui/string_ids.h"
 
@@ -451,6 +452,8 @@ int CB_PrintChart(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
   auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  // A picture shown in place of a pattern has no chart until it is prepared.
+  if (offerPreparingInstead(window, app)) return dlgCtlDefProc(handle, message, p1, p2);
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   const PrintOutcome outcome = PrintPatternChart(window, app);
   QApplication::restoreOverrideCursor();

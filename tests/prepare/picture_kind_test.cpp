@@ -24,7 +24,7 @@ TEST(PictureKind, TheFormatComesFromTheFirstBytes) {
       {"GIF89a", PictureFormat::gif},
       {"GIF87a", PictureFormat::gif},
       {"BM6", PictureFormat::bmp},
-      {"RIFF\x10\0\0\0WEBPVP8 ", PictureFormat::webp},
+      {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), PictureFormat::webp},
       {std::string("II*\0", 4), PictureFormat::tiff},
       {std::string("MM\0*", 4), PictureFormat::tiff},
       {std::string("\0\0\0\x18"
@@ -38,7 +38,7 @@ TEST(PictureKind, TheFormatComesFromTheFirstBytes) {
       {"P6\n2 2\n255\n", PictureFormat::netpbm},
       {"P1 ", PictureFormat::netpbm},
       // Near misses are not pictures.
-      {"RIFF\x10\0\0\0WAVE", PictureFormat::unknown},
+      {std::string("RIFF\x10\0\0\0WAVE", 12), PictureFormat::unknown},
       {std::string("\x89PNG\r\n", 6), PictureFormat::unknown},
       {"P7\n", PictureFormat::unknown},
       {"Pattern", PictureFormat::unknown},
@@ -88,6 +88,44 @@ TEST(PictureKind, TheGaugeChunkIsReadBeforeTheImageData) {
       EXPECT_EQ(gauge->rows, c.rows);
     }
   }
+}
+
+// What the console cannot knit as it is goes to prepare: photo formats always, pictures by their rows and
+// width, knitting patterns never (they are knitted, or refused, as they are).
+TEST(PictureKind, APictureIsPreparedWhenTheConsoleCannotKnitItAsItIs) {
+  using F = PictureFormat;
+  struct Case {
+    PictureFormat format;
+    int coloursInRow;
+    uint32_t stitches;
+    bool prepare;
+  } cases[] = {
+      {F::jpeg, 2, 40, true},    {F::webp, 1, 10, true},     {F::tiff, 4, 383, true},
+      {F::heif, 3, 100, true},   {F::png, 4, 383, false},    {F::png, 5, 383, true},
+      {F::png, 2, 384, true},    {F::png, 1, 20, false},     {F::gif, 4, 200, false},
+      {F::gif, 40, 200, true},   {F::bmp, 3, 383, false},    {F::bmp, 256, 4000, true},
+      {F::netpbm, 2, 400, true}, {F::netpbm, 2, 120, false}, {F::unknown, 8, 1000, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.prepare, needsPreparing(c.format, c.coloursInRow, c.stitches))
+        << pictureFormatName(c.format) << " " << c.coloursInRow << " " << c.stitches;
+}
+
+TEST(PictureKind, ARowsColoursAreCountedUpToWhatMatters) {
+  SourcePicture p;
+  p.width = 6;
+  p.height = 2;
+  // Row 0: five colours; row 1: two.
+  const uint8_t rows[2][6][3] = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {9, 9, 9}, {0, 0, 0}},
+                                 {{5, 5, 5}, {5, 5, 5}, {7, 7, 7}, {5, 5, 5}, {7, 7, 7}, {7, 7, 7}}};
+  const uint8_t* first = &rows[0][0][0];
+  p.rgb.assign(first, first + sizeof rows);
+  EXPECT_EQ(5, mostColoursInARow(p));
+  EXPECT_EQ(5, mostColoursInARow(p, 256));
+  EXPECT_EQ(3, mostColoursInARow(p, 3));
+  p.height = 1;
+  p.rgb.assign(&rows[1][0][0], &rows[1][0][0] + 18);
+  EXPECT_EQ(2, mostColoursInARow(p));
 }
 
 }  // namespace

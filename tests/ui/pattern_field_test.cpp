@@ -123,7 +123,7 @@ TEST_F(PatternField, BrowsingLoadsThePatternWritesItsPictureAndRemembersTheFilte
   const auto& first = driver->fileDialogs()[0];
   EXPECT_EQ("Select pattern file", first.title);
   EXPECT_EQ(1, first.filterIndex);
-  ASSERT_EQ(26u, first.filters.size());
+  ASSERT_EQ(28u, first.filters.size());
   EXPECT_EQ("All pattern files", first.filters[0].text);
   EXPECT_EQ(0u, first.filters[0].patterns.find("*.PAT;*.BPT;*.BMP;"));
   EXPECT_EQ("Windows Bitmap files (*.BMP)", first.filters[3].text);
@@ -132,6 +132,12 @@ TEST_F(PatternField, BrowsingLoadsThePatternWritesItsPictureAndRemembersTheFilte
   EXPECT_EQ("Portable Network Graphics (*.PNG)", first.filters[24].text);
   EXPECT_EQ("Graphics Interchange Format (*.GIF)", first.filters[25].text);
   EXPECT_EQ("*.GIF", first.filters[25].patterns);
+  // Photos (which go to prepare) and any file at all.
+  EXPECT_EQ("Pictures", first.filters[26].text);
+  EXPECT_EQ(0u, first.filters[26].patterns.find("*.JPG;*.JPEG;*.PNG;"));
+  EXPECT_NE(std::string::npos, first.filters[26].patterns.find("*.WEBP;*.TIF;*.TIFF;*.HEIC;*.HEIF"));
+  EXPECT_EQ("All files", first.filters[27].text);
+  EXPECT_EQ("*", first.filters[27].patterns);
   EXPECT_NE(std::string::npos, first.filters[0].patterns.find(";*.PNG;*.GIF"));
   EXPECT_EQ(4, driver->fileDialogs()[1].filterIndex);
   EXPECT_EQ(1, rememberedFilterPosition());
@@ -141,8 +147,8 @@ TEST_F(PatternField, TheFilterBufferEndsEveryPieceWithAZeroByteAndTheListWithAno
   const std::string filter = BuildPatternFilter();
   ASSERT_GE(filter.size(), 3u);
   EXPECT_EQ(0, filter.compare(0, 18, std::string("All pattern files\0", 18)));
-  EXPECT_EQ(std::string("*.GIF\0\0", 7), filter.substr(filter.size() - 7));
-  EXPECT_EQ(52, std::count(filter.begin(), filter.end(), '\0') - 1);
+  EXPECT_EQ(std::string("All files\0*\0\0", 13), filter.substr(filter.size() - 13));
+  EXPECT_EQ(56, std::count(filter.begin(), filter.end(), '\0') - 1);
 }
 
 TEST_F(PatternField, AFailedLoadSaysWhyAndClearsThePictureAndTheNumbers) {

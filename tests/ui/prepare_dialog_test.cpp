@@ -163,11 +163,13 @@ TEST_F(PrepareDialogTest, APhotoIsPreparedSavedLoadedAndDownloaded) {
   bool prepared = false;
   setPrepareDialogHook([&](PrepareDialog& p) {
     ASSERT_TRUE(p.waitForPreview());
-    // At first: the picture's width, two colours, rows from the gauge (30 x 40).
+    // At first: the knitted width wanted at the gauge (30 x 40), within the picture's width.
     ASSERT_NE(nullptr, p.result());
-    EXPECT_EQ(300u, p.result()->pattern.width);
-    EXPECT_EQ(267u, p.result()->pattern.height);
+    const uint32_t wanted = static_cast<uint32_t>(std::lround(PrepareOptions{}.widthCm * 30 / 10));
+    EXPECT_EQ(std::min(300u, wanted), p.result()->pattern.width);
+    EXPECT_EQ(PrepareOptions{}.colours, p.controls().colours->value());
     p.controls().width->setValue(90);
+    p.controls().colours->setValue(2);
     ASSERT_TRUE(p.waitForPreview());
     EXPECT_EQ(90u, p.result()->summary.stitches);
     EXPECT_EQ(80u, p.result()->summary.rows);
@@ -197,8 +199,8 @@ TEST_F(PrepareDialogTest, APhotoIsPreparedSavedLoadedAndDownloaded) {
   ASSERT_FALSE(driver.messages().empty());
   const auto& offer = driver.messages().front();
   EXPECT_EQ("Prepare for knitting", offer.title);
-  EXPECT_EQ(0u, offer.text.find("This picture has ")) << offer.text;
-  EXPECT_NE(std::string::npos, offer.text.find(" colours in a row" + kTail)) << offer.text;
+  EXPECT_EQ(0u, offer.text.find("A photo of 300 × 200 pixels")) << offer.text;
+  EXPECT_EQ(offer.text.size() - kTail.size(), offer.text.rfind(kTail)) << offer.text;
   // The saved file is the pattern, read back by the loader as the dialog showed it.
   uint8_t* raw = nullptr;
   uint32_t size = 0;

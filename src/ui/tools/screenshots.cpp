@@ -93,6 +93,37 @@ void shootPrepare() {
     return;
   }
   std::printf("%s\n", path.c_str());
+  // The most colours, as many swatches as there can be: the dialog keeps to the screen.
+  dialog.controls().colours->setValue(purlgate::kMaxColours);
+  const std::string eight = folder + "/prepare-eight" + suffix + ".png";
+  if (!dialog.waitForPreview() || !dialog.grab().save(QString::fromStdString(eight), "PNG")) {
+    std::fprintf(stderr, "cannot write %s\n", eight.c_str());
+    ++failures;
+    return;
+  }
+  std::printf("%s\n", eight.c_str());
+}
+
+// The main window with a photo opened as the pattern and the offer to prepare it refused: the photo, what
+// it is and the one action.
+void shootPhotoInWindow(purlgate::formdeck::TestDriver& driver) {
+  QTemporaryDir scratch;
+  const std::string picture = scratch.filePath("sunset.jpg").toStdString();
+  if (!scratch.isValid() || !sunset().save(QString::fromStdString(picture), "JPG")) {
+    std::fprintf(stderr, "cannot make the photo for the main window\n");
+    ++failures;
+    return;
+  }
+  purlgate::Bag* bag = purlgate::bagOpen("screenshots:photo");
+  purlgate::bagSetString(bag, "CurrentPattern", picture.c_str());
+  driver.answerMessages({purlgate::kIdNo});
+  driver.onDialog("Purlgate", [](DialogProbe& d) {
+    d.waitUntil([] { return false; }, 300);
+    shoot(d, "main-photo");
+    d.run().done(2);
+  });
+  purlgate::dlgDoDialog(nullptr, "Purlgate", nullptr, bag);
+  purlgate::bagClose(bag);
 }
 
 }  // namespace
@@ -200,6 +231,7 @@ int main(int argc, char** argv) {
     purlgate::dlgDoDialog(nullptr, name, nullptr, bag);
   }
   shootPrepare();
+  shootPhotoInWindow(driver);
   for (const std::string& p : driver.problems()) {
     std::fprintf(stderr, "%s\n", p.c_str());
     ++failures;
