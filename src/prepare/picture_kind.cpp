@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,11 +54,13 @@ std::optional<Gauge> parseGauge(const std::string& text) {
   for (const std::string& part : {s, r}) {
     if (part.empty() || part.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
   }
-  char* end = nullptr;
-  const double stitches = std::strtod(s.c_str(), &end);
-  if (*end) return std::nullopt;
-  const double rows = std::strtod(r.c_str(), &end);
-  if (*end) return std::nullopt;
+  // from_chars reads "28.5" the same under every locale, where strtod would stop at the "." under de_DE.
+  double stitches = 0, rows = 0;
+  const auto readNumber = [](const std::string& part, double& value) {
+    const std::from_chars_result read = std::from_chars(part.data(), part.data() + part.size(), value);
+    return read.ec == std::errc() && read.ptr == part.data() + part.size();
+  };
+  if (!readNumber(s, stitches) || !readNumber(r, rows)) return std::nullopt;
   if (!(stitches > 0 && stitches <= 1000 && rows > 0 && rows <= 1000)) return std::nullopt;
   return Gauge{stitches, rows};
 }
