@@ -1640,7 +1640,7 @@ Doorgaan?</translation>
     </message>
     <message>
         <source>Sa&amp;ve As...</source>
-        <translation>Opslaan &amp;als...</translation>
+        <translation>Opslaan a&amp;ls...</translation>
     </message>
     <message>
         <source>Colour %1</source>
