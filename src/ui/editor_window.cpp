@@ -156,6 +156,8 @@ class Editor : public QObject {
       skipLoad_.reset();
       return false;
     }
+    // A new pattern has no file: its empty field is no pattern to load.
+    if (path.empty() && model_ && path_.empty()) return false;
     if (!model_ || !model_->modified() || path == adoptPath_) return true;
     const Answer a = askAboutChanges(
         window_,

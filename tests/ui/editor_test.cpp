@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
+#include "platform/file_io.h"
 #include "test_support.h"
 #include "ui/editor_dialogs.h"
 #include "ui/program.h"
@@ -226,6 +228,60 @@ TEST_F(Editing, ANewPatternStaysWithinTheConsolesWidthAndHasNoFileUntilSaved) {
     editorAction(window, "save")->trigger();
     EXPECT_EQ(saved, d.text(kPatternField));
     EXPECT_EQ(1, onDisk(saved, 0, 5));
+  });
+}
+
+TEST_F(Editing, AFailedSaveKeepsTheFileAndSaysWhy) {
+  const std::string path = open("zigzag-4bit.bmp");
+  std::vector<uint8_t> before, after;
+  ASSERT_EQ(0, readRegularFile(path, before));
+  runMain([&](DialogProbe& d) {
+    QWidget* window = &d.run();
+    EditorView e = editorView(window);
+    ASSERT_TRUE(e.pattern);
+    e.pattern->fill(0, 0, e.pattern->at(0, 0) == 0 ? 1 : 0);
+    setFileWriteFunction([](int, const void*, std::size_t) -> long {
+      errno = ENOSPC;
+      return -1;
+    });
+    editorAction(window, "save")->trigger();
+    setFileWriteFunction(nullptr);
+    EXPECT_TRUE(e.pattern->modified());
+  });
+  ASSERT_EQ(0, readRegularFile(path, after));
+  EXPECT_EQ(before, after);
+  ASSERT_EQ(1u, driver->messages().size());
+  EXPECT_NE(std::string::npos, driver->messages()[0].text.find("No space left on device"))
+      << driver->messages()[0].text;
+}
+
+TEST_F(Editing, TheRepeatPreviewTilesThePatternAndDrawsOnlyInTheMiddle) {
+  open("zigzag-4bit.bmp");
+  runMain([&](DialogProbe& d) {
+    QWidget* window = &d.run();
+    QWidget* frame = dlgCtlWindow(d.run().controlById(kPicture));
+    EditorView e = editorView(window);
+    ASSERT_TRUE(e.pattern);
+    editorAction(window, "repeat")->trigger();
+    // Three copies across and down, each stitch a cell of the same pixels.
+    const PictureFieldInfo info = pictureFieldInfo(frame);
+    const int cell = info.width / (3 * e.pattern->stitches());
+    ASSERT_GE(cell, 1);
+    EXPECT_EQ(3 * e.pattern->stitches() * cell, info.width);
+    EXPECT_EQ(3 * e.pattern->rows() * cell, info.height);
+    editorAction(window, "fill")->trigger();
+    const std::size_t steps = e.pattern->undoSteps();
+    // The left copy is only shown.
+    QWidget* v = view(d);
+    const QPointF left = editorStitchPoint(window, 0, 0) -
+                         QPointF(e.pattern->stitches() * pictureFieldInfo(frame).pixelsPerStitch, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, left, v->mapToGlobal(left), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(v, &press);
+    EXPECT_EQ(steps, e.pattern->undoSteps());
+    // The current colour is 1 and the second 0 as a pattern opens: one of them differs from the stitch.
+    click(d, 0, 0, e.pattern->at(0, 0) == 0 ? Qt::LeftButton : Qt::RightButton);
+    EXPECT_EQ(steps + 1, e.pattern->undoSteps()) << "the middle copy is the pattern";
   });
 }
 
