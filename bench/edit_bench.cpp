@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 #include "edit/pattern_editor.h"
 
@@ -26,9 +27,11 @@ PatternEditor chart() {
       v[r * kWidth + s] = std::abs(x) + std::abs(y) < 5 ? 1 : 0;
       if (r == 280) v[r * kWidth + s] = 2;
     }
+  v[(kRows - 1) * kWidth] = 3;  // the colour the fills give, in the palette
   stiSetColour(block.get(), 0, 255, 255, 255);
   stiSetColour(block.get(), 1, 200, 0, 0);
   stiSetColour(block.get(), 2, 0, 0, 0);
+  stiSetColour(block.get(), 3, 0, 120, 0);
   finishStiImage(block.get(), FinishVariant::rowsAtLeast);
   return std::move(*PatternEditor::fromStiImage(StiImage(std::move(block), stiImageSize(kRows, kWidth))));
 }
@@ -41,7 +44,7 @@ PatternEditor photo() {
   std::mt19937 random(7);
   for (int i = 0; i < kRows * kWidth; ++i)
     v[i] = random() % 10 < 3 ? static_cast<uint8_t>(1 + random() % 3) : 0;
-  for (int s = 0; s < kWidth; ++s) v[370 * kWidth + s] = 1;
+  for (int s = 0; s < kWidth; ++s) v[380 * kWidth + s] = 1;
   for (int c = 0; c < 4; ++c) stiSetColour(block.get(), c, static_cast<uint8_t>(60 * c), 90, 120);
   finishStiImage(block.get(), FinishVariant::rowsAtLeast);
   return std::move(*PatternEditor::fromStiImage(StiImage(std::move(block), stiImageSize(kRows, kWidth))));
@@ -49,6 +52,7 @@ PatternEditor photo() {
 
 void fillAndUndo(benchmark::State& state, PatternEditor e, int seedStitch, bool undo) {
   std::size_t changed = 0;
+  const std::vector<uint8_t> before = e.values();
   for (auto _ : state) {
     if (undo) {
       state.PauseTiming();
@@ -59,7 +63,7 @@ void fillAndUndo(benchmark::State& state, PatternEditor e, int seedStitch, bool 
       e.fill(0, seedStitch, 3);
       state.PauseTiming();
       changed = 0;
-      for (uint8_t x : e.values()) changed += x == 3;
+      for (std::size_t i = 0; i < before.size(); ++i) changed += before[i] != e.values()[i];
       e.undo();
       state.ResumeTiming();
     }

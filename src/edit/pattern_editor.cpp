@@ -92,32 +92,41 @@ using Data = PatternEditor::Data;
 using Step = PatternEditor::Step;
 
 // Stitches changed by one step: runs of neighbouring stitches, each with its old and new values, kept as
-// one value when the whole run had (or has) it.
+// one value when the whole run had (or has) it. The runs are packed into bytes, since a fill of a speckled
+// area leaves thousands of short ones: a run's start as the difference from the previous run's start
+// (zigzag varint), its length with two flags (varint), then the old and the new value or values.
 class StitchStep : public Step {
  public:
-  struct Run {
-    uint32_t start = 0, length = 0;
-    int16_t oldValue = -1, newValue = -1;  // -1: the values are in the pool
-    uint32_t oldAt = 0, newAt = 0;
-  };
-  std::vector<Run> runs;
-  std::vector<uint8_t> pool;
+  std::vector<uint8_t> stream;
   std::vector<EditColour> added;  // colours the step appended to the palette
   int r0 = 0, r1 = -1, s0 = 0, s1 = -1;
+  int64_t lastStart = 0;
+
+  void add(uint32_t start, uint32_t length, const uint8_t* old, const uint8_t* now) {
+    const auto uniform = [length](const uint8_t* p) {
+      return std::all_of(p, p + length, [p](uint8_t x) { return x == *p; });
+    };
+    const bool oldOne = uniform(old), newOne = uniform(now);
+    const int64_t delta = static_cast<int64_t>(start) - lastStart;
+    lastStart = start;
+    put((static_cast<uint64_t>(delta) << 1) ^ static_cast<uint64_t>(delta >> 63));
+    put(static_cast<uint64_t>(length) << 2 | (oldOne ? 2u : 0u) | (newOne ? 1u : 0u));
+    stream.insert(stream.end(), old, old + (oldOne ? 1 : length));
+    stream.insert(stream.end(), now, now + (newOne ? 1 : length));
+  }
 
   void undo(Data& d) override {
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) write(d, *it, it->oldValue, it->oldAt);
+    apply(d, false);
     d.pal.resize(d.pal.size() - added.size());
     touched(d);
   }
   void redo(Data& d) override {
     d.pal.insert(d.pal.end(), added.begin(), added.end());
-    for (const Run& r : runs) write(d, r, r.newValue, r.newAt);
+    apply(d, true);
     touched(d);
   }
   std::size_t bytes() const override {
-    return sizeof(*this) + runs.capacity() * sizeof(Run) + pool.capacity() +
-           added.capacity() * sizeof(EditColour);
+    return sizeof(*this) + stream.capacity() + added.capacity() * sizeof(EditColour);
   }
   void touched(Data& d) const {
     if (r1 >= r0) {
@@ -128,12 +137,44 @@ class StitchStep : public Step {
   }
 
  private:
-  void write(Data& d, const Run& r, int16_t value, uint32_t at) const {
-    uint8_t* to = d.v.data() + r.start;
-    if (value >= 0)
-      std::fill(to, to + r.length, static_cast<uint8_t>(value));
-    else
-      std::copy(pool.begin() + at, pool.begin() + at + r.length, to);
+  void put(uint64_t value) {
+    while (value >= 0x80) {
+      stream.push_back(static_cast<uint8_t>(value | 0x80));
+      value >>= 7;
+    }
+    stream.push_back(static_cast<uint8_t>(value));
+  }
+  static uint64_t get(const uint8_t*& p) {
+    uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const uint8_t b = *p++;
+      value |= static_cast<uint64_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return value;
+    }
+  }
+  // The runs do not overlap: their order does not matter either way.
+  void apply(Data& d, bool forward) const {
+    const uint8_t* p = stream.data();
+    const uint8_t* end = p + stream.size();
+    int64_t start = 0;
+    while (p < end) {
+      const uint64_t zig = get(p);
+      start += static_cast<int64_t>(zig >> 1) ^ -static_cast<int64_t>(zig & 1);
+      const uint64_t head = get(p);
+      const std::size_t length = head >> 2;
+      const bool oldOne = (head & 2) != 0, newOne = (head & 1) != 0;
+      const uint8_t* old = p;
+      p += oldOne ? 1 : length;
+      const uint8_t* now = p;
+      p += newOne ? 1 : length;
+      const bool one = forward ? newOne : oldOne;
+      const uint8_t* from = forward ? now : old;
+      uint8_t* to = d.v.data() + start;
+      if (one)
+        std::fill(to, to + length, *from);
+      else
+        std::copy(from, from + length, to);
+    }
   }
 };
 
@@ -175,12 +216,11 @@ class Builder {
       }
     }
     step->added.assign(d_.pal.begin() + static_cast<std::ptrdiff_t>(paletteBefore_), d_.pal.end());
-    if (step->runs.empty()) {
+    if (step->stream.empty()) {
       d_.pal.resize(paletteBefore_);
       return nullptr;
     }
-    step->runs.shrink_to_fit();
-    step->pool.shrink_to_fit();
+    step->stream.shrink_to_fit();
     return step;
   }
 
@@ -203,26 +243,7 @@ class Builder {
   }
 
   void emit(StitchStep& step, uint32_t start, uint32_t length, const uint8_t* old) {
-    StitchStep::Run run;
-    run.start = start;
-    run.length = length;
-    const uint8_t* now = d_.v.data() + start;
-    const auto uniform = [length](const uint8_t* p) {
-      return std::all_of(p, p + length, [p](uint8_t x) { return x == *p; });
-    };
-    if (uniform(old)) {
-      run.oldValue = old[0];
-    } else {
-      run.oldAt = static_cast<uint32_t>(step.pool.size());
-      step.pool.insert(step.pool.end(), old, old + length);
-    }
-    if (uniform(now)) {
-      run.newValue = now[0];
-    } else {
-      run.newAt = static_cast<uint32_t>(step.pool.size());
-      step.pool.insert(step.pool.end(), now, now + length);
-    }
-    step.runs.push_back(run);
+    step.add(start, length, old, d_.v.data() + start);
     // A run may reach over several rows (a whole-width change).
     const int firstRow = static_cast<int>(start / d_.w),
               lastRow = static_cast<int>((start + length - 1) / d_.w);
