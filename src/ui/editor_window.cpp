@@ -953,12 +953,18 @@ class Editor : public QObject {
         if (!stroke) refreshPictureFieldOutline(frame_);
       }
       if (app_) {
-        bagSetNumeric(app_, items::kNStitches, w);
-        bagSetNumeric(app_, items::kNRows, h);
-        bagSetNumeric(app_, items::kMethod, model_->method());
+        // Set only when they change: each setting has the dialog show its fields again.
+        const auto set = [this](const char* item, int value) {
+          if (bagGetType(app_, item) == 0 || bagGetNumeric(app_, item) != value)
+            bagSetNumeric(app_, item, value);
+        };
+        set(items::kNStitches, w);
+        set(items::kNRows, h);
+        set(items::kMethod, model_->method());
       }
       const std::string rules = colourRuleText(model_->rowsOverLimit());
       if (rules != ruleText_) {
+        stroke = false;  // the marks beside the ruler change
         if (!rules.empty())
           status(QString::fromStdString(rules));
         else if (app_ && bagGetString(app_, items::kStatus) == ruleText_)
@@ -971,7 +977,8 @@ class Editor : public QObject {
     } else {
       ruleText_.clear();
     }
-    view_->update();
+    // A stroke redraws only the stitches it changed.
+    if (!stroke) view_->update();
     swatches_->update();
     updateTitle();
     updateActions();

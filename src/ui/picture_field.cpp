@@ -445,7 +445,7 @@ class PictureView : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override { arrange(); }
 
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Button));
     if (picture_.isNull()) return;
@@ -454,17 +454,19 @@ class PictureView : public QWidget {
     const QRect visible = QRect(offset_, size()).intersected(QRect(QPoint(0, 0), content));
     if (visible.isEmpty()) return;
     const int sw = stitchWidth(), sh = stitchHeight();
-    // Only the visible stitches are drawn, each a block of whole pixels (never smoothed).
-    if (usesPicture()) {
+    // Only the visible stitches are drawn, each a block of whole pixels (never smoothed); of them only those
+    // the paint asks for (a stroke of the editor redraws a few).
+    const QRect drawn = visible.intersected(e->rect().translated(offset_ - at));
+    if (!drawn.isEmpty() && usesPicture()) {
       const int f = info.pixelsPerStitch / sourceCell();
-      const QRect source(visible.x() / f, visible.y() / f, (visible.right() / f) - visible.x() / f + 1,
-                         (visible.bottom() / f) - visible.y() / f + 1);
+      const QRect source(drawn.x() / f, drawn.y() / f, (drawn.right() / f) - drawn.x() / f + 1,
+                         (drawn.bottom() / f) - drawn.y() / f + 1);
       const QRect target(at + source.topLeft() * f - offset_, source.size() * f);
       painter.drawImage(target, picture_, source);
-    } else {
+    } else if (!drawn.isEmpty()) {
       const QImage& stitches = stitchImage();
-      const QRect source(visible.x() / sw, visible.y() / sh, visible.right() / sw - visible.x() / sw + 1,
-                         visible.bottom() / sh - visible.y() / sh + 1);
+      const QRect source(drawn.x() / sw, drawn.y() / sh, drawn.right() / sw - drawn.x() / sw + 1,
+                         drawn.bottom() / sh - drawn.y() / sh + 1);
       const QRect target(at.x() + source.x() * sw - offset_.x(), at.y() + source.y() * sh - offset_.y(),
                          source.width() * sw, source.height() * sh);
       painter.drawImage(target, stitches, source);
