@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -20,10 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "edit/pattern_editor.h"
 #include "formdeck/dialog_run.h"
 #include "formdeck/engine.h"
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
+#include "ui/editor.h"
 #include "ui/program.h"
 
 namespace {
@@ -33,7 +37,7 @@ using formdeck::DialogProbe;
 using formdeck::TestDriver;
 
 constexpr int kCancel = 2, kBrowse = 1012, kPicture = 1001;
-constexpr double kStartGoalMs = 300, kPatternGoalMs = 50;
+constexpr double kStartGoalMs = 300, kPatternGoalMs = 50, kStitchGoalMs = 2;
 
 double nowMs() {
   timespec t{};
@@ -135,6 +139,70 @@ std::vector<double> patternTimes(const std::vector<std::string>& patterns, int r
   return times;
 }
 
+// A pencil stroke over a 383 x 2000 pattern at several zooms: each stitch painted is one pointer move, the
+// view's redraw of what changed included (the window's posted update processed); against it, a redraw of
+// the whole view. Medians in ms a stitch.
+struct StrokeTimes {
+  int zoom = 0;
+  double stitch = -1, whole = -1;
+};
+std::vector<StrokeTimes> strokeTimes(const std::string& pattern) {
+  std::vector<StrokeTimes> out;
+  Bag* app = bagOpen("desktopbench:stroke");
+  bagSetString(app, "CurrentPattern", pattern.c_str());
+  TestDriver driver;
+  driver.onDialog("Purlgate", [&](DialogProbe& d) {
+    d.waitUntil([&] { return !d.text(1004).empty(); });
+    QWidget* window = &d.run();
+    d.run().resize(1000, 760);
+    QWidget* frame = dlgCtlWindow(d.run().controlById(kPicture));
+    QWidget* view = pictureFieldView(frame);
+    const EditorView e = editorView(window);
+    if (!e.pattern) return d.run().done(kCancel);
+    editorAction(window, "pencil")->trigger();
+    for (int zoom : {1, 4, 16, 48}) {
+      setPictureFieldPixelsPerStitch(frame, zoom);
+      QCoreApplication::processEvents();
+      StrokeTimes t{zoom};
+      std::vector<double> each, whole;
+      // Along a row near the middle of what is shown.
+      int line = 0, column = 0;
+      pictureFieldCellAt(frame, QPoint(view->width() / 4, view->height() / 2), column, line, true);
+      const int row = e.pattern->rows() - 1 - line;
+      const auto send = [&](QEvent::Type type, int stitch) {
+        const QPointF at = editorStitchPoint(window, row, stitch);
+        QMouseEvent m(type, at, view->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &m);
+      };
+      send(QEvent::MouseButtonPress, column);
+      QCoreApplication::processEvents();
+      const int steps = std::min(60, std::max(4, view->width() / 2 / zoom));
+      for (int i = 1; i <= steps; ++i) {
+        const double start = nowMs();
+        send(QEvent::MouseMove, column + i);
+        QCoreApplication::processEvents();
+        each.push_back(nowMs() - start);
+      }
+      send(QEvent::MouseButtonRelease, column + steps);
+      QCoreApplication::processEvents();
+      for (int i = 0; i < 9; ++i) {
+        const double start = nowMs();
+        view->repaint();
+        whole.push_back(nowMs() - start);
+      }
+      t.stitch = median(each);
+      t.whole = median(whole);
+      out.push_back(t);
+      editorAction(window, "undo")->trigger();
+    }
+    d.run().done(kCancel);
+  });
+  dlgDoDialog(nullptr, "Purlgate", nullptr, app);
+  bagClose(app);
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +231,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   startApplication();
   const std::vector<double> pattern = patternTimes(patterns, rounds);
+  const std::vector<StrokeTimes> stroke = strokeTimes(patterns[0]);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 
@@ -174,5 +243,12 @@ int main(int argc, char** argv) {
               s >= 0 && s <= kStartGoalMs ? "met" : "NOT");
   std::printf("| %-52s | %8.1f | %5.0f %-4s |\n", "choosing a 383 x 2000 pattern to its picture shown", p,
               kPatternGoalMs, p >= 0 && p <= kPatternGoalMs ? "met" : "NOT");
+  std::printf(
+      "\nA pencil stroke over the 383 x 2000 pattern (ms a stitch, with its redraw; a whole redraw):\n\n");
+  std::printf("| %-22s | %10s | %12s | %-10s |\n", "pixels a stitch", "a stitch", "whole view", "goal");
+  std::printf("|------------------------|------------|--------------|------------|\n");
+  for (const StrokeTimes& t : stroke)
+    std::printf("| %-22d | %10.3f | %12.3f | %5.0f %-4s |\n", t.zoom, t.stitch, t.whole, kStitchGoalMs,
+                t.stitch >= 0 && t.stitch <= kStitchGoalMs ? "met" : "NOT");
   return 0;
 }

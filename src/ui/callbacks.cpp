@@ -15,6 +15,7 @@
 #include "ports/cable_detection.h"
 #include "purlgate_version.h"
 #include "shell/describe_windows.h"
+#include "ui/editor.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
 
@@ -179,6 +180,8 @@ void registerProgramFunctions() {
   dlgRegisterCallback("CB_Browse", CB_Browse);
   dlgRegisterCallback("CB_BrowseBack", CB_BrowseBack);
   dlgRegisterCallback("CB_ClearBack", CB_ClearBack);
+  dlgRegisterCallback("CB_Close", CB_Close);
+  dlgRegisterCallback("CB_Download", CB_Download);
   dlgRegisterCallback("PictureFld", PictureFld);
   dlgRegisterCallback("CB_Progress", CB_Progress);
   dlgRegisterCallback("CB_InProgress", CB_InProgress);

@@ -24,6 +24,7 @@
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "prepare/picture_kind.h"
+#include "ui/editor.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
 #include "ui/string_ids.h"
@@ -289,12 +290,18 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (!app || bagGetType(app, items::kCurrentPattern) == 0) {
     closePictureToPrepare(handle);
+    editorPatternLoaded(handle, "", nullptr, 0);  // the pattern editor has nothing to edit
     selectWholeText(handle);
     return r;
   }
   auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
   // The path is used whole: a shortened one would name another file.
   const std::string path = bagGetString(app, items::kCurrentPattern);
+  // The pattern editor asks about unsaved changes first, and may keep the edited pattern.
+  if (!editorAllowsLoad(handle, path)) {
+    selectWholeText(handle);
+    return r;
+  }
   const auto clearPicture = [app] { clearItems(app, {"CurrentPatternBmp", "nRows", "nStitches", "Method"}); };
   // A pattern that does not load is never kept: the field goes back to the last one that did (and
   // without one, the path is marked so that it is not stored for the next start).
@@ -322,6 +329,7 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   std::string problem;
   const auto showPicture = [&] {
     if (!openPictureToPrepare(handle, path, problem)) return false;
+    editorPatternLoaded(handle, "", nullptr, 0);  // a photo is not a pattern to edit
     loaded();
     selectWholeText(handle);
     return true;
@@ -371,6 +379,8 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   bagSetNumeric(app, items::kNRows, stiRows(sti));
   bagSetNumeric(app, items::kNStitches, stiStitches(sti));
   bagSetNumeric(app, items::kMethod, sti[kStiColourCount]);
+  // The pattern editor takes the pattern (the file it has just saved keeps its history).
+  const bool saved = editorPatternLoaded(handle, path, sti, size);
   // The picture as loaded, without the frame of the full view.
   sti[kStiFlags] = static_cast<uint8_t>(sti[kStiFlags] & ~kStiFramed);
   const std::string bmpPath = currentPatternBmpPath();
@@ -387,7 +397,7 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   else
     bagSetString(app, items::kCurrentPatternBmp, bmpPath.c_str());
   selectWholeText(handle);
-  offerPrepare(handle, path, sti);
+  if (!saved) offerPrepare(handle, path, sti);
   return r;
 }
 

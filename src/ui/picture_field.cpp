@@ -29,6 +29,7 @@
 #include "platform/file_io.h"
 #include "prepare/picture_kind.h"
 #include "prepare/prepare.h"
+#include "ui/editor.h"
 #include "ui/program.h"
 
 namespace purlgate {
@@ -392,10 +393,68 @@ class PictureView : public QWidget {
     return true;
   }
 
+  // --- The pattern editor's hooks (ui/editor_*.cpp) ------------------------------------------------
+  // Drawn over the pattern after everything else.
+  std::function<void(QPainter&)> overlay;
+
+  // A picture made by the editor; with keepView the zoom and the scrolled place stay.
+  void setPattern(const QImage& image, int stitches, int rows, bool keepView) {
+    if (!keepView || picture_.isNull()) {
+      stitches_ = stitches;
+      rows_ = rows;
+      setPicture(image);
+      return;
+    }
+    stitches_ = stitches;
+    rows_ = rows;
+    picture_ = image.convertToFormat(QImage::Format_RGB32);
+    stitchImage_ = QImage();
+    info.width = picture_.width();
+    info.height = picture_.height();
+    outlineFor(cellSize());
+    centreNext_ = false;
+    arrange();
+  }
+
+  // Writes into the picture (one pixel a stitch) and redraws only the stitches of the area (pixels).
+  void changeStitches(const QRect& pixels, const std::function<void(QImage&)>& write) {
+    stitchImage_ = QImage();  // it may share the picture's pixels
+    write(picture_);
+    const int c = cellSize();
+    update(
+        cellRect(pixels.x() / c, pixels.y() / c).united(cellRect(pixels.right() / c, pixels.bottom() / c)));
+  }
+
+  void refreshOutline() {
+    outlineFor(cellSize());
+    update();
+  }
+
+  // The cell (column from the left, line from the top) under a point; clamped to the pattern when asked.
+  bool cellAt(QPoint point, int& column, int& line, bool clamp) const {
+    if (picture_.isNull()) return false;
+    const QPoint inContent = point - contentAt() + offset_;
+    const auto down = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    column = down(inContent.x(), stitchWidth());
+    line = down(inContent.y(), stitchHeight());
+    const bool inside = column >= 0 && line >= 0 && column < stitchColumns() && line < stitchRows();
+    if (clamp) {
+      column = std::clamp(column, 0, stitchColumns() - 1);
+      line = std::clamp(line, 0, stitchRows() - 1);
+    }
+    return inside || clamp;
+  }
+  QRect cellRect(int column, int line) const {
+    const QPoint at = contentAt() - offset_;
+    return QRect(at.x() + column * stitchWidth(), at.y() + line * stitchHeight(), stitchWidth(),
+                 stitchHeight());
+  }
+  // --- end of the pattern editor's hooks
+
  protected:
   void resizeEvent(QResizeEvent*) override { arrange(); }
 
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Button));
     if (picture_.isNull()) return;
@@ -404,17 +463,19 @@ class PictureView : public QWidget {
     const QRect visible = QRect(offset_, size()).intersected(QRect(QPoint(0, 0), content));
     if (visible.isEmpty()) return;
     const int sw = stitchWidth(), sh = stitchHeight();
-    // Only the visible stitches are drawn, each a block of whole pixels (never smoothed).
-    if (usesPicture()) {
+    // Only the visible stitches are drawn, each a block of whole pixels (never smoothed); of them only those
+    // the paint asks for (a stroke of the editor redraws a few).
+    const QRect drawn = visible.intersected(e->rect().translated(offset_ - at));
+    if (!drawn.isEmpty() && usesPicture()) {
       const int f = info.pixelsPerStitch / sourceCell();
-      const QRect source(visible.x() / f, visible.y() / f, (visible.right() / f) - visible.x() / f + 1,
-                         (visible.bottom() / f) - visible.y() / f + 1);
+      const QRect source(drawn.x() / f, drawn.y() / f, (drawn.right() / f) - drawn.x() / f + 1,
+                         (drawn.bottom() / f) - drawn.y() / f + 1);
       const QRect target(at + source.topLeft() * f - offset_, source.size() * f);
       painter.drawImage(target, picture_, source);
-    } else {
+    } else if (!drawn.isEmpty()) {
       const QImage& stitches = stitchImage();
-      const QRect source(visible.x() / sw, visible.y() / sh, visible.right() / sw - visible.x() / sw + 1,
-                         visible.bottom() / sh - visible.y() / sh + 1);
+      const QRect source(drawn.x() / sw, drawn.y() / sh, drawn.right() / sw - drawn.x() / sw + 1,
+                         drawn.bottom() / sh - drawn.y() / sh + 1);
       const QRect target(at.x() + source.x() * sw - offset_.x(), at.y() + source.y() * sh - offset_.y(),
                          source.width() * sw, source.height() * sh);
       painter.drawImage(target, stitches, source);
@@ -424,6 +485,7 @@ class PictureView : public QWidget {
     if (sw >= kGridFrom && stitches_ > 0) drawGrid(painter, at, visible);
     painter.setClipping(false);
     if (stitches_ > 0 && rows_ > 0) drawRulers(painter, at, visible);
+    if (overlay) overlay(painter);  // the pattern editor's selection and previews
     if (hasFocus()) {
       painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
       painter.drawRect(rect().adjusted(1, 1, -1, -1));
@@ -772,6 +834,41 @@ bool pictureFieldStitchAt(QWidget* frame, QPoint point, int& row, int& stitch) {
   return v && v->stitchAt(point - v->pos(), row, stitch);
 }
 
+// --- The pattern editor's hooks ----------------------------------------------------------------------
+
+QWidget* pictureFieldView(QWidget* frame) {
+  return viewOf(frame);
+}
+
+void setPictureFieldPattern(QWidget* frame, const QImage& image, int stitches, int rows, bool keepView) {
+  if (PictureView* v = viewOf(frame)) v->setPattern(image, stitches, rows, keepView);
+}
+
+void changePictureFieldStitches(QWidget* frame, const QRect& pixels,
+                                const std::function<void(QImage&)>& write) {
+  if (PictureView* v = viewOf(frame)) v->changeStitches(pixels, write);
+}
+
+void refreshPictureFieldOutline(QWidget* frame) {
+  if (PictureView* v = viewOf(frame)) v->refreshOutline();
+}
+
+void setPictureFieldOverlay(QWidget* frame, std::function<void(QPainter&)> paint) {
+  if (PictureView* v = viewOf(frame)) v->overlay = std::move(paint);
+}
+
+bool pictureFieldCellAt(QWidget* frame, QPoint viewPoint, int& column, int& line, bool clamp) {
+  PictureView* v = viewOf(frame);
+  return v && v->cellAt(viewPoint, column, line, clamp);
+}
+
+QRect pictureFieldCellRect(QWidget* frame, int column, int line) {
+  PictureView* v = viewOf(frame);
+  return v ? v->cellRect(column, line) : QRect();
+}
+
+// --- end of the pattern editor's hooks
+
 int PictureFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   QWidget* frame = dlgCtlWindow(handle);
   if (message == kDlgInitialised && frame && !viewOf(frame)) {
@@ -794,8 +891,10 @@ int PictureFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     key(QKeySequence(Qt::CTRL | Qt::Key_0), [view] { view->fitToArea(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_1), [view] { view->setPixelsPerStitch(1); });
     key(QKeySequence(Qt::CTRL | Qt::Key_K), [view] { view->setKnittedLook(!view->info.knittedLook); });
+    attachPatternEditor(handle, frame);  // the view is where patterns are edited
   }
   if (message == kDlgChangedShown) {
+    if (editorHoldsPicture(frame)) return 0;  // the pattern editor's picture has no file
     const char* text = reinterpret_cast<const char*>(p2);
     if (PictureView* v = viewOf(frame)) {
       std::optional<Gauge> patternGauge;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QSpinBox>
@@ -14,10 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "edit/pattern_editor.h"
 #include "formdeck/dialog_run.h"
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
+#include "ui/editor.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
 
@@ -128,6 +132,42 @@ void shootPhotoInWindow(purlgate::formdeck::TestDriver& driver) {
 
 }  // namespace
 
+// The pointer dragged over stitches (row from the bottom, stitch) of the pattern view.
+void drag(DialogProbe& d, QWidget* picture, const std::vector<std::pair<int, int>>& stitches) {
+  QWidget* view = purlgate::pictureFieldView(picture);
+  QWidget* window = &d.run();
+  for (std::size_t i = 0; i < stitches.size(); ++i) {
+    const QPointF at = purlgate::editorStitchPoint(window, stitches[i].first, stitches[i].second);
+    const QEvent::Type type = i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove;
+    QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+    if (i + 1 == stitches.size()) {
+      QMouseEvent up(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                     Qt::NoModifier);
+      QApplication::sendEvent(view, &up);
+    }
+  }
+}
+
+// The editor at work: a pencil stroke and a rectangle drawn, an area selected; undone afterwards.
+void shootEditor(DialogProbe& d, QWidget* picture) {
+  QWidget* window = &d.run();
+  const purlgate::EditorView e = purlgate::editorView(window);
+  if (!e.pattern) return;
+  purlgate::setPictureFieldPixelsPerStitch(picture, 9);
+  const int r = e.pattern->rows() / 2, s = e.pattern->stitches() / 2;
+  purlgate::editorAction(window, "pencil")->trigger();
+  drag(d, picture, {{r + 6, s - 14}, {r + 2, s - 10}, {r + 6, s - 6}});
+  purlgate::editorAction(window, "rectangle")->trigger();
+  drag(d, picture, {{r - 8, s - 14}, {r - 3, s - 7}});
+  purlgate::editorAction(window, "select")->trigger();
+  drag(d, picture, {{r + 4, s + 2}, {r - 5, s + 12}});
+  shoot(d, "editor");
+  while (purlgate::editorAction(window, "undo")->isEnabled())
+    purlgate::editorAction(window, "undo")->trigger();
+  purlgate::editorAction(window, "pointer")->trigger();
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc != 2 && argc != 3) {
@@ -173,6 +213,7 @@ int main(int argc, char** argv) {
     purlgate::setPictureFieldKnittedLook(picture, true);
     shoot(d, "main-knitted");
     purlgate::setPictureFieldKnittedLook(picture, false);
+    shootEditor(d, picture);
     purlgate::fitPictureField(picture);
     d.run().resize(designed);
     d.press(1031);
