@@ -27,6 +27,7 @@ struct PatternEditor::Data {
   std::vector<EditColour> pal;
   std::vector<uint16_t> rowColours;
   bool mirror = false;
+  std::optional<Gauge> gauge;
 
   std::deque<std::unique_ptr<Step>> undo;
   std::vector<std::unique_ptr<Step>> redo;
@@ -647,7 +648,16 @@ IndexedPicture PatternEditor::toPicture() const {
   for (int r = 0; r < d.h; ++r)
     std::copy_n(d.v.data() + d.index(r, 0), d.w,
                 p.pixels.data() + static_cast<std::size_t>(d.h - 1 - r) * d.w);
+  p.gauge = d.gauge;
   return p;
+}
+
+void PatternEditor::setGauge(std::optional<Gauge> gauge) {
+  d_->gauge = gauge;
+}
+
+const std::optional<Gauge>& PatternEditor::gauge() const {
+  return d_->gauge;
 }
 
 // --- History ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ class PatternEditor {
   // The stitch image of the pattern (statistics pass run), and the picture rows top first for the writers.
   Result<StiImage> toStiImage() const;
   IndexedPicture toPicture() const;
+  // The gauge the pattern was prepared for (its PNG's gauge chunk), kept when it is saved.
+  void setGauge(std::optional<Gauge> gauge);
+  const std::optional<Gauge>& gauge() const;
 
   // --- Drawing. Each call is one step, except a stroke: its stitches from begin to end are one step.
   void setMirrorDrawing(bool on);

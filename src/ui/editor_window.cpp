@@ -29,6 +29,7 @@
 #include "itembag/itembag.h"
 #include "patterns/sti_to_bmp.h"
 #include "platform/paths.h"
+#include "prepare/picture_kind.h"
 #include "ui/editor.h"
 #include "ui/editor_dialogs.h"
 #include "ui/program.h"
@@ -194,6 +195,8 @@ class Editor : public QObject {
       auto edited = PatternEditor::fromStiImage(*image);
       if (edited) {
         model_.emplace(std::move(*edited));
+        // A prepared pattern keeps the gauge it was prepared for when it is saved again.
+        model_->setGauge(readPatternGaugeFile(path));
         model_->setMirrorDrawing(action("mirrorDrawing")->isChecked());
         model_->takeDamage();
         current_ = model_->colours().size() > 1 ? 1 : 0;

@@ -10,6 +10,7 @@
 
 #include "patterns/loader.h"
 #include "platform/file_io.h"
+#include "prepare/picture_kind.h"
 #include "test_support.h"
 
 namespace purlgate {
@@ -325,6 +326,14 @@ TEST(PatternEditor, SavedPatternReadsBackToTheSameStitches) {
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(snapshot(*read), snapshot(e));
   }
+  // A prepared pattern's gauge survives its saving; a pattern without one gets none.
+  EXPECT_FALSE(readPatternGaugeFile(dir.file("saved.png")).has_value());
+  e.setGauge(Gauge{28.5, 36});
+  ASSERT_TRUE(savePattern(e, dir.file("gauged.png")).ok());
+  const std::optional<Gauge> gauge = readPatternGaugeFile(dir.file("gauged.png"));
+  ASSERT_TRUE(gauge.has_value());
+  EXPECT_EQ(gauge->stitches, 28.5);
+  EXPECT_EQ(gauge->rows, 36);
   auto other = savePattern(e, dir.file("saved.pat"));
   EXPECT_FALSE(other.ok()) << "a format we do not write";
   EXPECT_FALSE(writableExtension(dir.file("png")));
