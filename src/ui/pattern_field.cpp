@@ -310,16 +310,20 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     failed();
     return r;
   }
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(path.c_str(), &raw, &size, true);
-  StiPtr image(raw);
-  if (!image) {
-    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion,
-                      printableName(path).c_str());
+  LoadOutcome outcome;
+  Result<StiImage> loaded = loadPattern(path, true, &outcome);
+  if (!loaded) {
+    // The reader's reason after the message, as purlgate-cli info gives it.
+    std::string format = patternExtension(path);
+    for (char& c : format) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    dlgDoMessageFmtExReason(
+        window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion, printableName(path).c_str(),
+        outcome == LoadOutcome::readerFailed ? printableName(errorText(loaded.error(), format)) : "");
     failed();
     return r;
   }
+  const uint32_t size = static_cast<uint32_t>(loaded->size());
+  StiPtr image = loaded->release();
   if (QWidget* field = dlgCtlWindow(handle))
     field->setProperty("purlgateLastGood", QString::fromStdString(path));
   bagSetItem(app, items::kFailedPattern, nullptr, 0);
