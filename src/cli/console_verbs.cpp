@@ -359,7 +359,9 @@ void addSplitRomVerb(CLI::App& app) {
   static std::string pattern;
 
   auto* split =
-      app.add_subcommand("split-rom", "Cut a 512 KB console ROM image into -tecpat.e8v and -code.bin");
+      app.add_subcommand("split-rom",
+                         "Cut a 512 KB console ROM image ROM into two files beside it: ROM's name with its "
+                         "extension replaced by -tecpat.e8v and by -code.bin");
   split->add_option("ROM", pattern, "ROM image")->required();
   split->callback([] {
     exitStatus = 1;

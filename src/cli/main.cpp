@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
   // Past a file size limit (ulimit -f) a write then fails with EFBIG, which is reported, instead of
   // killing the tool with its temporary file left behind.
   std::signal(SIGXFSZ, SIG_IGN);
-  CLI::App app{"purlgate-cli: load knitting patterns and send them to the console"};
+  // Named, so that the usage line says purlgate-cli however the tool was started.
+  CLI::App app{"purlgate-cli: load knitting patterns and send them to the console", "purlgate-cli"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "purlgate-cli " PURLGATE_VERSION);
   purlgate::cli::addPatternVerbs(app);
