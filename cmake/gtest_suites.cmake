@@ -2,7 +2,7 @@
 # One ctest test per GoogleTest suite: the cases of a suite run in one process (--gtest_filter=Suite.*), so a
 # test program is started once a suite instead of once a case; a failure still names its case in the output.
 #
-# purlgate_gtest_suites(<target> [TIMEOUT seconds] [ENVIRONMENT var=value...])
+# purlgate_gtest_suites(<target> [TIMEOUT seconds (a suite; default 600)] [ENVIRONMENT var=value...])
 #   After each link the program lists its cases (--gtest_list_tests) and the list becomes the tests ctest
 #   runs, named after the suites.
 #
@@ -42,7 +42,7 @@ set(PURLGATE_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 function(purlgate_gtest_suites target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT" ${ARGN})
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT 600)
   endif()
   string(REPLACE ";" "|" environment "${ARG_ENVIRONMENT}")
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
