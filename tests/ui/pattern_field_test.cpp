@@ -162,9 +162,9 @@ TEST_F(PatternField, AFailedLoadSaysWhyAndClearsThePictureAndTheNumbers) {
                                       "missing.pat; no conversion: No such file or directory"},
       {cutBmp, "Pattern Load: Cannot load file " + cutBmp + "; no conversion: the pixel data ends early"},
       // A long name is shown whole in the message.
-      {"/" + std::string(1500, 'k') + "/missing.pat",
-       "Pattern Load: Cannot load file /" + std::string(1500, 'k') +
-           "/missing.pat; no conversion: No such file or directory"},
+      {"/" + std::string(1500, 'k') + "/missing.pat", "Pattern Load: Cannot load file /" +
+                                                          std::string(1500, 'k') +
+                                                          "/missing.pat; no conversion: File name too long"},
   };
   for (const Case& c : cases) {
     driver.reset();
