@@ -1,42 +1,46 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# The builds are the presets of CMakePresets.json (cmake --list-presets): debug-asan in build/test, clang
+# in build/clang, release in build/release.
 # make demo  - install what is missing, build optimised, run the demo
 # make test  - install what is missing, build with sanitizers (warnings are errors), run every test and each
 #              fuzz target once over its seeds
 # make test-clang - build the core, the command-line tool and their tests with clang (sanitizers, warnings
 #              are errors) and run those tests: the second compiler CI runs after make test
+# make test-release - build optimised with the tests (warnings are errors), run the tests and check the
+#              Debian package made from this build: the third build CI runs
 # make bench - build and run the benchmarks, then the side-by-side comparisons with other decoders, the
 #              desktop program's start and pattern display, and ImageMagick for prepare
 # make fuzz  - build the libFuzzer targets with clang
 # make package - build optimised and make the Debian package build/release/purlgate_<version>_<arch>.deb
 
 JOBS ?= $(shell nproc)
-TEST_DIR := build/test
 DEMO_DIR := build/release
 FUZZ_DIR := build/fuzz
-CLANG_DIR := build/clang
 
-.PHONY: deps test test-clang demo bench fuzz package clean
+.PHONY: deps test test-clang test-release demo bench fuzz package clean
 
 deps:
 	@scripts/install-deps.sh
 
 test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPURLGATE_SANITIZE=ON -DPURLGATE_WERROR=ON
-	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cmake --preset debug-asan
+	cmake --build --preset debug-asan -j $(JOBS)
+	ctest --preset debug-asan -j $(JOBS)
 
 # Without the Qt programs: the core, purlgate-cli and their tests (the fuzz replays among them).
 test-clang: deps
-	CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DPURLGATE_SANITIZE=ON -DPURLGATE_WERROR=ON -DPURLGATE_GUI=OFF
-	cmake --build $(CLANG_DIR) -j $(JOBS)
-	cd $(CLANG_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cmake --preset clang
+	cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang -j $(JOBS)
+
+test-release: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
 
 demo: deps
-	cmake -S . -B $(DEMO_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF
-	cmake --build $(DEMO_DIR) -j $(JOBS)
+	cmake --preset release -DPURLGATE_TESTS=OFF
+	cmake --build --preset release -j $(JOBS)
 	scripts/demo.sh $(DEMO_DIR)/purlgate-cli
 
 bench: deps
@@ -51,8 +55,8 @@ bench: deps
 	bench/prepare_vs_convert.sh build/bench/purlgate-cli build/bench/inputs
 
 package: deps
-	cmake -S . -B $(DEMO_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF
-	cmake --build $(DEMO_DIR) -j $(JOBS)
+	cmake --preset release -DPURLGATE_TESTS=OFF
+	cmake --build --preset release -j $(JOBS)
 	cd $(DEMO_DIR) && cpack -G DEB
 	@ls $(DEMO_DIR)/purlgate_*.deb
 

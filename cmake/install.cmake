@@ -100,9 +100,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 include(CPack)
 
-# CI: the package is made from this build and its control fields and file list checked. The package holds
-# the desktop program, so a build without it (make test-clang) makes none.
-if(PURLGATE_TESTS AND PURLGATE_GUI)
+# The package is made from this build and its control fields and file list checked: in the optimised tree
+# (make test-release), whose programs are the ones a package holds. The package holds the desktop program,
+# so a build without it makes none; a sanitizer build (make test) leaves it to the optimised tree.
+if(PURLGATE_TESTS AND PURLGATE_GUI AND NOT PURLGATE_SANITIZED)
   add_test(NAME package_contents
            COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/check_package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
   set_tests_properties(package_contents PROPERTIES TIMEOUT 600)

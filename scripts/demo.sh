@@ -7,8 +7,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 out="$here/demo-out"
 mkdir -p "$out"
 # The demo keeps its settings to itself: a send stores the pattern and technique it was given, and the
-# knitter's own stored pattern, technique and port must not change because a demo ran.
-export XDG_CONFIG_HOME="$out/config"
+# knitter's own stored pattern, technique and port must not change because a demo ran; the console link's
+# debug log stays beside them.
+export XDG_CONFIG_HOME="$out/config" XDG_STATE_HOME="$out/state"
 
 echo "== Patterns (purlgate-cli info) =="
 # One row a file: its size in stitches and rows, its method (the most colours in one row; the console knits
@@ -30,7 +31,13 @@ fi
 for f in "$here"/examples/*; do
   [ -f "$f" ] || continue
   name=$(basename "$f")
-  case "$name" in *.ksl|*.ksp|*.pal|*.e8k|README*) continue ;; esac
+  case "$name" in
+    # A library and the palettes read beside their patterns are no patterns of their own.
+    *.ksl) printf '%-26s %s\n' "$name" "a library of $("$cli" ksl "$f" 2>/dev/null | grep -c .) patterns (purlgate-cli ksl)"; continue ;;
+    *.ksp) printf '%-26s %s\n' "$name" "the palette of ${name%.*}.ksw"; continue ;;
+    *.pal) printf '%-26s %s\n' "$name" "the palette of ${name%.*}.cut"; continue ;;
+    *.e8k|README*) continue ;;
+  esac
   if line=$("$cli" info "$f" 2>&1); then
     "$cli" picture "$f" "$out/${name}.bmp" >/dev/null 2>&1
     row "$name" "$line" "${name}.bmp"

@@ -319,8 +319,8 @@
         <translation>%1 Reihen</translation>
     </message>
     <message>
-        <source>dwExitCode = %1</source>
-        <translation>dwExitCode = %1</translation>
+        <source>The transfer thread ended with code %1</source>
+        <translation>Der Übertragungsthread endete mit Code %1</translation>
     </message>
     <message>
         <source>Technique &quot;%1&quot; is not a number.</source>

@@ -319,8 +319,8 @@
         <translation>%1 toeren</translation>
     </message>
     <message>
-        <source>dwExitCode = %1</source>
-        <translation>dwExitCode = %1</translation>
+        <source>The transfer thread ended with code %1</source>
+        <translation>De overdrachtsthread eindigde met code %1</translation>
     </message>
     <message>
         <source>Technique &quot;%1&quot; is not a number.</source>

@@ -61,9 +61,10 @@ void addLinkOptions(CLI::App* verb, LinkOptions& o) {
   auto* port = verb->add_option(
       "--port", o.port,
       "serial port, for example ttyUSB0 (default: the stored setting, else ttyUSB0); SIM: the virtual "
-      "console, as with --simulate");
+      "console, as with --simulate; not together with --simulate");
   auto* sim =
-      verb->add_flag("--simulate", o.simulate, "send to the virtual console and show what it received");
+      verb->add_flag("--simulate", o.simulate,
+                     "send to the virtual console and show what it received; not together with --port");
   port->excludes(sim);
   verb->add_option("--sim-speed", o.simSpeed, "virtual console: line speed as a multiple of 9600 baud")
       ->check(CLI::Range(0.1, 10000.0));
@@ -359,7 +360,9 @@ void addSplitRomVerb(CLI::App& app) {
   static std::string pattern;
 
   auto* split =
-      app.add_subcommand("split-rom", "Cut a 512 KB console ROM image into -tecpat.e8v and -code.bin");
+      app.add_subcommand("split-rom",
+                         "Cut a 512 KB console ROM image ROM into two files beside it: ROM's name with its "
+                         "extension replaced by -tecpat.e8v and by -code.bin");
   split->add_option("ROM", pattern, "ROM image")->required();
   split->callback([] {
     exitStatus = 1;

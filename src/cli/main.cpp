@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "cli/verbs.h"
@@ -18,6 +19,17 @@ int exitStatus = 0;
 namespace {
 
 constexpr int kUsageError = 2;
+
+// CLI11's help, without its note of the options an option excludes: the note ran into the option's own
+// text. The descriptions say it in words.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    const std::string opts = CLI::Formatter::make_option_opts(option);
+    const std::size_t note = opts.find(" " + get_label("Excludes") + ":");
+    return note == std::string::npos ? opts : opts.substr(0, note);
+  }
+};
 
 // The first word that is not an option, when it names no verb.
 const char* unknownVerb(const CLI::App& app, int argc, char** argv) {
@@ -36,7 +48,9 @@ int main(int argc, char** argv) {
   // Past a file size limit (ulimit -f) a write then fails with EFBIG, which is reported, instead of
   // killing the tool with its temporary file left behind.
   std::signal(SIGXFSZ, SIG_IGN);
-  CLI::App app{"purlgate-cli: load knitting patterns and send them to the console"};
+  // Named, so that the usage line says purlgate-cli however the tool was started.
+  CLI::App app{"purlgate-cli: load knitting patterns and send them to the console", "purlgate-cli"};
+  app.formatter(std::make_shared<HelpFormatter>());  // the verbs added below take it too
   app.require_subcommand(1);
   app.set_version_flag("--version", "purlgate-cli " PURLGATE_VERSION);
   purlgate::cli::addPatternVerbs(app);

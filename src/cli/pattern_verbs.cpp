@@ -103,6 +103,10 @@ StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
         reason =
             "a KSL file is a library of patterns: list it with purlgate-cli ksl, and extract a pattern "
             "with purlgate-cli ksl --extract";
+      else if (strcasecmp(patternExtension(path).c_str(), "ksp") == 0)
+        reason = "a KSP file is the palette of the KSW pattern of the same name: give that pattern";
+      else if (strcasecmp(patternExtension(path).c_str(), "pal") == 0)
+        reason = "a PAL file is the palette of a CUT pattern beside it: give that pattern";
       else
         reason = "unknown extension \"" + patternExtension(path) + "\"";
       break;

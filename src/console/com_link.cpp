@@ -35,16 +35,35 @@ void TransferState::reset() {
   row = 0;
   rows = 0;
   stitches = 0;
-  inProgress = false;
-  exit = TransferExit::done;
   cancel = false;
   threadId = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    inProgress = false;
+    exit = TransferExit::done;
     status_.clear();
     item_.clear();
   }
   setPhase(kPhasePreparing);
+}
+
+void TransferState::begin() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  inProgress = true;
+}
+
+void TransferState::finish(TransferExit code) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    exit = code;
+    inProgress = false;
+  }
+  changed();
+}
+
+TransferState::Outcome TransferState::outcome() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return Outcome{inProgress, exit};
 }
 
 void TransferState::setPhase(int p) {
@@ -148,7 +167,7 @@ void follow(Event* event, bool on) {
 void updateModemEvents(ComLink& link, SerialPort& port, uint32_t bits) {
   const int status = port.modemStatus();
   if (status < 0) {
-    log("Cannot retrieve modem status error %d\n", -status);
+    log("Cannot read the modem lines: %s\n", errnoText(-status).c_str());
     return;
   }
   const uint32_t s = static_cast<uint32_t>(status);
@@ -174,7 +193,7 @@ void readReceived(ComLink& link, SerialPort& port) {
   uint8_t buffer[1024];
   const int n = port.read(buffer, sizeof buffer);
   if (n < 0) {
-    log("ReadFile failed error %d\n", -n);
+    log("Read failed: %s\n", errnoText(-n).c_str());
     if (portGone(-n)) link.lost = true;
     return;
   }
@@ -207,8 +226,6 @@ void processEvents(ComLink& link, SerialPort& port, uint32_t bits) {
   if (bits & kEvErr) {
     // The port layer clears the line error when it reports it; it keeps no error counters.
     log("ERR received \r\n");
-    log("Errors %d \n", 0);
-    log("ComStat %d %d %d\n", 0, 0, 0);
   }
   if (bits & kEvRing) {
     log("RING received \r\n");
@@ -231,7 +248,7 @@ void processEvents(ComLink& link, SerialPort& port, uint32_t bits) {
 int comThread(const TransferJob& job, TransferState& state, ComLink& link) {
   Result<std::unique_ptr<SerialPort>> opened = openPort(job.port);
   if (!opened) {
-    log("CreateFile failed with error %d.\n", opened.error().sysErrno);
+    log("Cannot open the port: %s\n", errnoText(opened.error().sysErrno).c_str());
     flushLog();
     link.openError = opened.error();
     // A port that fails to open after the start was checked must not leave the transfer thread waiting
@@ -260,7 +277,7 @@ int comThread(const TransferJob& job, TransferState& state, ComLink& link) {
       continue;
     }
     if (bits < 0) {
-      log("Wait failed with error %d.\n", -bits);
+      log("Waiting for port events failed: %s\n", errnoText(-bits).c_str());
       if (portGone(-bits)) {
         link.lost = true;
         break;
@@ -287,12 +304,12 @@ int comThread(const TransferJob& job, TransferState& state, ComLink& link) {
         break;
       }
       if (bits > 0) {
-        log("com event %x from overlapped\n", bits);
+        log("Comm event %x occurred after waiting\n", bits);
         processEvents(link, *port, static_cast<uint32_t>(bits));
         break;
       }
       if (bits < 0) {
-        log("GetOverlappedResult failed with error %d.\n", -bits);
+        log("Waiting for port events failed: %s\n", errnoText(-bits).c_str());
         if (portGone(-bits)) {
           link.lost = true;
           stop = true;
@@ -300,9 +317,8 @@ int comThread(const TransferJob& job, TransferState& state, ComLink& link) {
         break;
       }
       if (state.cancel) {
+        // The transfer thread takes the request too, and ends the transfer with its code.
         log("Transfer cancelled by user\n");
-        state.inProgress = false;
-        state.changed();
         link.run = false;
         break;
       }
@@ -320,7 +336,7 @@ uint32_t modemStatusQuery(ComLink& link, uint32_t mask) {
   if (!port) return 0;  // not open yet (or closed): no line is on, and nothing is lost
   const int status = port->modemStatus();
   if (status < 0) {
-    log("Cannot retrieve modem status error %d\n", -status);
+    log("Cannot read the modem lines: %s\n", errnoText(-status).c_str());
     if (portGone(-status)) link.lost = true;
     return 0;
   }
@@ -335,14 +351,14 @@ void writeToConsole(ComLink& link, TransferState& state, const uint8_t* data, st
   if (written > 0) state.bytesSent += written;
   ++state.writesDone;
   if (written < 0) {
-    log("Write failed error %d\n", -written);
+    log("Write failed: %s\n", errnoText(-written).c_str());
     if (portGone(-written)) link.lost = true;
     return;
   }
   if (static_cast<std::size_t>(written) != size || port->drain(linkTimings().writeWaitMs) != 0)
-    log("Wait for overlapped event failed\n");
+    log("The write did not complete\n");
   else
-    log("Wait for overlapped after write OK\n");
+    log("Write complete\n");
 }
 
 bool takeCancelRequest(TransferState& state) {

@@ -79,13 +79,26 @@ class TransferState {
   // Row r of rows (console software: block r of the current item, of `stitches` bytes each); 0 before
   // the first. rangeCount grows each time rows is set, a new range for a progress bar.
   std::atomic<int> row{0}, rows{0}, stitches{0}, rangeCount{0};
-  std::atomic<bool> inProgress{false};  // from the start until both threads have given up the transfer
+  // From the start until finish(): read-only outside this class. Whoever sees inProgress false after a
+  // start sees the exit code the transfer ended with.
+  std::atomic<bool> inProgress{false};
   std::atomic<TransferExit> exit{TransferExit::done};  // once inProgress is false after a start
   std::atomic<bool> cancel{false};                     // asked by the front end, taken by the threads
   std::atomic<uint32_t> threadId{0};                   // of the running transfer thread
 
   // Back to the state before a start (the observer stays).
   void reset();
+  // The start: in progress from here.
+  void begin();
+  // The end of a transfer: sets the exit code, then clears inProgress, under the state's lock, and tells
+  // the observer. Only the transfer thread calls it (the start, when that thread never ran).
+  void finish(TransferExit code);
+  struct Outcome {
+    bool inProgress;
+    TransferExit exit;
+  };
+  // inProgress and the exit code, read together.
+  Outcome outcome() const;
   void setPhase(int phase);
   // Rows and their width; a new range.
   void setRange(int rows, int stitches);

@@ -81,28 +81,13 @@ void setOrRemove(Bag* bag, const char* key, const std::string& value) {
     bagSetString(bag, key, value.c_str());
 }
 
-// The bag's Port1 before a start put the chosen port there (the com thread opens the port it names).
-struct PortItem {
-  bool had = false;
-  std::string value;
-};
-
-PortItem takePortItem(DownloadSession& s) {
-  PortItem old{bagGetType(s.bag, items::kPort1) != 0, bagGetString(s.bag, items::kPort1)};
+// The port a start goes to (the com thread opens the job's port: the bag's Port1 stays the user's).
+void choosePort(DownloadSession& s) {
   s.port = downloadPort(s.request);
-  bagSetString(s.bag, items::kPort1, s.port.c_str());
-  return old;
 }
 
-// A refused start leaves Port1 as the front end had it.
-DownloadStart keepPortItemUnlessStarted(DownloadSession& s, const PortItem& old, DownloadStart start) {
-  if (start.started) {
-    s.startedPort = s.port;
-  } else if (old.had) {
-    bagSetString(s.bag, items::kPort1, old.value.c_str());
-  } else {
-    bagSetItem(s.bag, items::kPort1, nullptr, 0);
-  }
+DownloadStart noteStartedPort(DownloadSession& s, DownloadStart start) {
+  if (start.started) s.startedPort = s.port;
   return start;
 }
 
@@ -188,25 +173,22 @@ DownloadStart startPatternBed(DownloadSession& session, int bed) {
   const std::string file = bed == 2 ? session.request.backPattern : session.request.pattern;
   session.bed = bed;
   session.software = false;
-  const PortItem old = takePortItem(session);
+  choosePort(session);
   prepareStart(session);
   // The file may have gone since the checks (the back pattern was never loaded): say why at once.
-  if (DownloadStart refused; unreadable(session, file, refused))
-    return keepPortItemUnlessStarted(session, old, refused);
-  return keepPortItemUnlessStarted(
-      session, old,
-      finishStart(session, startPatternDownload(*session.transfer, session.port, file, bed), file));
+  if (DownloadStart refused; unreadable(session, file, refused)) return refused;
+  return noteStartedPort(
+      session, finishStart(session, startPatternDownload(*session.transfer, session.port, file, bed), file));
 }
 
 DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file) {
   session.bed = 1;
   session.software = true;
-  const PortItem old = takePortItem(session);
+  choosePort(session);
   prepareStart(session);
-  if (DownloadStart refused; unreadable(session, file, refused))
-    return keepPortItemUnlessStarted(session, old, refused);
-  return keepPortItemUnlessStarted(
-      session, old, finishStart(session, startSoftwareDownload(*session.transfer, session.port, file), file));
+  if (DownloadStart refused; unreadable(session, file, refused)) return refused;
+  return noteStartedPort(
+      session, finishStart(session, startSoftwareDownload(*session.transfer, session.port, file), file));
 }
 
 double estimateSecondsLeft(long long bytesSent, long long bytesTotal, int writesDone, int writesTotal,

@@ -42,7 +42,7 @@ struct DownloadCheck {
 
 // A session: one request, sent bed by bed (or as console software).
 struct DownloadSession {
-  Bag* bag = nullptr;  // the checks' items (CurrentPattern, Technique, Method ...) and Port1
+  Bag* bag = nullptr;  // the checks' items (CurrentPattern, Technique, Method ...)
   DownloadRequest request;
   std::string port;          // chosen at the start of a transfer
   std::string startedPort;   // the port of the last transfer that started; "" while none has
@@ -67,9 +67,8 @@ struct DownloadStart {
   std::string message;   // why it could not start (the port, the file)
 };
 
-// Starts the pattern transfer of a bed (1: the front pattern, 2: the back pattern) on the chosen port.
-// The bag's Port1 then names that port; a start that is refused leaves Port1 as it was, so that a port
-// that could not be opened is never taken for the user's port.
+// Starts the pattern transfer of a bed (1: the front pattern, 2: the back pattern) on the chosen port
+// (downloadPort). The bag's Port1 is left as the user set it.
 DownloadStart startPatternBed(DownloadSession& session, int bed);
 // Starts the transfer of a console software file.
 DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file);

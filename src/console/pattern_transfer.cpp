@@ -110,7 +110,7 @@ int send(TransferState& st, ComLink& link, const Prepared& p) {
   st.setPhase(kPhaseSending);
   switch (waitLinkEvent(link, st, &link.xon, t.firstXonMs, 1, true)) {
     case LinkWait::ok:
-      log("hXon signaled\n");
+      log("XON event set\n");
       break;
     case LinkWait::cancelled:
       log("Aborted (1)\n");
@@ -138,7 +138,7 @@ int send(TransferState& st, ComLink& link, const Prepared& p) {
                     exitNumber(TransferExit::cancelled2), "Aborted (2)\n", exitNumber(TransferExit::timeout1),
                     "TIMEOUT #1\n");
     if (code) return code;
-    log("hXon signaled\n");
+    log("XON event set\n");
 
     const uint8_t* record = data + p.layout.rowOffsets[r - 1];
     const int length = rowLength(record);
@@ -153,7 +153,7 @@ int send(TransferState& st, ComLink& link, const Prepared& p) {
                       exitNumber(TransferExit::cancelled3), "Aborted (3)\n",
                       exitNumber(TransferExit::timeout2), "TIMEOUT #2\n");
       if (code) return code;
-      log("hXon signaled\n");
+      log("XON event set\n");
       const int chunk = offset + 64 >= length + 2 ? length + 2 - offset : 64;
       log("Writing row #%d, byte %d for %d\n", r, offset, chunk);
       writeToConsole(link, st, record + offset, static_cast<std::size_t>(chunk));
@@ -175,9 +175,7 @@ int patternTransferThread(const TransferJob& job, TransferState& st, ComLink& li
     code = p.code != 0 ? p.code : send(st, link, p);
   }
   link.run = false;
-  st.exit = static_cast<TransferExit>(code);
-  st.inProgress = false;
-  st.changed();
+  st.finish(static_cast<TransferExit>(code));
   flushLog();
   return code;
 }

@@ -101,7 +101,7 @@ int sendItem(TransferState& st, ComLink& link, const std::vector<uint8_t>& file,
   st.setPhase(kPhaseSending);
   // The first XON may not come; only a cancel or a lost port ends the wait.
   const LinkWait firstXon = waitLinkEvent(link, st, &link.xon, t.firstXonMs, 1, true);
-  if (firstXon == LinkWait::ok) log("hXon signaled\n");
+  if (firstXon == LinkWait::ok) log("XON event set\n");
   if (int code = waitCode(firstXon, exitNumber(TransferExit::cancelled), "Aborted (1)\n", 0, "")) return code;
 
   log("Writing header\n");
@@ -125,7 +125,7 @@ int sendItem(TransferState& st, ComLink& link, const std::vector<uint8_t>& file,
                               exitNumber(TransferExit::cancelled2), "Aborted (2)\n",
                               exitNumber(TransferExit::timeout1), "TIMEOUT #1\n"))
         return code;
-      log("hXon signaled\n");
+      log("XON event set\n");
     }
     log("Writing block #%d, length %d\n", b, static_cast<int>(length));
     // A console that keeps up never makes the thread wait: look for a cancel before every block.
@@ -159,7 +159,7 @@ int sendItem(TransferState& st, ComLink& link, const std::vector<uint8_t>& file,
                               exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
                               exitNumber(TransferExit::timeout3), "TIMEOUT #3\n"))
         return code;
-      log("hXon signaled\n");
+      log("XON event set\n");
     }
   }
   if (int code = waitCode(ctsDrops(st, link), exitNumber(TransferExit::cancelled4), "Aborted (4)\n",
@@ -218,9 +218,7 @@ std::string stem(const std::string& path) {
 int softwareTransferThread(const TransferJob& job, TransferState& st, ComLink& link) {
   const int code = runSoftware(job, st, link);
   link.run = false;
-  st.exit = static_cast<TransferExit>(code);
-  st.inProgress = false;
-  st.changed();
+  st.finish(static_cast<TransferExit>(code));
   flushLog();
   return code;
 }

@@ -81,8 +81,8 @@ std::string transferExitText(int code) {
     case TransferExit::linkLost:
       return "Connection to the console lost: the cable was pulled or the port's device is gone";
     default: {
-      char text[48];
-      std::snprintf(text, sizeof text, "dwExitCode = %d", code);
+      char text[64];
+      std::snprintf(text, sizeof text, "The transfer thread ended with code %d", code);
       return text;
     }
   }
@@ -125,7 +125,7 @@ TransferStart startTransfer(Transfer& t) {
   std::lock_guard<std::mutex> lock(t.mutex_);
   t.state.reset();
   // In progress from here: whatever the threads leave later wins over these.
-  t.state.inProgress = true;
+  t.state.begin();
   t.state.setStatus(kPressEnt);
   const bool software = t.job.kind == TransferKind::software;
   if (!software) t.state.setItem(t.job.file);
@@ -134,7 +134,7 @@ TransferStart startTransfer(Transfer& t) {
                       !software && t.job.bed == 2 ? "Com thread 2 terminated with exit code %d\n"
                                                   : "Com thread terminated with exit code %d\n",
                       start, com)) {
-    t.state.inProgress = false;
+    t.state.finish(TransferExit::done);  // no transfer thread: the start ends it
     return start;
   }
   int (*body)(const TransferJob&, TransferState&, ComLink&) =
@@ -152,7 +152,7 @@ TransferStart startTransfer(Transfer& t) {
   int code = -1;
   if (!xfr || waitWorkerThread(xfr, linkTimings().startCheckMs, &code)) {
     if (xfr) joinWorkerThread(xfr);
-    if (!xfr) t.state.inProgress = false;  // its body never ran to say so
+    if (!xfr) t.state.finish(TransferExit::done);  // its body never ran to end it
     log("Xfr thread terminated with exit code %d\n", code);
     t.link.run = false;
     joinWorkerThread(com);

@@ -159,4 +159,9 @@ std::string logFilePath() {
   return logPath;
 }
 
+std::string errnoText(int error) {
+  const char* name = strerrorname_np(error);
+  return std::string(name ? name : "errno " + std::to_string(error)) + " (" + std::strerror(error) + ")";
+}
+
 }  // namespace purlgate

@@ -23,6 +23,9 @@ void setLogObserver(std::function<void(const std::string& line)> observer);
 // when it grows past rollAt bytes (0 for the usual 8 MiB). Tests point the log at a folder of their own.
 void setLogFile(const std::string& path, std::size_t rollAt = 0);
 
+// An errno for the log: its name and its text, "EIO (Input/output error)".
+std::string errnoText(int error);
+
 // The log file in use ("" when none could be opened: a link, a FIFO or anything but a regular file in
 // its place is not used).
 std::string logFilePath();

@@ -50,6 +50,18 @@ int dlgDoMessageFmtEx(DlgWindow window, unsigned style, MessageText title, int f
   return r;
 }
 
+int dlgDoMessageFmtExReason(DlgWindow window, unsigned style, MessageText title, int formatId,
+                            const char* arg, const std::string& reason) {
+  std::string format;
+  formdeck::findString(formatId, format);
+  // The format is one of the program's own strings, never outside text.
+  const int length = std::snprintf(nullptr, 0, format.c_str(), arg);
+  std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::snprintf(text.data(), text.size() + 1, format.c_str(), arg);
+  if (!reason.empty()) text += ": " + localMessage(reason);
+  return dlgDoMessage(window, style, title.resolve().c_str(), text.c_str());
+}
+
 namespace {
 // The port whose missing permission was last explained: once per choice, not at every keystroke.
 std::string explainedPort;

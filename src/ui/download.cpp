@@ -103,15 +103,10 @@ class ProgressItems {
       threadId_ = id;
       bagSetNumeric(app_, items::kHXfrThread, static_cast<int32_t>(id));
     }
-    if (inProgress_ && !st.inProgress) {
+    if (const TransferState::Outcome end = st.outcome(); inProgress_ && !end.inProgress) {
       inProgress_ = false;
-      exit_ = exitNumber(st.exit);
-      bagSetNumeric(app_, items::kXfrExitCode, exit_);
+      bagSetNumeric(app_, items::kXfrExitCode, exitNumber(end.exit));
       bagSetNumeric(app_, items::kInProgress, 0);
-    } else if (!inProgress_ && exitNumber(st.exit) != exit_) {
-      // A cancel ends the link (and the progress) before the transfer thread has given its code.
-      exit_ = exitNumber(st.exit);
-      bagSetNumeric(app_, items::kXfrExitCode, exit_);
     }
   }
 
@@ -122,7 +117,6 @@ class ProgressItems {
   int rangeCount_ = 0, row_ = 0, statusCount_ = -1;
   uint32_t threadId_ = 0;
   bool inProgress_ = true;
-  int exit_ = 0;
 };
 
 }  // namespace

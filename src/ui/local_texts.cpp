@@ -34,7 +34,7 @@ const char* const kPatterns[] = {
     QT_TRANSLATE_NOOP("Messages", "Back bed pattern sent: %1. Start knitting on the console."),
     QT_TRANSLATE_NOOP("Messages", "Front bed pattern sent: %1. The back bed pattern comes next."),
     QT_TRANSLATE_NOOP("Messages", "%1 rows"),
-    QT_TRANSLATE_NOOP("Messages", "dwExitCode = %1"),
+    QT_TRANSLATE_NOOP("Messages", "The transfer thread ended with code %1"),
     QT_TRANSLATE_NOOP("Messages", "Technique \"%1\" is not a number."),
     QT_TRANSLATE_NOOP("Messages", "Technique %1 does not exist."),
     QT_TRANSLATE_NOOP("Messages", "Technique %1 cannot be knitted with a pattern drawing."),

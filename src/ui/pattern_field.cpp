@@ -355,18 +355,22 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     failed();
     return r;
   }
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(path.c_str(), &raw, &size, true);
-  StiPtr image(raw);
+  LoadOutcome outcome;
+  Result<StiImage> read = loadPattern(path, true, &outcome);
   // A picture the reader of its name cannot read may still be one by its content (a PNG named .jpg).
-  if (!image && (format == PictureFormat::unknown || !showPicture())) {
-    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion,
-                      printableName(path).c_str());
+  if (!read && format != PictureFormat::unknown && showPicture()) return r;
+  if (!read) {
+    // The reader's reason after the message, as purlgate-cli info gives it.
+    std::string formatName = patternExtension(path);
+    for (char& c : formatName) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    dlgDoMessageFmtExReason(
+        window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion, printableName(path).c_str(),
+        outcome == LoadOutcome::readerFailed ? printableName(errorText(read.error(), formatName)) : "");
     failed();
     return r;
   }
-  if (!image) return r;
+  const uint32_t size = static_cast<uint32_t>(read->size());
+  StiPtr image = read->release();
   if (needsPreparing(format, mostColoursInARow(image.get()), stiStitches(image.get())) && showPicture())
     return r;
   closePictureToPrepare(handle);

@@ -48,6 +48,10 @@ int dlgDoMessageEx4(DlgWindow window, unsigned style, MessageText title, Message
                     MessageText t3, MessageText t4);
 // Title and printf format from the string table; the arguments fill the format.
 int dlgDoMessageFmtEx(DlgWindow window, unsigned style, MessageText title, int formatId, ...);
+// The same with one %s filled by arg, and ": " and the reason (in the user's language) after it when
+// there is one.
+int dlgDoMessageFmtExReason(DlgWindow window, unsigned style, MessageText title, int formatId,
+                            const char* arg, const std::string& reason);
 
 // Control callbacks named in the definitions.
 int CB_Port(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);

@@ -363,7 +363,7 @@ TEST_F(DownloadSessionTest, APortIsTakenOnlyOnceATransferStartedOnIt) {
   s.request.port = "SIM";
   ASSERT_TRUE(startPatternBed(s, 1).started);
   EXPECT_EQ("SIM", s.startedPort);
-  EXPECT_EQ("SIM", bagGetString(bag_, "Port1"));
+  EXPECT_EQ(0, bagGetType(bag_, "Port1")) << "a transfer opens its job's port and never writes Port1";
   ASSERT_TRUE(waitDownloadEnd(s, 20000));
 }
 

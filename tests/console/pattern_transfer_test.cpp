@@ -250,15 +250,46 @@ TEST_F(PatternTransfer, TheComThreadStopsOnCancel) {
   EXPECT_EQ(8, exitCode());
 }
 
+// The end of a transfer is written once, by the transfer thread: whoever sees it no longer in progress
+// sees the code it ended with. Starts and cancels in quick succession, with the com thread and the
+// transfer thread looking for the cancel equally often, and every change looked at as it is told.
+TEST_F(PatternTransfer, NoObserverSeesTheEndBeforeItsCode) {
+  sim::SimOptions options = fastConsole();
+  options.ctsNeverRises = true;  // only the cancel ends a transfer
+  sim::installVirtualConsole(options);
+  linkTimings().startCheckMs = 1;
+  linkTimings().comPollMs = 1;
+  linkTimings().ctsStepMs = 1;
+  const std::string file = writeFile("p", encoded({{1, 2}}));
+  std::atomic<int> ends{0}, endsWithoutCode{0};
+  xfer_.state.setObserver([this, &ends, &endsWithoutCode] {
+    const TransferState::Outcome o = xfer_.state.outcome();
+    if (o.inProgress) return;
+    ++ends;
+    if (o.exit == TransferExit::done) ++endsWithoutCode;
+  });
+  constexpr int kRuns = 1000;
+  for (int i = 0; i < kRuns; ++i) {
+    startPatternDownload(xfer_, "SIM", file, 1);
+    xfer_.state.cancel = true;
+    ASSERT_TRUE(finishTransfer(xfer_, 20000)) << "run " << i;
+    ASSERT_FALSE(xfer_.state.inProgress) << "run " << i;
+    ASSERT_NE(TransferExit::done, xfer_.state.exit.load()) << "run " << i;
+  }
+  xfer_.state.setObserver(nullptr);
+  EXPECT_GE(ends, kRuns);
+  EXPECT_EQ(0, endsWithoutCode);
+}
+
 TEST(TransferExitText, CodesHaveTheirTexts) {
   EXPECT_EQ("", transferExitText(0));
   EXPECT_EQ("No CTS, check error on console", transferExitText(1));
   EXPECT_EQ("Timeout #3 occurred, no Xon between blocks", transferExitText(12));
   EXPECT_EQ("Cancelled (4)", transferExitText(13));
-  EXPECT_EQ("dwExitCode = 11", transferExitText(11));
+  EXPECT_EQ("The transfer thread ended with code 11", transferExitText(11));
   EXPECT_EQ("Connection to the console lost: the cable was pulled or the port's device is gone",
             transferExitText(kLinkLostCode));
-  EXPECT_EQ("dwExitCode = 536870914", transferExitText(0x20000002));
+  EXPECT_EQ("The transfer thread ended with code 536870914", transferExitText(0x20000002));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -152,17 +153,24 @@ TEST_F(PatternField, TheFilterBufferEndsEveryPieceWithAZeroByteAndTheListWithAno
 }
 
 TEST_F(PatternField, AFailedLoadSaysWhyAndClearsThePictureAndTheNumbers) {
+  std::ifstream example(kExamples + "snowflakes-8bit.bmp", std::ios::binary);
+  std::string bmp((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bmp.size(), 100u);
+  const std::string cutBmp = writeFile("cut.bmp", bmp.substr(0, bmp.size() - 50));
   struct Case {
     std::string path;
     std::string message;
   } cases[] = {
       {"/home/knit/heart", "Pattern Load: Cannot load file /home/knit/heart; no (known) extension"},
       {"/home/my.patterns/heart", "Pattern Load: Cannot load file /home/my.patterns/heart; no conversion"},
-      {kExamples + "missing.pat",
-       "Pattern Load: Cannot load file " + kExamples + "missing.pat; no conversion"},
+      // The reader's reason follows, as purlgate-cli info gives it.
+      {kExamples + "missing.pat", "Pattern Load: Cannot load file " + kExamples +
+                                      "missing.pat; no conversion: No such file or directory"},
+      {cutBmp, "Pattern Load: Cannot load file " + cutBmp + "; no conversion: the pixel data ends early"},
       // A long name is shown whole in the message.
-      {"/" + std::string(1500, 'k') + "/missing.pat",
-       "Pattern Load: Cannot load file /" + std::string(1500, 'k') + "/missing.pat; no conversion"},
+      {"/" + std::string(1500, 'k') + "/missing.pat", "Pattern Load: Cannot load file /" +
+                                                          std::string(1500, 'k') +
+                                                          "/missing.pat; no conversion: File name too long"},
   };
   for (const Case& c : cases) {
     driver.reset();

@@ -8,7 +8,6 @@
 #include "patterns/byte_cursor.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
-#include "platform/messages.h"
 
 namespace purlgate {
 
@@ -98,11 +97,9 @@ Result<StiImage> readStc(std::span<const uint8_t> bytes, const ReaderContext&) {
   std::memcpy(header, in.span(0, kHeaderSize), kHeaderSize);
   if (bigEndian) swapHeader(header);
 
-  if (le32(header + kVersion) != 1) {
-    showMessage("STC version mismatch", "This version of the STC format is not supported",
-                MessageButtons::ok);
-    return readFailure(ErrorCode::badInput);
-  }
+  if (le32(header + kVersion) != 1)
+    return readFailure(ErrorCode::badInput, "this version of the STC format (%u) is not supported",
+                       static_cast<unsigned>(le32(header + kVersion)));
 
   const uint32_t width = le16(header + kWidth), rows = le16(header + kRows);
   const std::size_t gridSize = std::size_t{rows} * width;

@@ -116,8 +116,12 @@ void fixedSymbol(BitWriter& w, int s) {
 Bytes zlibStream(BitWriter w, const Bytes& content, int cinfo = 7) {
   w.flush();
   const int cmf = (cinfo << 4) | 8;
-  Bytes s = {static_cast<uint8_t>(cmf), static_cast<uint8_t>(31 - (cmf * 256) % 31)};
-  s.insert(s.end(), w.out.begin(), w.out.end());
+  // Sized once and filled in place: GCC 12 at -O3 takes an insert after a two-byte start for a copy past
+  // the end of the start (-Warray-bounds).
+  Bytes s(2 + w.out.size());
+  s[0] = static_cast<uint8_t>(cmf);
+  s[1] = static_cast<uint8_t>(31 - (cmf * 256) % 31);
+  std::copy(w.out.begin(), w.out.end(), s.begin() + 2);
   const uLong a = adler32(adler32(0, nullptr, 0), content.data(), static_cast<uInt>(content.size()));
   for (int i = 3; i >= 0; --i) s.push_back(static_cast<uint8_t>(a >> (8 * i)));
   return s;
@@ -248,7 +252,8 @@ TEST(FastInflater, ChecksTheHeaderOfEveryBlockAndTheEndOfTheStream) {
   expectZlibsVerdict(whole, true, "three good blocks");
 
   Bytes badSum = whole;
-  badSum.back() ^= 1;
+  // at(), not back(): GCC 12 at -O3 follows back() into an empty vector it cannot rule out (-Warray-bounds).
+  badSum.at(badSum.size() - 1) ^= 1;
   expectZlibsVerdict(badSum, false, "a wrong checksum");
   expectZlibsVerdict(Bytes(whole.begin(), whole.end() - 1), false, "a checksum cut short");
   Bytes badStored = whole;

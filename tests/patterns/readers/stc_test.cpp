@@ -232,17 +232,21 @@ TEST(StcReader, LaceDetection) {
     for (int s = 0; s < 4; ++s) EXPECT_EQ(want[r][s], l.stitch(r, s)) << r << "," << s;
 }
 
-TEST(StcReader, OtherVersionShowsMessageAndGivesNoImage) {
+// The reader shows nothing itself: the reason travels with the failure.
+TEST(StcReader, OtherVersionFailsWithItsReason) {
   MessageCatcher catcher;
   StcFile f = colourFile();
   f.version = 2;
   for (bool big : {false, true}) {
-    Loaded l = load(f.bytes(big));
+    const Bytes bytes = f.bytes(big);
+    Loaded l = load(bytes);
     EXPECT_EQ(kErrFormat, l.rc);
     EXPECT_FALSE(l.image);
+    const Result<StiImage> read = readStc(bytes, ReaderContext{});
+    ASSERT_FALSE(read);
+    EXPECT_EQ("this version of the STC format (2) is not supported", read.error().reason);
   }
-  ASSERT_EQ(2u, catcher.shown.size());
-  EXPECT_EQ("STC version mismatch|This version of the STC format is not supported|ok", catcher.shown[0]);
+  EXPECT_TRUE(catcher.shown.empty());
 }
 
 TEST(StcReader, RefusesWrongMagicAndDataBeyondTheFile) {
