@@ -19,6 +19,8 @@ packages=(
   # pdftotext and pdfinfo read the charts that the tests write
   poppler-utils fonts-dejavu-core
   dpkg-dev scdoc desktop-file-utils appstream shared-mime-info libglib2.0-bin xvfb
+  # localedef, for the tests that run under a Turkish locale
+  locales
 )
 
 missing=()

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // chart: the pattern as a knitting chart in a PDF file, drawn by the same renderer as the desktop
 // program's "Print chart...". Only this verb starts Qt, on the offscreen platform unless one is chosen.
-#include <strings.h>
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "chart/chart.h"
 #include "cli/verbs.h"
 #include "console/technique.h"
+#include "platform/ascii_case.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
 
@@ -23,7 +23,7 @@ constexpr int kUsageError = 2;
 bool isPdfName(const std::string& path) {
   const std::string name = fileNameOf(path);
   const auto dot = name.rfind('.');
-  return dot != std::string::npos && strcasecmp(name.c_str() + dot + 1, "pdf") == 0;
+  return dot != std::string::npos && asciiEqualNoCase(name.substr(dot + 1), "pdf");
 }
 
 }  // namespace
@@ -37,8 +37,9 @@ void addChartVerbs(CLI::App& app) {
   chart->add_option("PATTERN", pattern, "pattern file")->required();
   chart->add_option("OUT", out, "PDF file to write (NAME.pdf)")->required();
   chart->add_option("--cell-mm", cellMm, "size of a stitch's cell in millimetres (2 to 10; default 4)")
+      ->check(decimalNumber())
       ->check(CLI::Range(kChartMinCellMm, kChartMaxCellMm));
-  chart->add_option("--technique", technique, "technique number to name in the header");
+  chart->add_option("--technique", technique, "technique number to name in the header")->check(wholeNumber());
   chart->callback([] {
     if (!isPdfName(out)) {
       std::fprintf(stderr, "%s: give the chart the extension .pdf\n", printableName(out).c_str());

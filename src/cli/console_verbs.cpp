@@ -66,6 +66,7 @@ void addLinkOptions(CLI::App* verb, LinkOptions& o) {
       verb->add_flag("--simulate", o.simulate, "send to the virtual console and show what it received");
   port->excludes(sim);
   verb->add_option("--sim-speed", o.simSpeed, "virtual console: line speed as a multiple of 9600 baud")
+      ->check(decimalNumber())
       ->check(CLI::Range(0.1, 10000.0));
 }
 
@@ -265,7 +266,8 @@ void addSendVerb(CLI::App& app) {
   addLinkOptions(send, link);
   auto* techniqueOption =
       send->add_option("--technique", technique,
-                       "technique number the console knits the pattern with (default: the stored Technique)");
+                       "technique number the console knits the pattern with (default: the stored Technique)")
+          ->check(wholeNumber());
   send->add_option("--back", back, "pattern for the back bed, for techniques that take one");
   send->callback([techniqueOption] {
     exitStatus = 1;

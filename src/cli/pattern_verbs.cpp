@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // info, sti, picture: load a pattern and report, save or draw it.
-#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +14,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
@@ -24,9 +24,8 @@ namespace purlgate::cli {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+std::string upper(const std::string& s) {
+  return asciiUpper(s);
 }
 
 constexpr int kUsageError = 2;
@@ -44,8 +43,8 @@ PictureForm pictureFormOf(const std::string& path) {
   const std::string name = fileNameOf(path);
   const auto dot = name.rfind('.');
   const char* extension = dot == std::string::npos ? "" : name.c_str() + dot + 1;
-  if (strcasecmp(extension, "bmp") == 0) return PictureForm::bmp;
-  if (strcasecmp(extension, "png") == 0) return PictureForm::png;
+  if (asciiEqualNoCase(extension, "bmp")) return PictureForm::bmp;
+  if (asciiEqualNoCase(extension, "png")) return PictureForm::png;
   return PictureForm::unknown;
 }
 
@@ -91,7 +90,7 @@ StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
       reason = "no (known) extension";
       break;
     case LoadOutcome::unknownExtension:
-      if (strcasecmp(patternExtension(path).c_str(), "ksl") == 0)
+      if (asciiEqualNoCase(patternExtension(path), "ksl"))
         reason =
             "a KSL file is a library of patterns: list it with purlgate-cli ksl, and extract a pattern "
             "with purlgate-cli ksl --extract";

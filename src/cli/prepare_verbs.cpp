@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // prepare: from any picture to a knittable pattern.
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cli/verbs.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/printable.h"
 #include "prepare/prepare.h"
@@ -65,14 +65,16 @@ void addPrepareVerbs(CLI::App& app) {
           [](std::string& s) {
             const auto dot = s.rfind('.');
             const std::string ext = dot == std::string::npos ? "" : s.substr(dot + 1);
-            return strcasecmp(ext.c_str(), "png") == 0 || strcasecmp(ext.c_str(), "bmp") == 0
+            return asciiEqualNoCase(ext, "png") || asciiEqualNoCase(ext, "bmp")
                        ? std::string()
                        : "the pattern is written as .png or .bmp";
           },
           "PATH"));
   prepare->add_option("--width", width, "stitches across (1 to 383); default: the picture's, at most 383")
+      ->check(wholeNumber())
       ->check(CLI::Range(1, static_cast<int>(kMaxPatternStitches)));
   prepare->add_option("--colours", colours, "colours in the pattern (2 to 8; more than 4 keeps 4 per row)")
+      ->check(wholeNumber())
       ->check(CLI::Range(2, 8));
   prepare->add_option("--gauge", gauge, "stitches/rows per 10 cm, e.g. 28/36 (default 30/40)")
       ->check(CLI::Validator(
@@ -93,6 +95,7 @@ void addPrepareVerbs(CLI::App& app) {
           },
           "X,Y,W,H"));
   prepare->add_option("--rotate", rotate, "turn clockwise by 90, 180 or 270 degrees")
+      ->check(wholeNumber())
       ->check(CLI::IsMember({90, 180, 270}));
   prepare->add_flag("--mirror", mirror, "mirror left to right");
   prepare->add_flag("--flip", flip, "flip top to bottom");

@@ -33,6 +33,7 @@
 #include "formdeck/translation.h"
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
+#include "platform/ascii_case.h"
 #include "platform/messages.h"
 
 // The engine's notes on definitions it cannot follow; the console link's log is for the link alone.
@@ -72,9 +73,8 @@ std::string bareName(const std::string& callbackText) {
   return callbackText.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+std::string lowerCase(const std::string& s) {
+  return asciiLower(s);
 }
 
 // The text after a leading keyword ("Stack Help" -> "Help"), or nothing when the keyword is not there.
@@ -143,9 +143,7 @@ static ControlCallback findCallback(const std::string& callbackText) {
 namespace formdeck {
 
 std::string positionItem(const std::string& dialogName) {
-  std::string upper = dialogName;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return "DialogXY:" + upper;
+  return "DialogXY:" + asciiUpper(dialogName);
 }
 
 bool mostlyOnScreens(const QRect& place, const std::vector<QRect>& screens) {

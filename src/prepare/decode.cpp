@@ -6,7 +6,6 @@
 #include <jpeglib.h>
 // clang-format on
 #include <spng.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/printable.h"
 #include "prepare/prepare.h"
@@ -326,8 +326,7 @@ Result<SourcePicture> decodePattern(const std::string& path) {
     if (outcome == LoadOutcome::unknownExtension)
       return makeError(ErrorCode::unsupported,
                        "unknown extension \"" + printableName(patternExtension(path)) + "\"");
-    std::string format = patternExtension(path);
-    for (char& ch : format) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string format = asciiUpper(patternExtension(path));
     const ErrorCode code = loaded.error().code;
     const ErrorCode kind =
         code == ErrorCode::fileError || code == ErrorCode::noMemory || code == ErrorCode::tooLarge
@@ -399,7 +398,7 @@ Result<SourcePicture> decodeTrueColourBmp(const std::vector<uint8_t>& bytes) {
 }
 
 bool hasExtension(const std::string& path, const char* extension) {
-  return strcasecmp(patternExtension(path).c_str(), extension) == 0 && path.find('.') != std::string::npos;
+  return asciiEqualNoCase(patternExtension(path), extension) && path.find('.') != std::string::npos;
 }
 
 }  // namespace

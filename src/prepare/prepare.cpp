@@ -6,8 +6,6 @@
 // held once, and a change in the dialog costs only the scaling of the region and the steps after it.
 #include "prepare/prepare.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <new>
 
 #include "patterns/sti_image.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "prepare/colour_reduce.h"
 #include "prepare/colour_space.h"
@@ -298,9 +297,10 @@ Result<PatternSize> patternSize(const SourcePicture& source, const PrepareOption
 
 Status checkKnittable(const PatternSummary& summary) {
   if (summary.coloursPerRow >= 2) return success();
-  return Status(makeError(ErrorCode::badInput,
-                          "every row of the pattern has one colour; the console knits 2 to 4 colours in a row. "
-                          "Knit plain stripes by changing the yarn, or choose another crop or more colours"));
+  return Status(
+      makeError(ErrorCode::badInput,
+                "every row of the pattern has one colour; the console knits 2 to 4 colours in a row. "
+                "Knit plain stripes by changing the yarn, or choose another crop or more colours"));
 }
 
 Result<PreparedPattern> preparePattern(const SourcePicture& source, const PrepareOptions& o,
@@ -320,10 +320,10 @@ Result<PreparedPattern> preparePattern(const SourcePicture& source, const Prepar
                    fy = static_cast<double>(v.h) / source.fullHeight;
       const uint32_t x0 = std::min(v.w - 1, static_cast<uint32_t>(o.cropX * fx));
       const uint32_t y0 = std::min(v.h - 1, static_cast<uint32_t>(o.cropY * fy));
-      const uint32_t x1 =
-          std::clamp(static_cast<uint32_t>(std::lround((o.cropX + static_cast<double>(o.cropW)) * fx)), x0 + 1, v.w);
-      const uint32_t y1 =
-          std::clamp(static_cast<uint32_t>(std::lround((o.cropY + static_cast<double>(o.cropH)) * fy)), y0 + 1, v.h);
+      const uint32_t x1 = std::clamp(
+          static_cast<uint32_t>(std::lround((o.cropX + static_cast<double>(o.cropW)) * fx)), x0 + 1, v.w);
+      const uint32_t y1 = std::clamp(
+          static_cast<uint32_t>(std::lround((o.cropY + static_cast<double>(o.cropH)) * fy)), y0 + 1, v.h);
       v.crop(x0, y0, x1 - x0, y1 - y0);
     }
     if (o.rotate == 90) v.turnRight();
@@ -453,10 +453,10 @@ Status writePattern(const std::string& path, const IndexedPicture& pattern) {
   const auto dot = path.rfind('.');
   const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
   int rc = 0;
-  if (strcasecmp(extension.c_str(), "png") == 0) {
+  if (asciiEqualNoCase(extension, "png")) {
     rc = writeIndexedPng(path, pattern);
     if (rc == EINVAL) return makeError(ErrorCode::badArgument, "the pattern is not whole");
-  } else if (strcasecmp(extension.c_str(), "bmp") == 0) {
+  } else if (asciiEqualNoCase(extension, "bmp")) {
     auto bmp = encodeIndexedBmp(pattern);
     if (!bmp) return bmp.error();
     rc = writeFileAtomically(path, bmp->data(), bmp->size());

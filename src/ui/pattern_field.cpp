@@ -19,6 +19,7 @@
 #include "patterns/readers/ksl.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
@@ -71,9 +72,8 @@ int rememberedFilter = 0;
 
 std::function<int(Bag*)> kslChooser;
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+std::string lower(const std::string& s) {
+  return asciiLower(s);
 }
 
 void clearItems(Bag* app, std::initializer_list<const char*> items) {

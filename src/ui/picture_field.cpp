@@ -25,6 +25,7 @@
 
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "prepare/prepare.h"
 #include "ui/program.h"
@@ -291,8 +292,7 @@ class PictureView : public QWidget {
       return;
     }
     // Not a file: a picture of the program's own by name ("=" may lead it).
-    std::string resource = name[0] == '=' ? name.substr(1) : name;
-    for (char& ch : resource) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string resource = asciiUpper(name[0] == '=' ? name.substr(1) : name);
     if (resource == "NO_FILE") {
       // The times belong to the file last shown; forgetting them lets that file show again later.
       haveTimes_ = false;

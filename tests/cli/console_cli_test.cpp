@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -150,6 +151,40 @@ TEST_F(ConsoleCli, UsageErrorsExitTwoAndNameTheirCause) {
     EXPECT_EQ(c.status, r.status) << c.args << "\n" << r.out;
     EXPECT_TRUE(has(r, c.text)) << c.args << "\n" << r.out;
   }
+}
+
+// Every numeric option of every verb refuses what is not a plain number as a usage error naming it:
+// without the check "nan" passed every range and reached the work (a chart "too small for cells of nan
+// mm", a transfer at NaN times 9600 baud).
+TEST_F(ConsoleCli, BadNumbersAreUsageErrorsThatNameTheOption) {
+  test::ScratchDir dir;
+  const std::string pdf = dir.file("c.pdf"), png = dir.file("p.png"), bmp = dir.file("k.bmp");
+  struct Option {
+    std::string before, name, after;
+  } options[] = {
+      {"chart " + kHeart + " " + pdf, "--cell-mm", ""},
+      {"chart " + kHeart + " " + pdf, "--technique", ""},
+      {"send " + kHeart + " --simulate", "--technique", ""},
+      {"send " + kHeart + " --simulate", "--sim-speed", ""},
+      {"send-software " + kHeart + " --simulate", "--sim-speed", ""},
+      {"prepare " + kHeart + " " + png, "--width", ""},
+      {"prepare " + kHeart + " " + png, "--colours", ""},
+      {"prepare " + kHeart + " " + png, "--rotate", ""},
+      {"prepare " + kHeart + " " + png, "--gauge", ""},
+      {"prepare " + kHeart + " " + png, "--crop", ""},
+      {"prepare " + kHeart + " " + png, "--repeat", ""},
+      {"ksl " + std::string(PURLGATE_SOURCE_DIR) + "/examples/garden.ksl", "--extract", bmp},
+  };
+  for (const Option& o : options) {
+    for (const char* bad : {"nan", "-NaN", "inf", "-infinity", "4mm", "0x4", "4,5"}) {
+      const std::string args = o.before + " " + o.name + " '" + bad + "' " + o.after;
+      const CliOutcome r = cli(args);
+      EXPECT_EQ(2, r.status) << args << "\n" << r.out;
+      EXPECT_TRUE(has(r, o.name)) << args << "\n" << r.out;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_FALSE(std::filesystem::exists(settingsFile())) << "nothing ran, so nothing was stored";
 }
 
 TEST_F(ConsoleCli, TechniquesListsTheCatalogue) {
