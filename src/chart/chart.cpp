@@ -220,10 +220,12 @@ int drawChart(QPainter& painter, QPagedPaintDevice& device, const uint8_t* image
 
 std::string writeChartPdf(const std::string& path, const uint8_t* image, const ChartInfo& info, double cellMm,
                           int* pages) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  // The same rule as every other output: a link of the user's own is written through, a read-only file
+  // is left alone.
+  std::string target;
+  if (const int refused = outputFile(path, target); refused != 0) return writeErrorText(refused);
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   // The writer fills a private file of ours; it takes the name only when whole.
   std::string temporary = folder + "/.purlgate-chart-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
@@ -249,7 +251,7 @@ std::string writeChartPdf(const std::string& path, const uint8_t* image, const C
     }
   }
   if (reason.empty()) reason = finishPdf(temporary);
-  if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = std::strerror(errno);
+  if (reason.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) reason = std::strerror(errno);
   if (!reason.empty()) {
     ::unlink(temporary.c_str());
     return reason;
