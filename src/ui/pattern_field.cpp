@@ -23,6 +23,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
+#include "shell/settings_store.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
 #include "ui/string_ids.h"
@@ -268,6 +269,11 @@ void setKslChooser(std::function<int(Bag*)> chooser) {
 int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
   if (message == kDlgInitialised) {
+    // Settings that could not be stored at the end are said now, while the knitter can still act.
+    if (app) {
+      const std::string problem = settingsStoreProblem();
+      if (!problem.empty()) bagSetString(app, items::kStatus, problem.c_str());
+    }
     auto* field = qobject_cast<QLineEdit*>(dlgCtlWindow(handle));
     if (field && app) {
       const int own = dlgGetIndexFromHandle(handle);

@@ -2,11 +2,13 @@
 // The console verbs of purlgate-cli, run as a user runs them, against the virtual console.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -235,6 +237,32 @@ TEST_F(ConsoleCli, StoredSettingsAreTheDefaultsAndTheChoicesAreStored) {
   EXPECT_EQ(kHeart, stored.at("PatternFile"));
   EXPECT_EQ(kHeart, stored.at("BackPatternFile"));
   EXPECT_EQ("tty;NOSUCH", stored.at("Port1"));  // the virtual console is no port to remember
+}
+
+// Settings that cannot be stored are said on standard error; the download's own exit status stays.
+TEST_F(ConsoleCli, SettingsThatCannotBeStoredAreSaidAndTheWorkStillCounts) {
+  const std::string folder = config_.path() + "/Hollowpine";
+  std::filesystem::create_directories(folder);
+  struct Case {
+    std::string name, prefix, reason;
+    std::function<void()> make;
+  } cases[] = {
+      {"a FIFO", "", "not a regular file", [&] { ASSERT_EQ(0, mkfifo(settingsFile().c_str(), 0600)); }},
+      {"a device", "", "not a regular file",
+       [&] { std::filesystem::create_symlink("/dev/null", settingsFile()); }},
+      {"a file size limit", "trap \"\" XFSZ; ulimit -f 0; ", "File too large", [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(settingsFile());
+    c.make();
+    const CliOutcome r = test::runCommand("sh -c '" + c.prefix + PURLGATE_CLI + " send " + kHeart +
+                                          " --simulate --sim-speed 50 --technique 300' 2>&1");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_TRUE(has(r, "Virtual console received")) << r.out;
+    EXPECT_TRUE(has(r, "Purlgate.conf: the settings were not stored: " + c.reason)) << r.out;
+  }
+  std::filesystem::remove(settingsFile());
 }
 
 TEST_F(ConsoleCli, OnlyAPortThatATransferStartedOnIsStored) {
