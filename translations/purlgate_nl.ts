@@ -136,6 +136,14 @@
         <source>Close</source>
         <translation>Sluiten</translation>
     </message>
+    <message>
+        <source>Français</source>
+        <translation>Français</translation>
+    </message>
+    <message>
+        <source>Italiano</source>
+        <translation>Italiano</translation>
+    </message>
 </context>
 <context>
     <name>IDR_MENU</name>
@@ -183,7 +191,7 @@
         <translation>&amp;Geavanceerd</translation>
     </message>
     <message>
-        <source>&amp;Prepare for knitting...</source>
+        <source>Prepare for &amp;knitting...</source>
         <translation>&amp;Voorbereiden om te breien...</translation>
     </message>
     <message>
@@ -644,6 +652,14 @@ Doorgaan?</translation>
         <source>All binary files</source>
         <translation>Alle binaire bestanden</translation>
     </message>
+    <message>
+        <source>%1: the settings were not stored: %2</source>
+        <translation>%1: de instellingen zijn niet bewaard: %2</translation>
+    </message>
+    <message>
+        <source>the file is read-only: it was left as it is</source>
+        <translation>het bestand is alleen-lezen: het is gelaten zoals het was</translation>
+    </message>
 </context>
 <context>
     <name>PRG</name>
@@ -834,7 +850,7 @@ Doorgaan?</translation>
         <translation>Een techniek uit de catalogus van de console kiezen</translation>
     </message>
     <message>
-        <source>&amp;Full</source>
+        <source>F&amp;ull</source>
         <translation>&amp;Alles</translation>
     </message>
     <message>
@@ -842,8 +858,8 @@ Doorgaan?</translation>
         <translation>Het hele patroon in uw browser tonen</translation>
     </message>
     <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Help</translation>
+        <source>Hel&amp;p</source>
+        <translation>Hel&amp;p</translation>
     </message>
     <message>
         <source>Start the on-line help function</source>
@@ -862,7 +878,7 @@ Doorgaan?</translation>
         <translation>Een patroon voor het achterbed zoeken</translation>
     </message>
     <message>
-        <source>Cl&amp;ear</source>
+        <source>Cle&amp;ar</source>
         <translation>&amp;Wissen</translation>
     </message>
     <message>
@@ -870,15 +886,15 @@ Doorgaan?</translation>
         <translation>Geen patroon voor het achterbed</translation>
     </message>
     <message>
-        <source>Save Pa&amp;lette</source>
-        <translation>Pa&amp;let bewaren</translation>
+        <source>&amp;Save Palette</source>
+        <translation>Pale&amp;t bewaren</translation>
     </message>
     <message>
         <source>Full and Print also save the pattern&apos;s colours beside it as a palette file (name.pal)</source>
         <translation>Alles en Afdrukken bewaren ook de kleuren van het patroon ernaast als paletbestand (naam.pal)</translation>
     </message>
     <message>
-        <source>Print ch&amp;art...</source>
+        <source>Print char&amp;t...</source>
         <translation>Brei&amp;grafiek...</translation>
     </message>
     <message>
@@ -886,7 +902,7 @@ Doorgaan?</translation>
         <translation>Het patroon afdrukken als breigrafiek: één genummerd hokje per steek</translation>
     </message>
     <message>
-        <source>&amp;Print</source>
+        <source>P&amp;rint</source>
         <translation>Af&amp;drukken</translation>
     </message>
     <message>
@@ -971,6 +987,18 @@ Doorgaan?</translation>
     <message>
         <source>&amp;Knitted look	Ctrl+K</source>
         <translation>Als &amp;breiwerk	Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Picture of the pattern</source>
+        <translation>Afbeelding van het patroon</translation>
+    </message>
+    <message>
+        <source>%1 stitches × %2 rows, method %3</source>
+        <translation>%1 steken × %2 toeren, methode %3</translation>
+    </message>
+    <message>
+        <source>No pattern</source>
+        <translation>Geen patroon</translation>
     </message>
 </context>
 <context>
@@ -1170,6 +1198,14 @@ Doorgaan?</translation>
     <message>
         <source>JPEG photos (*.JPG)</source>
         <translation>JPEG-foto&apos;s (*.JPG)</translation>
+    </message>
+    <message>
+        <source>Colour %1, %2, %3</source>
+        <translation>Kleur %1, %2, %3</translation>
+    </message>
+    <message>
+        <source>Change this colour or merge it into another</source>
+        <translation>Deze kleur wijzigen of met een andere samenvoegen</translation>
     </message>
 </context>
 <context>
