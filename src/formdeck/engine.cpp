@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formdeck/engine.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -320,6 +321,16 @@ void DialogRun::build() {
         ql->setBuddy(c->widget);
         c->widget->setAccessibleName(ql->text());
       }
+  }
+  // What a screen reader says of a control: its help text describes it, and names it when the control
+  // shows no words of its own (a list, a status line, a picture).
+  for (auto& c : ctls_) {
+    const std::string tip = c->def->property("HelpString");
+    if (tip.empty()) continue;
+    const QString help = formdeck::definitionText(def_->name, tip);
+    c->widget->setAccessibleDescription(help);
+    const bool hasWords = qobject_cast<QAbstractButton*>(c->widget) || qobject_cast<QLabel*>(c->widget);
+    if (c->widget->accessibleName().isEmpty() && !hasWords) c->widget->setAccessibleName(help);
   }
   for (auto& c : ctls_) send(*c, kDlgCreated);
 }

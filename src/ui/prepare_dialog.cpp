@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -610,6 +611,13 @@ void PrepareDialog::rebuildSwatches() {
       const uint32_t count = i < result_.summary.counts.size() ? result_.summary.counts[i] : 0;
       b->setText(count == 1 ? QCoreApplication::translate("PrepareDialog", "1 stitch")
                             : QCoreApplication::translate("PrepareDialog", "%1 stitches").arg(count));
+      // A screen reader says the colour and its stitches, and what the swatch does.
+      b->setAccessibleName(QCoreApplication::translate("PrepareDialog", "Colour %1, %2, %3")
+                               .arg(static_cast<int>(i + 1))
+                               .arg(QColor(colours[i][0], colours[i][1], colours[i][2]).name())
+                               .arg(b->text()));
+      b->setAccessibleDescription(
+          QCoreApplication::translate("PrepareDialog", "Change this colour or merge it into another"));
       b->setPopupMode(QToolButton::InstantPopup);
       auto* menu = new QMenu(b);
       const int index = static_cast<int>(i);
