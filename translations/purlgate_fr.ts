@@ -895,7 +895,7 @@ Continuer ?</translation>
     </message>
     <message>
         <source>Print char&amp;t...</source>
-        <translation>&amp;Diagramme...</translation>
+        <translation>Dia&amp;gramme...</translation>
     </message>
     <message>
         <source>Print the pattern as a knitting chart: one numbered cell per stitch</source>

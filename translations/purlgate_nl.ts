@@ -879,7 +879,7 @@ Doorgaan?</translation>
     </message>
     <message>
         <source>Cle&amp;ar</source>
-        <translation>&amp;Wissen</translation>
+        <translation>W&amp;issen</translation>
     </message>
     <message>
         <source>No back pattern</source>

@@ -329,7 +329,12 @@ void DialogRun::build() {
     if (tip.empty()) continue;
     const QString help = formdeck::definitionText(def_->name, tip);
     c->widget->setAccessibleDescription(help);
-    const bool hasWords = qobject_cast<QAbstractButton*>(c->widget) || qobject_cast<QLabel*>(c->widget);
+    // A button of an icon or of "..." says what it does.
+    QString words;
+    if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) words = b->text();
+    if (auto* l = qobject_cast<QLabel*>(c->widget)) words = l->text();
+    const bool hasWords =
+        std::any_of(words.begin(), words.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
     if (c->widget->accessibleName().isEmpty() && !hasWords) c->widget->setAccessibleName(help);
   }
   for (auto& c : ctls_) send(*c, kDlgCreated);
