@@ -71,32 +71,46 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // A key or group name as written: "%XX" and "%UXXXX" escapes, "\" for "/".
+// The number in a key's "%XX" or "%UXXXX" escape as the INI reader takes it: hexadecimal digits, with
+// blanks before and after them, a "+" or a "0x" before them allowed ("%e " is 0x0E). False for anything
+// else, and the escape is then kept as it stands.
+bool escapeNumber(std::string_view field, uint32_t& value) {
+  std::size_t i = 0;
+  while (i < field.size() && isSpace(field[i])) ++i;
+  if (i < field.size() && field[i] == '+') ++i;
+  if (i + 2 < field.size() && field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X') &&
+      hexValue(field[i + 2]) >= 0)
+    i += 2;
+  const std::size_t digits = i;
+  value = 0;
+  while (i < field.size() && hexValue(field[i]) >= 0)
+    value = value * 16 + static_cast<uint32_t>(hexValue(field[i++]));
+  if (i == digits) return false;
+  while (i < field.size() && isSpace(field[i])) ++i;
+  return i == field.size();
+}
+
 std::string unescapeKey(std::string_view key) {
   std::string out;
   for (std::size_t i = 0; i < key.size(); ++i) {
     const char c = key[i];
     if (c == '\\') {
       out += '/';
-    } else if (c == '%' && i + 5 < key.size() && key[i + 1] == 'U') {
-      uint32_t cp = 0;
-      bool ok = true;
-      for (std::size_t k = 2; k < 6; ++k) {
-        const int h = hexValue(key[i + k]);
-        if (h < 0) ok = false;
-        cp = cp * 16 + static_cast<uint32_t>(h < 0 ? 0 : h);
-      }
-      if (ok) {
-        appendUtf8(out, cp);
-        i += 5;
-      } else {
-        out += c;
-      }
-    } else if (c == '%' && i + 2 < key.size() && hexValue(key[i + 1]) >= 0 && hexValue(key[i + 2]) >= 0) {
-      appendUtf8(out, static_cast<uint32_t>(hexValue(key[i + 1]) * 16 + hexValue(key[i + 2])));
-      i += 2;
-    } else {
-      out += c;
+      continue;
     }
+    if (c != '%' || i + 1 == key.size()) {
+      out += c;
+      continue;
+    }
+    const bool wide = key[i + 1] == 'U';
+    const std::size_t first = i + (wide ? 2 : 1), count = wide ? 4 : 2;
+    uint32_t cp = 0;
+    if (first + count > key.size() || !escapeNumber(key.substr(first, count), cp)) {
+      out += c;
+      continue;
+    }
+    appendUtf8(out, cp);
+    i = first + count - 1;
   }
   return out;
 }
