@@ -72,8 +72,8 @@ std::string_view trimmed(std::string_view s) {
 
 // A key or group name as written: "%XX" and "%UXXXX" escapes, "\" for "/".
 // The number in a key's "%XX" or "%UXXXX" escape as the INI reader takes it: hexadecimal digits, with
-// blanks before and after them, a "+" or a "0x" before them allowed ("%e " is 0x0E). False for anything
-// else, and the escape is then kept as it stands.
+// blanks before and after them, a "+" or a "0x" before them allowed ("%e " is 0x0E), and a NUL ends
+// them. False for anything else, and the escape is then kept as it stands.
 bool escapeNumber(std::string_view field, uint32_t& value) {
   std::size_t i = 0;
   while (i < field.size() && isSpace(field[i])) ++i;
@@ -87,7 +87,7 @@ bool escapeNumber(std::string_view field, uint32_t& value) {
     value = value * 16 + static_cast<uint32_t>(hexValue(field[i++]));
   if (i == digits) return false;
   while (i < field.size() && isSpace(field[i])) ++i;
-  return i == field.size();
+  return i == field.size() || field[i] == '\0';  // the reader's number ends at a NUL as at the end
 }
 
 std::string unescapeKey(std::string_view key) {
