@@ -376,7 +376,7 @@ std::string closeLastLine(std::string_view text) {
   if (last.openQuote)
     out += '"';
   else if (last.openEscape == IniLine::lineBreak)
-    out += '\n';
+    out += out.back() == '\r' ? "\n\n" : "\n";  // a lone CR that a backslash took would take an LF too
   return out;
 }
 
