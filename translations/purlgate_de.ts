@@ -56,7 +56,7 @@
     </message>
     <message>
         <source>&amp;Continue without the machine</source>
-        <translation>&amp;Weiter ohne die Strickmaschine</translation>
+        <translation>Weiter &amp;ohne die Strickmaschine</translation>
     </message>
     <message>
         <source>Open Purlgate without a cable; Download asks for one</source>
@@ -112,6 +112,10 @@
     <message>
         <source>Opton to show the Print Dialoog in case you have multiple printers.</source>
         <translation>Den Druckdialog zeigen, falls Sie mehrere Drucker haben.</translation>
+    </message>
+    <message>
+        <source>Messages will be shown here</source>
+        <translation>Hier erscheinen Meldungen</translation>
     </message>
 </context>
 <context>
@@ -1206,6 +1210,14 @@ Fortfahren?</translation>
     <message>
         <source>Change this colour or merge it into another</source>
         <translation>Diese Farbe ändern oder mit einer anderen zusammenlegen</translation>
+    </message>
+    <message>
+        <source>%1: across</source>
+        <translation>%1: waagerecht</translation>
+    </message>
+    <message>
+        <source>%1: down</source>
+        <translation>%1: senkrecht</translation>
     </message>
 </context>
 <context>

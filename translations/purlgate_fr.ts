@@ -113,6 +113,10 @@
         <source>Opton to show the Print Dialoog in case you have multiple printers.</source>
         <translation>Afficher la boîte de dialogue d&apos;impression, si vous avez plusieurs imprimantes.</translation>
     </message>
+    <message>
+        <source>Messages will be shown here</source>
+        <translation>Les messages s&apos;affichent ici</translation>
+    </message>
 </context>
 <context>
     <name>HELP</name>
@@ -1206,6 +1210,14 @@ Continuer ?</translation>
     <message>
         <source>Change this colour or merge it into another</source>
         <translation>Changer cette couleur ou la fusionner avec une autre</translation>
+    </message>
+    <message>
+        <source>%1: across</source>
+        <translation>%1 : horizontal</translation>
+    </message>
+    <message>
+        <source>%1: down</source>
+        <translation>%1 : vertical</translation>
     </message>
 </context>
 <context>

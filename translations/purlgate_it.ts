@@ -113,6 +113,10 @@
         <source>Opton to show the Print Dialoog in case you have multiple printers.</source>
         <translation>Mostrare la finestra di stampa, se avete più stampanti.</translation>
     </message>
+    <message>
+        <source>Messages will be shown here</source>
+        <translation>Qui compaiono i messaggi</translation>
+    </message>
 </context>
 <context>
     <name>HELP</name>
@@ -1206,6 +1210,14 @@ Continuare?</translation>
     <message>
         <source>Change this colour or merge it into another</source>
         <translation>Cambiare questo colore o unirlo a un altro</translation>
+    </message>
+    <message>
+        <source>%1: across</source>
+        <translation>%1: orizzontale</translation>
+    </message>
+    <message>
+        <source>%1: down</source>
+        <translation>%1: verticale</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,10 @@
         <source>Opton to show the Print Dialoog in case you have multiple printers.</source>
         <translation>Het afdrukvenster tonen, voor wie meer dan één printer heeft.</translation>
     </message>
+    <message>
+        <source>Messages will be shown here</source>
+        <translation>Hier verschijnen meldingen</translation>
+    </message>
 </context>
 <context>
     <name>HELP</name>
@@ -1206,6 +1210,14 @@ Doorgaan?</translation>
     <message>
         <source>Change this colour or merge it into another</source>
         <translation>Deze kleur wijzigen of met een andere samenvoegen</translation>
+    </message>
+    <message>
+        <source>%1: across</source>
+        <translation>%1: horizontaal</translation>
+    </message>
+    <message>
+        <source>%1: down</source>
+        <translation>%1: verticaal</translation>
     </message>
 </context>
 <context>

@@ -158,6 +158,8 @@ TEST_F(Keyboard, AltAndAMenusLetterOpensIt) {
     std::vector<std::string> opened, menus;
     driver.onDialog("Purlgate", [&](DialogProbe& d) {
       d.run().activateWindow();
+      QApplication::setActiveWindow(&d.run());
+      d.waitUntil([&] { return QApplication::activeWindow() == &d.run(); }, 2000);
       QMenuBar* bar = d.run().findChild<QMenuBar*>();
       ASSERT_NE(nullptr, bar);
       for (QAction* a : bar->actions()) {
@@ -166,8 +168,8 @@ TEST_F(Keyboard, AltAndAMenusLetterOpensIt) {
         const int key = mnemonicKey(a->text());
         ASSERT_NE(0, key) << shown(a->text()).toStdString();
         QTest::keyClick(&d.run(), static_cast<Qt::Key>(key), Qt::AltModifier);
-        d.waitUntil([&] { return QApplication::activePopupWidget() != nullptr; }, 1000);
-        if (QApplication::activePopupWidget() == a->menu()) opened.push_back(shown(a->text()).toStdString());
+        d.waitUntil([&] { return a->menu()->isVisible(); }, 1000);
+        if (a->menu()->isVisible()) opened.push_back(shown(a->text()).toStdString());
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
       }
       d.run().done(2);
@@ -179,7 +181,7 @@ TEST_F(Keyboard, AltAndAMenusLetterOpensIt) {
     if (language == "en") {
       QStringList letters;
       for (const std::string& m : menus) letters << QString::fromStdString(m).left(1);
-      for (const QString& conventional : {"F", "H"}) EXPECT_TRUE(letters.contains(conventional));
+      for (const char* conventional : {"F", "H"}) EXPECT_TRUE(letters.contains(conventional));
     }
   }
 }
