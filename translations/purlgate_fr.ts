@@ -891,7 +891,7 @@ Continuer ?</translation>
     </message>
     <message>
         <source>&amp;Save Palette</source>
-        <translation>Sauver la &amp;palette</translation>
+        <translation>Avec la &amp;palette</translation>
     </message>
     <message>
         <source>Full and Print also save the pattern&apos;s colours beside it as a palette file (name.pal)</source>

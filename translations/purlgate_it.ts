@@ -871,7 +871,7 @@ Continuare?</translation>
     </message>
     <message>
         <source>Back Pattern</source>
-        <translation>Disegno posteriore</translation>
+        <translation>Posteriore</translation>
     </message>
     <message>
         <source>Pattern to be loaded for the back bed</source>
@@ -883,7 +883,7 @@ Continuare?</translation>
     </message>
     <message>
         <source>Cle&amp;ar</source>
-        <translation>Ca&amp;ncella</translation>
+        <translation>&amp;Vuota</translation>
     </message>
     <message>
         <source>No back pattern</source>
