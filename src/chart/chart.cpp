@@ -223,7 +223,8 @@ std::string writeChartPdf(const std::string& path, const uint8_t* image, const C
   // The same rule as every other output: a link of the user's own is written through, a read-only file
   // is left alone.
   std::string target;
-  if (const int refused = outputFile(path, target); refused != 0) return writeErrorText(refused);
+  if (const int refused = outputFile(path, target); refused != 0)
+    return writeErrorText(refused == EISDIR ? EINVAL : refused);  // a folder too is "not a regular file"
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   // The writer fills a private file of ours; it takes the name only when whole.
