@@ -55,12 +55,14 @@ Values qtValues(const std::string& text, std::map<QString, bool>& isText) {
   return values;
 }
 
+// Our values of the keys QSettings takes as text. A key that QSettings does not have in the group at all
+// stays in: it shows a line read into the wrong group.
 Values ourValues(const purlgate::SettingsMap& map, const std::map<QString, bool>& isText) {
   Values values;
   for (const auto& [key, value] : map) {
     const QString k = QString::fromStdString(key);
     const auto it = isText.find(k);
-    if (it != isText.end() && it->second) values[k] = QString::fromStdString(value);
+    if (it == isText.end() || it->second) values[k] = QString::fromStdString(value);
   }
   return values;
 }

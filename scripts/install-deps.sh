@@ -24,6 +24,8 @@ packages=(
   # cairo draws the chart's PDF files
   libcairo2-dev
   dpkg-dev scdoc desktop-file-utils appstream shared-mime-info libglib2.0-bin xvfb
+  # localedef, for the tests that run under a Turkish locale
+  locales
 )
 
 missing=()

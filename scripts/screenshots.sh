@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the desktop program's dialogs for the documentation: builds the screenshot tool and runs
 # it under Xvfb (a virtual X server), writing PNG files into docs/screenshots/ (and the prepare dialog
-# into resources/help/ for the help pages). The main dialog is also shown in Dutch and German
-# (main-nl.png, main-de.png); every dialog in those languages goes into a review folder when one is given.
+# into resources/help/ for the help pages). The main dialog is also shown in Dutch, German, French and
+# Italian (main-nl.png, main-de.png, main-fr.png, main-it.png); every dialog in those languages goes into a
+# review folder when one is given.
 #   scripts/screenshots.sh [build folder [review folder]]      (default build/release, no review folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,7 +31,7 @@ shoot() {  # shoot LOCALE FOLDER
     "$build/purlgate_screenshots" "$2" "$scratch/Patterns/snowflakes-8bit.bmp"
 }
 shoot C.UTF-8 "$out"
-for language in nl de; do
+for language in nl de fr it; do
   mkdir -p "$scratch/$language"
   shoot "${language}_$(echo "$language" | tr a-z A-Z).UTF-8" "$scratch/$language"
   cp "$scratch/$language/main-$language.png" "$out/"

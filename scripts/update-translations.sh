@@ -15,4 +15,4 @@ generated="$build/generated/definition_texts.cpp"
 mkdir -p "$(dirname "$generated")"
 "$build/purlgate_definition_texts" "$generated" resources/formdeck/*.json
 "$lupdate" -silent -locations none -no-obsolete -tr-function-alias translate+=uiText \
-  src/formdeck src/shell src/ui "$generated" -ts translations/purlgate_nl.ts translations/purlgate_de.ts
+  src/formdeck src/shell src/ui "$generated" -ts translations/purlgate_*.ts

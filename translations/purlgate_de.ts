@@ -56,7 +56,7 @@
     </message>
     <message>
         <source>&amp;Continue without the machine</source>
-        <translation>&amp;Weiter ohne die Strickmaschine</translation>
+        <translation>Weiter &amp;ohne die Strickmaschine</translation>
     </message>
     <message>
         <source>Open Purlgate without a cable; Download asks for one</source>
@@ -113,6 +113,10 @@
         <source>Opton to show the Print Dialoog in case you have multiple printers.</source>
         <translation>Den Druckdialog zeigen, falls Sie mehrere Drucker haben.</translation>
     </message>
+    <message>
+        <source>Messages will be shown here</source>
+        <translation>Hier erscheinen Meldungen</translation>
+    </message>
 </context>
 <context>
     <name>HELP</name>
@@ -135,6 +139,14 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Français</source>
+        <translation>Français</translation>
+    </message>
+    <message>
+        <source>Italiano</source>
+        <translation>Italiano</translation>
     </message>
 </context>
 <context>
@@ -183,7 +195,7 @@
         <translation>&amp;Erweitert</translation>
     </message>
     <message>
-        <source>&amp;Prepare for knitting...</source>
+        <source>Prepare for &amp;knitting...</source>
         <translation>Zum Stricken &amp;vorbereiten...</translation>
     </message>
     <message>
@@ -644,6 +656,14 @@ Fortfahren?</translation>
         <source>All binary files</source>
         <translation>Alle Binärdateien</translation>
     </message>
+    <message>
+        <source>%1: the settings were not stored: %2</source>
+        <translation>%1: die Einstellungen wurden nicht gespeichert: %2</translation>
+    </message>
+    <message>
+        <source>the file is read-only: it was left as it is</source>
+        <translation>die Datei ist schreibgeschützt: sie bleibt, wie sie war</translation>
+    </message>
 </context>
 <context>
     <name>PRG</name>
@@ -834,7 +854,7 @@ Fortfahren?</translation>
         <translation>Eine Technik aus dem Katalog der Konsole wählen</translation>
     </message>
     <message>
-        <source>&amp;Full</source>
+        <source>F&amp;ull</source>
         <translation>&amp;Ganz</translation>
     </message>
     <message>
@@ -842,8 +862,8 @@ Fortfahren?</translation>
         <translation>Das ganze Muster im Browser zeigen</translation>
     </message>
     <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Hilfe</translation>
+        <source>Hel&amp;p</source>
+        <translation>H&amp;ilfe</translation>
     </message>
     <message>
         <source>Start the on-line help function</source>
@@ -862,7 +882,7 @@ Fortfahren?</translation>
         <translation>Ein Muster für das hintere Nadelbett suchen</translation>
     </message>
     <message>
-        <source>Clea&amp;r</source>
+        <source>Cle&amp;ar</source>
         <translation>L&amp;eeren</translation>
     </message>
     <message>
@@ -870,15 +890,15 @@ Fortfahren?</translation>
         <translation>Kein Muster für das hintere Nadelbett</translation>
     </message>
     <message>
-        <source>Save Pa&amp;lette</source>
-        <translation>Pa&amp;lette sichern</translation>
+        <source>&amp;Save Palette</source>
+        <translation>P&amp;alette sichern</translation>
     </message>
     <message>
         <source>Full and Print also save the pattern&apos;s colours beside it as a palette file (name.pal)</source>
         <translation>Ganz und Drucken speichern auch die Farben des Musters daneben als Palettendatei (name.pal)</translation>
     </message>
     <message>
-        <source>Print ch&amp;art...</source>
+        <source>Print char&amp;t...</source>
         <translation>Stric&amp;kschrift...</translation>
     </message>
     <message>
@@ -886,8 +906,8 @@ Fortfahren?</translation>
         <translation>Das Muster als Strickschrift drucken: ein nummeriertes Kästchen pro Masche</translation>
     </message>
     <message>
-        <source>&amp;Print</source>
-        <translation>&amp;Drucken</translation>
+        <source>P&amp;rint</source>
+        <translation>Dr&amp;ucken</translation>
     </message>
     <message>
         <source>Print this dialog</source>
@@ -971,6 +991,18 @@ Fortfahren?</translation>
     <message>
         <source>&amp;Knitted look	Ctrl+K</source>
         <translation>Als &amp;Gestrick	Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Picture of the pattern</source>
+        <translation>Bild des Musters</translation>
+    </message>
+    <message>
+        <source>%1 stitches × %2 rows, method %3</source>
+        <translation>%1 Maschen × %2 Reihen, Methode %3</translation>
+    </message>
+    <message>
+        <source>No pattern</source>
+        <translation>Kein Muster</translation>
     </message>
 </context>
 <context>
@@ -1214,6 +1246,20 @@ Fortfahren?</translation>
     <message>
         <source>Cannot read the picture %1: %2</source>
         <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
+        <source>Colour %1, %2, %3</source>
+        <translation>Farbe %1, %2, %3</translation>
+    </message>
+    <message>
+        <source>Change this colour or merge it into another</source>
+        <translation>Diese Farbe ändern oder mit einer anderen zusammenlegen</translation>
+    </message>
+    <message>
+        <source>%1: across</source>
+        <translation>%1: waagerecht</translation>
+    </message>
+    <message>
+        <source>%1: down</source>
+        <translation>%1: senkrecht</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,10 @@
         <source>Opton to show the Print Dialoog in case you have multiple printers.</source>
         <translation>Het afdrukvenster tonen, voor wie meer dan één printer heeft.</translation>
     </message>
+    <message>
+        <source>Messages will be shown here</source>
+        <translation>Hier verschijnen meldingen</translation>
+    </message>
 </context>
 <context>
     <name>HELP</name>
@@ -135,6 +139,14 @@
     <message>
         <source>Close</source>
         <translation>Sluiten</translation>
+    </message>
+    <message>
+        <source>Français</source>
+        <translation>Français</translation>
+    </message>
+    <message>
+        <source>Italiano</source>
+        <translation>Italiano</translation>
     </message>
 </context>
 <context>
@@ -183,7 +195,7 @@
         <translation>&amp;Geavanceerd</translation>
     </message>
     <message>
-        <source>&amp;Prepare for knitting...</source>
+        <source>Prepare for &amp;knitting...</source>
         <translation>&amp;Voorbereiden om te breien...</translation>
     </message>
     <message>
@@ -644,6 +656,14 @@ Doorgaan?</translation>
         <source>All binary files</source>
         <translation>Alle binaire bestanden</translation>
     </message>
+    <message>
+        <source>%1: the settings were not stored: %2</source>
+        <translation>%1: de instellingen zijn niet bewaard: %2</translation>
+    </message>
+    <message>
+        <source>the file is read-only: it was left as it is</source>
+        <translation>het bestand is alleen-lezen: het is gelaten zoals het was</translation>
+    </message>
 </context>
 <context>
     <name>PRG</name>
@@ -834,7 +854,7 @@ Doorgaan?</translation>
         <translation>Een techniek uit de catalogus van de console kiezen</translation>
     </message>
     <message>
-        <source>&amp;Full</source>
+        <source>F&amp;ull</source>
         <translation>&amp;Alles</translation>
     </message>
     <message>
@@ -842,8 +862,8 @@ Doorgaan?</translation>
         <translation>Het hele patroon in uw browser tonen</translation>
     </message>
     <message>
-        <source>&amp;Help</source>
-        <translation>&amp;Help</translation>
+        <source>Hel&amp;p</source>
+        <translation>Hel&amp;p</translation>
     </message>
     <message>
         <source>Start the on-line help function</source>
@@ -862,23 +882,23 @@ Doorgaan?</translation>
         <translation>Een patroon voor het achterbed zoeken</translation>
     </message>
     <message>
-        <source>Clea&amp;r</source>
-        <translation>&amp;Wissen</translation>
+        <source>Cle&amp;ar</source>
+        <translation>W&amp;issen</translation>
     </message>
     <message>
         <source>No back pattern</source>
         <translation>Geen patroon voor het achterbed</translation>
     </message>
     <message>
-        <source>Save Pa&amp;lette</source>
-        <translation>Pa&amp;let bewaren</translation>
+        <source>&amp;Save Palette</source>
+        <translation>Pale&amp;t bewaren</translation>
     </message>
     <message>
         <source>Full and Print also save the pattern&apos;s colours beside it as a palette file (name.pal)</source>
         <translation>Alles en Afdrukken bewaren ook de kleuren van het patroon ernaast als paletbestand (naam.pal)</translation>
     </message>
     <message>
-        <source>Print ch&amp;art...</source>
+        <source>Print char&amp;t...</source>
         <translation>Brei&amp;grafiek...</translation>
     </message>
     <message>
@@ -886,7 +906,7 @@ Doorgaan?</translation>
         <translation>Het patroon afdrukken als breigrafiek: één genummerd hokje per steek</translation>
     </message>
     <message>
-        <source>&amp;Print</source>
+        <source>P&amp;rint</source>
         <translation>Af&amp;drukken</translation>
     </message>
     <message>
@@ -971,6 +991,18 @@ Doorgaan?</translation>
     <message>
         <source>&amp;Knitted look	Ctrl+K</source>
         <translation>Als &amp;breiwerk	Ctrl+K</translation>
+    </message>
+    <message>
+        <source>Picture of the pattern</source>
+        <translation>Afbeelding van het patroon</translation>
+    </message>
+    <message>
+        <source>%1 stitches × %2 rows, method %3</source>
+        <translation>%1 steken × %2 toeren, methode %3</translation>
+    </message>
+    <message>
+        <source>No pattern</source>
+        <translation>Geen patroon</translation>
     </message>
 </context>
 <context>
@@ -1214,6 +1246,20 @@ Doorgaan?</translation>
     <message>
         <source>Cannot read the picture %1: %2</source>
         <translation>Kan de afbeelding %1 niet lezen: %2</translation>
+        <source>Colour %1, %2, %3</source>
+        <translation>Kleur %1, %2, %3</translation>
+    </message>
+    <message>
+        <source>Change this colour or merge it into another</source>
+        <translation>Deze kleur wijzigen of met een andere samenvoegen</translation>
+    </message>
+    <message>
+        <source>%1: across</source>
+        <translation>%1: horizontaal</translation>
+    </message>
+    <message>
+        <source>%1: down</source>
+        <translation>%1: verticaal</translation>
     </message>
 </context>
 <context>

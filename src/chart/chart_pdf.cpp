@@ -16,6 +16,7 @@
 
 #include "chart/chart.h"
 #include "chart/pdf_file.h"
+#include "platform/file_io.h"
 
 namespace purlgate {
 
@@ -205,8 +206,11 @@ cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int le
 
 std::string writeChartPdf(const std::string& path, const uint8_t* image, const ChartInfo& info,
                           const ChartOptions& options, int maxPages, int* pages) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file";
+  // The same rule as every other output: a link of the user's own is written through, a read-only file
+  // is left alone.
+  std::string target;
+  if (const int refused = outputFile(path, target); refused != 0)
+    return writeErrorText(refused == EISDIR ? EINVAL : refused);  // a folder too is "not a regular file"
   const double width = options.paper.width - 2 * kChartPageMarginMm,
                height = options.paper.height - 2 * kChartPageMarginMm;
   const std::size_t count = chartPagesFor(image, width, height, options).size();
@@ -215,8 +219,8 @@ std::string writeChartPdf(const std::string& path, const uint8_t* image, const C
   std::string reason;
   const Cairo* k = openCairo(reason);
   if (!k) return reason;
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   // The chart goes into a private file of ours; it takes the name only when whole.
   std::string temporary = folder + "/.purlgate-chart-XXXXXX";
   Sink sink;
@@ -249,7 +253,7 @@ std::string writeChartPdf(const std::string& path, const uint8_t* image, const C
   if (reason.empty() && sink.error) reason = std::strerror(sink.error);
   if (::close(sink.fd) != 0 && reason.empty()) reason = std::strerror(errno);
   if (reason.empty()) reason = finishPdf(temporary);
-  if (reason.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) reason = std::strerror(errno);
+  if (reason.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) reason = std::strerror(errno);
   if (!reason.empty()) {
     ::unlink(temporary.c_str());
     return reason;

@@ -8,6 +8,7 @@
 #include "chart/chart.h"
 #include "cli/verbs.h"
 #include "console/technique.h"
+#include "platform/ascii_case.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "prepare/picture_kind.h"
@@ -25,13 +26,7 @@ constexpr int kUsageError = 2;
 bool isPdfName(const std::string& path) {
   const std::string name = fileNameOf(path);
   const auto dot = name.rfind('.');
-  if (dot == std::string::npos || name.size() - dot != 4) return false;
-  const char* want = "pdf";
-  for (int i = 0; i < 3; ++i) {
-    const char c = name[dot + 1 + static_cast<std::size_t>(i)];
-    if (c != want[i] && c != want[i] - 'a' + 'A') return false;
-  }
-  return true;
+  return dot != std::string::npos && asciiEqualNoCase(name.substr(dot + 1), "pdf");
 }
 
 // "30/40", "28.5/36": stitches and rows per 10 cm, each 1 to 200.
@@ -59,8 +54,9 @@ void addChartVerbs(CLI::App& app) {
   chart->add_option("PATTERN", pattern, "pattern file")->required();
   chart->add_option("OUT", out, "PDF file to write (NAME.pdf)")->required();
   chart->add_option("--cell-mm", cellMm, "width of a stitch's cell in millimetres (2 to 10; default 4)")
+      ->check(decimalNumber())
       ->check(CLI::Range(kChartMinCellMm, kChartMaxCellMm));
-  chart->add_option("--technique", technique, "technique number to name in the header");
+  chart->add_option("--technique", technique, "technique number to name in the header")->check(wholeNumber());
   chart
       ->add_option("--gauge", gauge,
                    "stitches/rows per 10 cm, e.g. 28/36: cells as high as a knitted row (default: the "

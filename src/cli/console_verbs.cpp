@@ -51,6 +51,12 @@ std::string shown(const std::string& name) {
   return printableName(name);
 }
 
+// Stores the choices; a store that fails is said on standard error, and the work goes on.
+void storeChoices(const std::vector<SettingChange>& changes) {
+  const std::string said = settingsNotStoredText(settingsFilePath(), writeSettings(changes));
+  if (!said.empty()) std::fprintf(stderr, "%s\n", said.c_str());
+}
+
 struct LinkOptions {
   std::string port;
   bool simulate = false;
@@ -67,6 +73,7 @@ void addLinkOptions(CLI::App* verb, LinkOptions& o) {
                      "send to the virtual console and show what it received; not together with --port");
   port->excludes(sim);
   verb->add_option("--sim-speed", o.simSpeed, "virtual console: line speed as a multiple of 9600 baud")
+      ->check(decimalNumber())
       ->check(CLI::Range(0.1, 10000.0));
 }
 
@@ -266,7 +273,8 @@ void addSendVerb(CLI::App& app) {
   addLinkOptions(send, link);
   auto* techniqueOption =
       send->add_option("--technique", technique,
-                       "technique number the console knits the pattern with (default: the stored Technique)");
+                       "technique number the console knits the pattern with (default: the stored Technique)")
+          ->check(wholeNumber());
   send->add_option("--back", back, "pattern for the back bed, for techniques that take one");
   send->callback([techniqueOption] {
     exitStatus = 1;
@@ -303,14 +311,14 @@ void addSendVerb(CLI::App& app) {
     std::vector<SettingChange> changes{{kSettingPatternFile, request.pattern}};
     if (!back.empty()) changes.push_back({kSettingBackPatternFile, request.backPattern});
     if (techniqueOption->count() > 0) changes.push_back({kSettingTechnique, request.technique});
-    writeSettings(changes);  // a settings file that cannot be written does not stop a download
+    storeChoices(changes);  // a settings file that cannot be written does not stop a download
 
     signal(SIGINT, onInterrupt);
     exitStatus = sendBed(session, 1);
     // The port given is remembered once a transfer started on it: one that could not be opened is no choice
     // to keep. The virtual console is no port to remember.
     if (!simulated && !link.port.empty() && session.startedPort == link.port)
-      writeSettings({{kSettingPort, link.port}});
+      storeChoices({{kSettingPort, link.port}});
     if (exitStatus == 0 && check.backBed) exitStatus = sendBed(session, 2);
     signal(SIGINT, SIG_DFL);
     if (simulated)

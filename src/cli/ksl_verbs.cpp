@@ -56,6 +56,12 @@ void addKslVerbs(CLI::App& app) {
       ->expected(2)
       ->type_name("INDEX OUT.bmp");
   ksl->callback([] {
+    if (!extract.empty() && !isPlainNumber(extract[0], false)) {
+      std::fprintf(stderr, "--extract: the index \"%s\" is not a whole number\n",
+                   printableName(extract[0]).c_str());
+      exitStatus = 2;
+      return;
+    }
     KslLibrary lib;
     if (const int r = readKslLibrary(library, lib); r < 0) {
       std::fprintf(stderr, "%s: %s\n", printableName(library).c_str(), kslFailureText(r));

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // info, sti, picture: load a pattern and report, save or draw it.
-#include <strings.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +14,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
@@ -25,9 +25,8 @@ namespace purlgate::cli {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+std::string upper(const std::string& s) {
+  return asciiUpper(s);
 }
 
 constexpr int kUsageError = 2;
@@ -45,8 +44,8 @@ PictureForm pictureFormOf(const std::string& path) {
   const std::string name = fileNameOf(path);
   const auto dot = name.rfind('.');
   const char* extension = dot == std::string::npos ? "" : name.c_str() + dot + 1;
-  if (strcasecmp(extension, "bmp") == 0) return PictureForm::bmp;
-  if (strcasecmp(extension, "png") == 0) return PictureForm::png;
+  if (asciiEqualNoCase(extension, "bmp")) return PictureForm::bmp;
+  if (asciiEqualNoCase(extension, "png")) return PictureForm::png;
   return PictureForm::unknown;
 }
 
@@ -99,13 +98,13 @@ StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
       reason = "no (known) extension";
       break;
     case LoadOutcome::unknownExtension:
-      if (strcasecmp(patternExtension(path).c_str(), "ksl") == 0)
+      if (asciiEqualNoCase(patternExtension(path), "ksl"))
         reason =
             "a KSL file is a library of patterns: list it with purlgate-cli ksl, and extract a pattern "
             "with purlgate-cli ksl --extract";
-      else if (strcasecmp(patternExtension(path).c_str(), "ksp") == 0)
+      else if (asciiEqualNoCase(patternExtension(path), "ksp"))
         reason = "a KSP file is the palette of the KSW pattern of the same name: give that pattern";
-      else if (strcasecmp(patternExtension(path).c_str(), "pal") == 0)
+      else if (asciiEqualNoCase(patternExtension(path), "pal"))
         reason = "a PAL file is the palette of a CUT pattern beside it: give that pattern";
       else
         reason = "unknown extension \"" + patternExtension(path) + "\"";

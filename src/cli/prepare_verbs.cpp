@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // prepare: from any picture to a knittable pattern.
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "cli/verbs.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/printable.h"
 #include "prepare/prepare.h"
@@ -71,7 +71,7 @@ void addPrepareVerbs(CLI::App& app) {
           [](std::string& s) {
             const auto dot = s.rfind('.');
             const std::string ext = dot == std::string::npos ? "" : s.substr(dot + 1);
-            return strcasecmp(ext.c_str(), "png") == 0 || strcasecmp(ext.c_str(), "bmp") == 0
+            return asciiEqualNoCase(ext, "png") || asciiEqualNoCase(ext, "bmp")
                        ? std::string()
                        : "the pattern is written as .png or .bmp";
           },
@@ -80,15 +80,18 @@ void addPrepareVerbs(CLI::App& app) {
       ->add_option("--width", width,
                    "stitches across (1 to 383); 0: a photo is --cm wide, a picture whose cells are stitches "
                    "keeps its own width, at most 383")
+      ->check(wholeNumber())
       ->check(CLI::Range(0, static_cast<int>(kMaxPatternStitches)));
   prepare
       ->add_option("--cm", widthCm,
                    "the knitted width of a photo in cm, when --width is not given; never more stitches than "
                    "the picture's pixels nor 383")
+      ->check(decimalNumber())
       ->check(CLI::Range(0.1, 1000.0));
   prepare
       ->add_option("--colours,--colors", colours,
                    "colours in the pattern (2 to 8; more than 4 keeps 4 per row)")
+      ->check(wholeNumber())
       ->check(CLI::Range(2, 8));
   auto* cells =
       prepare->add_flag("--cells-are-stitches", cellsAreStitches,
@@ -122,6 +125,7 @@ void addPrepareVerbs(CLI::App& app) {
           },
           "X,Y,W,H"));
   prepare->add_option("--rotate", rotate, "turn clockwise by 90, 180 or 270 degrees")
+      ->check(wholeNumber())
       ->check(CLI::IsMember({90, 180, 270}));
   prepare->add_flag("--mirror", mirror, "mirror left to right");
   prepare->add_flag("--flip", flip, "flip top to bottom");

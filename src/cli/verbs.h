@@ -25,6 +25,13 @@ bool outputIsInput(const std::string& output, const std::string& input);
 // the output is the pattern itself or the pattern cannot be loaded.
 StiPtr loadForOutput(const std::string& pattern, const std::string& output, uint32_t& size);
 
+// Validators for a numeric option, run on its text before CLI11 converts it: digits with an optional sign
+// (and, for a decimal number, one point). NaN, infinities, hexadecimal, exponents, separators and
+// trailing text are refused as usage errors that name the option.
+bool isPlainNumber(const std::string& text, bool fraction);
+CLI::Validator wholeNumber();
+CLI::Validator decimalNumber();
+
 // Exit status of the verb that ran.
 extern int exitStatus;
 

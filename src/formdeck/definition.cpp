@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "formdeck/translation.h"
+#include "platform/ascii_case.h"
 
 namespace purlgate::formdeck {
 
@@ -33,9 +34,8 @@ Store& store() {
   return s;
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+std::string upper(const std::string& s) {
+  return asciiUpper(s);
 }
 
 std::string text(const QJsonValue& v) {

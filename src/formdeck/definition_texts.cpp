@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/ascii_case.h"
+
 namespace purlgate::formdeck {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+std::string upper(const std::string& s) {
+  return asciiUpper(s);
 }
 
 bool hasLetter(const std::string& s) {
@@ -45,8 +46,7 @@ bool controlTextIsShown(const std::string& kind) {
 std::string choicesTitle(const std::string& dialogName) {
   if (dialogName.empty()) return dialogName;
   std::string title = dialogName.substr(0, 1);
-  for (std::size_t i = 1; i < dialogName.size(); ++i)
-    title += static_cast<char>(std::tolower(static_cast<unsigned char>(dialogName[i])));
+  for (std::size_t i = 1; i < dialogName.size(); ++i) title += asciiLower(dialogName[i]);
   return title;
 }
 

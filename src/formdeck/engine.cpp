@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "formdeck/engine.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -33,6 +34,7 @@
 #include "formdeck/translation.h"
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
+#include "platform/ascii_case.h"
 #include "platform/messages.h"
 
 // The engine's notes on definitions it cannot follow; the console link's log is for the link alone.
@@ -72,9 +74,8 @@ std::string bareName(const std::string& callbackText) {
   return callbackText.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::string lowerCase(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+std::string lowerCase(const std::string& s) {
+  return asciiLower(s);
 }
 
 // The text after a leading keyword ("Stack Help" -> "Help"), or nothing when the keyword is not there.
@@ -143,9 +144,7 @@ static ControlCallback findCallback(const std::string& callbackText) {
 namespace formdeck {
 
 std::string positionItem(const std::string& dialogName) {
-  std::string upper = dialogName;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return "DialogXY:" + upper;
+  return "DialogXY:" + asciiUpper(dialogName);
 }
 
 bool mostlyOnScreens(const QRect& place, const std::vector<QRect>& screens) {
@@ -322,6 +321,21 @@ void DialogRun::build() {
         ql->setBuddy(c->widget);
         c->widget->setAccessibleName(ql->text());
       }
+  }
+  // What a screen reader says of a control: its help text describes it, and names it when the control
+  // shows no words of its own (a list, a status line, a picture).
+  for (auto& c : ctls_) {
+    const std::string tip = c->def->property("HelpString");
+    if (tip.empty()) continue;
+    const QString help = formdeck::definitionText(def_->name, tip);
+    c->widget->setAccessibleDescription(help);
+    // A button of an icon or of "..." says what it does.
+    QString words;
+    if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) words = b->text();
+    if (auto* l = qobject_cast<QLabel*>(c->widget)) words = l->text();
+    const bool hasWords =
+        std::any_of(words.begin(), words.end(), [](QChar ch) { return ch.isLetterOrNumber(); });
+    if (c->widget->accessibleName().isEmpty() && !hasWords) c->widget->setAccessibleName(help);
   }
   for (auto& c : ctls_) send(*c, kDlgCreated);
 }

@@ -12,13 +12,13 @@
 #include <QThread>
 
 #include "formdeck/dialog_run.h"
+#include "platform/ascii_case.h"
 
 namespace purlgate::formdeck {
 
 namespace {
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
+std::string upper(const std::string& s) {
+  return asciiUpper(s);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/ascii_case.h"
 #include "platform/data_folder.h"
 
 namespace purlgate::formdeck {
@@ -31,7 +32,7 @@ TextTranslator textTranslator;
 std::string languageOf(std::string locale) {
   const std::size_t end = locale.find_first_of("_.@");
   if (end != std::string::npos) locale.resize(end);
-  for (char& c : locale) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  locale = asciiLower(locale);
   if (locale == "c" || locale == "posix") return std::string();
   return locale;
 }
@@ -39,7 +40,7 @@ std::string languageOf(std::string locale) {
 }  // namespace
 
 const std::vector<std::string>& offeredLanguages() {
-  static const std::vector<std::string> languages = {"nl", "de"};
+  static const std::vector<std::string> languages = {"nl", "de", "fr", "it"};
   return languages;
 }
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "patterns/loader.h"
 
-#include <strings.h>
-
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
+#include "platform/ascii_case.h"
 
 namespace purlgate {
 
@@ -34,7 +33,7 @@ bool isReadmeName(const std::string& path) {
   if (slash == std::string::npos) return false;
   const std::string name = path.substr(slash + 1);
   for (const char* readme : {"readme.txt", "liesmich.txt", "lisezmoi.txt"})
-    if (strcasecmp(name.c_str(), readme) == 0) return true;
+    if (asciiEqualNoCase(name, readme)) return true;
   return false;
 }
 
@@ -60,7 +59,7 @@ int PatternReader::run(const char* outPath, uint8_t** outImage, uint32_t* outSiz
 
 PatternReader findPatternReader(const std::string& extension) {
   for (const auto& row : kExtensionTable)
-    if (strcasecmp(row.extension, extension.c_str()) == 0) return row.reader;
+    if (asciiEqualNoCase(row.extension, extension)) return row.reader;
   return {};
 }
 
@@ -78,7 +77,7 @@ Result<StiImage> loadPattern(const std::string& path, bool useSample, LoadOutcom
   const ReaderContext ctx{path, reader.option, false};
   Result<StiImage> image = reader.read ? readPatternFile(reader.read, ctx)
                                        : readPatternFile(InPlaceReader(reader.readInPlace), ctx);
-  if (!image && useSample && strcasecmp(extension.c_str(), "txt") == 0 && isReadmeName(path))
+  if (!image && useSample && asciiEqualNoCase(extension, "txt") && isReadmeName(path))
     image = readPatternBytes(readTxt, std::span<const uint8_t>(kBuiltinSampleText, kBuiltinSampleTextSize),
                              ReaderContext{});  // the sample is only read, never changed
   said = image ? LoadOutcome::loaded : LoadOutcome::readerFailed;

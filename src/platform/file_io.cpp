@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <random>
@@ -173,16 +174,55 @@ std::string fileErrorText(int error, std::size_t cap) {
 }
 
 std::string writeErrorText(int error) {
-  return error == EINVAL ? "not a regular file" : std::strerror(error);
+  switch (error) {
+    case EINVAL:
+      return "not a regular file";
+    case EROFS:
+      return "the file is read-only: it was left as it is";
+    case ELOOP:
+      return "a link that is not followed (it is not your own, lies in a folder others can write to, or "
+             "leads to another user's file)";
+    default:
+      return std::strerror(error);
+  }
+}
+
+int outputTarget(const std::string& path, std::string& target) {
+  target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+  const std::string folder = folderPart(path);
+  struct stat inFolder {};
+  if (st.st_uid != ::getuid() || ::stat(folder.c_str(), &inFolder) != 0 || inFolder.st_uid != ::getuid() ||
+      (inFolder.st_mode & 022) != 0)
+    return ELOOP;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return errno == ENOENT ? EINVAL : errno;
+  target = resolved;
+  std::free(resolved);
+  if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return EINVAL;
+  if (st.st_uid != ::getuid()) return ELOOP;
+  return 0;
+}
+
+int outputFile(const std::string& path, std::string& target) {
+  if (path.empty()) return ENOENT;
+  if (const int linkError = outputTarget(path, target); linkError != 0) return linkError;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) != 0) return 0;
+  if (!S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+  // A file the user made read-only keeps what it holds (root may write anything: the mode decides).
+  if ((old.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0) return EROFS;
+  return 0;
 }
 
 namespace {
 
-int writeAtomically(const std::string& path, const uint8_t* data, std::size_t size) {
-  if (path.empty()) return ENOENT;
+int writeAtomically(const std::string& requested, const uint8_t* data, std::size_t size) {
+  std::string path;
+  if (const int refused = outputFile(requested, path); refused != 0) return refused;
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
-  if (exists && !S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
 
   const std::string folder = folderPart(path);
   std::random_device random;

@@ -50,16 +50,31 @@ int checkRegularFile(const std::string& path, std::size_t cap = kMaxInputFileSiz
 // "larger than 256 MiB"...).
 std::string fileErrorText(int error, std::size_t cap = kMaxInputFileSize);
 
+// The file that writing to path replaces: path itself, or, when path is a symbolic link, the file it
+// leads to, if the link is the user's own in a folder no one else can write to and leads to a regular
+// file of the user's. 0, or the errno that refuses the link: ELOOP for a link that is not to be trusted
+// (or a loop), EINVAL for one that leads to no regular file.
+int outputTarget(const std::string& path, std::string& target);
+
+// The file a write to path replaces (outputTarget), and whether it may be replaced: 0, or the errno
+// writeFileAtomically refuses it with (ELOOP, EINVAL, EISDIR, EROFS). For writers that make their
+// temporary file themselves and rename it onto target.
+int outputFile(const std::string& path, std::string& target);
+
 // Writes data to path through a temporary file in the same folder, flushed to disk and then renamed over
-// path, so a failure leaves an existing file untouched. A path that exists and is not a regular file (a
-// device, a FIFO, a folder) is refused with EINVAL and never removed. A new file gets mode 0666 less the
-// umask; a replaced file keeps its mode. Returns 0 or the errno of the step that failed.
+// path, so a failure leaves an existing file untouched. A link the user made to a file of their own is
+// written through (outputTarget): the file it leads to is replaced and the link stays; any other link is
+// refused. A path that exists and is not a regular file (a device, a FIFO, a folder) is refused with
+// EINVAL and never removed; a file that is not writable (mode 0444, or another user's) is left alone
+// with EROFS. A new file gets mode 0666 less the umask; a replaced file keeps its mode. Returns 0 or the
+// errno of the step that failed.
 int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_t size);
 
 // The mode of a new file: 0666 less the umask.
 unsigned newFileMode();
 
-// The reason for writeFileAtomically's answer in words ("not a regular file", "No space left on device").
+// The reason for writeFileAtomically's answer in words ("not a regular file", "read-only: left as it
+// is", "No space left on device").
 std::string writeErrorText(int error);
 
 // Write seam for tests: the function that writes the temporary file's bytes (a write(2) look-alike).

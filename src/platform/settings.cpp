@@ -23,8 +23,15 @@ constexpr const char* kGroup = "Settings";
 // A settings file is a few hundred bytes; this leaves room for whatever else shares it.
 constexpr std::size_t kMaxSettingsFile = 1024 * 1024;
 
+// Blanks as a key, a value or a group name is trimmed of them.
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Blanks that the INI reader skips before a line and after a comment: fewer. A form feed or vertical tab
+// there stays part of the line, so "\f[Settings]" opens no group.
+bool isLineSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool isSpecial(char c) {
@@ -64,32 +71,46 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // A key or group name as written: "%XX" and "%UXXXX" escapes, "\" for "/".
+// The number in a key's "%XX" or "%UXXXX" escape as the INI reader takes it: hexadecimal digits, with
+// blanks before and after them, a "+" or a "0x" before them allowed ("%e " is 0x0E), and a NUL ends
+// them. False for anything else, and the escape is then kept as it stands.
+bool escapeNumber(std::string_view field, uint32_t& value) {
+  std::size_t i = 0;
+  while (i < field.size() && isSpace(field[i])) ++i;
+  if (i < field.size() && field[i] == '+') ++i;
+  if (i + 2 < field.size() && field[i] == '0' && (field[i + 1] == 'x' || field[i + 1] == 'X') &&
+      hexValue(field[i + 2]) >= 0)
+    i += 2;
+  const std::size_t digits = i;
+  value = 0;
+  while (i < field.size() && hexValue(field[i]) >= 0)
+    value = value * 16 + static_cast<uint32_t>(hexValue(field[i++]));
+  if (i == digits) return false;
+  while (i < field.size() && isSpace(field[i])) ++i;
+  return i == field.size() || field[i] == '\0';  // the reader's number ends at a NUL as at the end
+}
+
 std::string unescapeKey(std::string_view key) {
   std::string out;
   for (std::size_t i = 0; i < key.size(); ++i) {
     const char c = key[i];
     if (c == '\\') {
       out += '/';
-    } else if (c == '%' && i + 5 < key.size() && key[i + 1] == 'U') {
-      uint32_t cp = 0;
-      bool ok = true;
-      for (std::size_t k = 2; k < 6; ++k) {
-        const int h = hexValue(key[i + k]);
-        if (h < 0) ok = false;
-        cp = cp * 16 + static_cast<uint32_t>(h < 0 ? 0 : h);
-      }
-      if (ok) {
-        appendUtf8(out, cp);
-        i += 5;
-      } else {
-        out += c;
-      }
-    } else if (c == '%' && i + 2 < key.size() && hexValue(key[i + 1]) >= 0 && hexValue(key[i + 2]) >= 0) {
-      appendUtf8(out, static_cast<uint32_t>(hexValue(key[i + 1]) * 16 + hexValue(key[i + 2])));
-      i += 2;
-    } else {
-      out += c;
+      continue;
     }
+    if (c != '%' || i + 1 == key.size()) {
+      out += c;
+      continue;
+    }
+    const bool wide = key[i + 1] == 'U';
+    const std::size_t first = i + (wide ? 2 : 1), count = wide ? 4 : 2;
+    uint32_t cp = 0;
+    if (first + count > key.size() || !escapeNumber(key.substr(first, count), cp)) {
+      out += c;
+      continue;
+    }
+    appendUtf8(out, cp);
+    i = first + count - 1;
   }
   return out;
 }
@@ -115,7 +136,7 @@ bool nextIniLine(std::string_view data, std::size_t& pos, IniLine& line) {
   IniLine::Escape lastEscape = IniLine::none;
   std::size_t lastEscapeEnd = std::string_view::npos;
   std::size_t start = pos;
-  while (start < size && isSpace(data[start])) ++start;
+  while (start < size && isLineSpace(data[start])) ++start;
   std::size_t i = start;
   while (i < size) {
     char ch = data[i];
@@ -149,7 +170,7 @@ bool nextIniLine(std::string_view data, std::size_t& pos, IniLine& line) {
     } else {  // ';'
       if (i == start + 1) {
         while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
-        while (i < size && isSpace(data[i])) ++i;
+        while (i < size && isLineSpace(data[i])) ++i;
         start = i;
       } else if (!inQuotes) {
         --i;
@@ -355,7 +376,7 @@ std::string closeLastLine(std::string_view text) {
   if (last.openQuote)
     out += '"';
   else if (last.openEscape == IniLine::lineBreak)
-    out += '\n';
+    out += out.back() == '\r' ? "\n\n" : "\n";  // a lone CR that a backslash took would take an LF too
   return out;
 }
 
@@ -551,32 +572,6 @@ SettingsMap readSettings() {
   return readSettingsFile(settingsFilePath());
 }
 
-namespace {
-
-// The file that writing to path replaces: path itself, or, when path is a symbolic link, the file it
-// leads to, if the link is the user's own in a folder no one else can write to and leads to a regular
-// file of the user's. 0, or the errno that refuses the link (EPERM for a link that is not to be trusted,
-// EINVAL for one that leads to no regular file).
-int fileToReplace(const std::string& path, std::string& target) {
-  target = path;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
-  struct stat folder {};
-  if (st.st_uid != ::getuid() ||
-      ::stat(folderOf(path).empty() ? "." : folderOf(path).c_str(), &folder) != 0 ||
-      folder.st_uid != ::getuid() || (folder.st_mode & 022) != 0)
-    return EPERM;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (!resolved) return errno == ENOENT ? EINVAL : errno;
-  target = resolved;
-  std::free(resolved);
-  if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return EINVAL;
-  if (st.st_uid != ::getuid()) return EPERM;
-  return 0;
-}
-
-}  // namespace
-
 int writeSettingsFile(const std::string& path, const std::vector<SettingChange>& changes) {
   return writeSettingsGroup(path, kGroup, changes);
 }
@@ -585,7 +580,7 @@ int writeSettingsGroup(const std::string& path, std::string_view group,
                        const std::vector<SettingChange>& changes) {
   if (path.empty()) return ENOENT;
   std::string target;
-  if (const int linkError = fileToReplace(path, target); linkError != 0) return linkError;
+  if (const int linkError = outputTarget(path, target); linkError != 0) return linkError;
   std::vector<uint8_t> bytes;
   const int readError = readRegularFile(target, bytes, kMaxSettingsFile);
   if (readError != 0 && readError != ENOENT) return readError;  // never overwrite what we could not read
@@ -608,6 +603,48 @@ int writeSettingsGroup(const std::string& path, std::string_view group,
   const std::string text = applyGroupChanges(
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), group, changes);
   return writeFileAtomically(target, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+int checkSettingsStorable(const std::string& path) {
+  if (path.empty()) return ENOENT;
+  std::string target;
+  if (const int linkError = outputTarget(path, target); linkError != 0) return linkError;
+  std::size_t size = 0;
+  const int readError = checkRegularFile(target, kMaxSettingsFile, &size);
+  if (readError != 0 && readError != ENOENT) return readError;
+  std::string folder = target.substr(0, target.rfind('/') == std::string::npos ? 0 : target.rfind('/'));
+  if (folder.empty()) folder = target.rfind('/') == 0 ? "/" : ".";
+  if (readError == 0) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 &&
+        ((st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0))
+      return EACCES;
+  } else if (::access(folder.c_str(), F_OK) != 0) {
+    return 0;  // the folder is made by the store
+  }
+  // A trial write of what the store would write, a little more than the file holds now.
+  std::string trial = folder + "/.purlgate-settings-XXXXXX";
+  const int fd = ::mkstemp(trial.data());
+  if (fd < 0) return errno;
+  const std::vector<char> bytes(size + 64, '\n');
+  int error = 0;
+  std::size_t done = 0;
+  while (error == 0 && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : ENOSPC;
+    else
+      done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  ::unlink(trial.c_str());
+  return error;
+}
+
+std::string settingsNotStoredText(const std::string& path, int error) {
+  if (error == 0 || error == EACCES) return std::string();
+  return printableName(path) + ": the settings were not stored: " + writeErrorText(error);
 }
 
 int writeSettings(const std::vector<SettingChange>& changes) {

@@ -47,6 +47,15 @@ int writeSettingsFile(const std::string& path, const std::vector<SettingChange>&
 int writeSettingsGroup(const std::string& path, std::string_view group,
                        const std::vector<SettingChange>& changes);
 
+// Whether the settings file could be stored now, without changing it: the link rule, a file that is no
+// regular file (a FIFO, a device), a read-only file, and a trial write of its size beside it (a full disk,
+// a file size limit, a folder that is not writable). 0, or the errno a store would fail with.
+int checkSettingsStorable(const std::string& path);
+
+// The words for a store that failed with error: "<file>: the settings were not stored: <reason>"; ""
+// for 0 and for EACCES, the read-only file that has said so itself.
+std::string settingsNotStoredText(const std::string& path, int error);
+
 // The text pieces, for tests: the group's values in a file's text, the text with changes applied, and a
 // value in its written and its read form.
 SettingsMap parseSettingsText(std::string_view text);

@@ -17,6 +17,7 @@
 
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
+#include "platform/ascii_case.h"
 #include "platform/port_open_message.h"
 #include "platform/termios_port.h"
 
@@ -94,12 +95,7 @@ std::vector<std::string> interfacePorts(const fs::path& interfaceDir) {
 }
 
 bool sameText(const std::string& a, const char* b) {
-  const std::size_t n = std::char_traits<char>::length(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  return asciiEqualNoCase(a, b);
 }
 
 // A UUCP lock file (/run/lock/LCK..ttyUSB0) of a process that still runs.

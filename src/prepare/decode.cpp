@@ -7,7 +7,6 @@
 #include <jerror.h>
 // clang-format on
 #include <spng.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/printable.h"
 #include "prepare/colour_space.h"
@@ -431,9 +431,7 @@ Result<SourcePicture> decodePattern(const std::string& path, const char* format 
     if (outcome == LoadOutcome::unknownExtension)
       return makeError(ErrorCode::unsupported,
                        "unknown extension \"" + printableName(patternExtension(path)) + "\"");
-    std::string name = *format ? format : patternExtension(path);
-    for (char& ch : name)
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    const std::string name = asciiUpper(*format ? std::string(format) : patternExtension(path));
     const ErrorCode code = loaded.error().code;
     const ErrorCode kind =
         code == ErrorCode::fileError || code == ErrorCode::noMemory || code == ErrorCode::tooLarge

@@ -6,8 +6,6 @@
 // held once, and a change in the dialog costs only the scaling of the region and the steps after it.
 #include "prepare/prepare.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <new>
 
 #include "patterns/sti_image.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "prepare/colour_reduce.h"
 #include "prepare/colour_space.h"
@@ -494,14 +493,14 @@ Status writePattern(const std::string& path, const IndexedPicture& pattern) {
   const auto dot = path.rfind('.');
   const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
   int rc = 0;
-  if (strcasecmp(extension.c_str(), "png") == 0) {
+  if (asciiEqualNoCase(extension, "png")) {
     // Encoded first, so that a refusal of the file (a FIFO, a full disk) is told as what it is.
     std::vector<uint8_t> png;
     rc = encodeIndexedPng(pattern, png);
     if (rc == EINVAL) return makeError(ErrorCode::badArgument, "the pattern is not whole");
     if (rc == ENOMEM) return makeError(ErrorCode::noMemory, "not enough memory for the pattern", ENOMEM);
     rc = writeFileAtomically(path, png.data(), png.size());
-  } else if (strcasecmp(extension.c_str(), "bmp") == 0) {
+  } else if (asciiEqualNoCase(extension, "bmp")) {
     auto bmp = encodeIndexedBmp(pattern);
     if (!bmp) return bmp.error();
     rc = writeFileAtomically(path, bmp->data(), bmp->size());

@@ -5,16 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii_case.h"
+
 namespace purlgate {
 
 namespace {
 
 bool startsWithNoCase(const std::string& word, const char* prefix) {
-  const std::size_t n = std::strlen(prefix);
-  if (word.size() < n) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(word[i])) != prefix[i]) return false;
-  return true;
+  return asciiStartsWithNoCase(word, prefix);
 }
 
 uint32_t decimal(const std::string& digits) {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/describe_windows.h"
 
-#include <strings.h>
-
 #include <QString>
 #include <QSysInfo>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/ascii_case.h"
 
 namespace purlgate {
 
@@ -197,9 +197,9 @@ std::string suiteEdition(const WindowsFacts& f, const Version& v) {
 bool appendProductOptions(const WindowsFacts& f, const Version& v, std::string& s) {
   if (!f.productOptions || f.productOptions->size() >= 80) return false;
   const char* t = f.productOptions->c_str();
-  if (strcasecmp(t, "WINNT") == 0) s += "Workstation ";
-  if (strcasecmp(t, "LANMANNT") == 0) s += "Server ";
-  if (strcasecmp(t, "SERVERNT") == 0) s += "Advanced Server ";
+  if (asciiEqualNoCase(t, "WINNT")) s += "Workstation ";
+  if (asciiEqualNoCase(t, "LANMANNT")) s += "Server ";
+  if (asciiEqualNoCase(t, "SERVERNT")) s += "Advanced Server ";
   s += format("%u.%u ", v.major, v.minor);
   return true;
 }
@@ -207,7 +207,7 @@ bool appendProductOptions(const WindowsFacts& f, const Version& v, std::string& 
 // The service pack and build (with the update revision that Windows 10 and later keep).
 std::string buildLine(const WindowsFacts& f, const Version& v, const WindowsVersionMemory& memory) {
   const unsigned shownBuild = v.build & 0xFFFFu;
-  if (v.major == 4 && strcasecmp(f.servicePack.c_str(), "Service Pack 6") == 0) {
+  if (v.major == 4 && asciiEqualNoCase(f.servicePack, "Service Pack 6")) {
     if (f.hotfixQ246009) return format("Service Pack 6a (Build %u)", shownBuild);
     return format("%s (Build %u)", f.servicePack.c_str(), shownBuild);
   }

@@ -54,7 +54,7 @@ void readStoredSettings(Bag* app) {
   if (!recent.empty()) bagSetString(app, items::kRecentFiles, recent.c_str());
 }
 
-void storeSettings(Bag* app) {
+int storeSettings(Bag* app) {
   std::vector<SettingChange> changes;
   for (const Binding& b : kBindings) {
     const std::string value = bagGetString(app, b.item);
@@ -81,7 +81,12 @@ void storeSettings(Bag* app) {
       at = end + 1;
     }
   }
-  writeSettings(changes);  // one file, replaced whole
+  return writeSettings(changes);  // one file, replaced whole
+}
+
+std::string settingsStoreProblem() {
+  const std::string path = settingsFilePath();
+  return settingsNotStoredText(path, checkSettingsStorable(path));
 }
 
 }  // namespace purlgate

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "patterns/byte_cursor.h"
+#include "platform/ascii_case.h"
 #include "platform/data_folder.h"
 #include "platform/file_io.h"
 #include "ui/program.h"
@@ -33,8 +34,7 @@ bool hasBitmapExtension(const std::string& path) {
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return false;
-  std::string ext = name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string ext = asciiLower(name.substr(dot + 1));
   return ext == "bmp" || ext == "bpt" || ext == "tmp";
 }
 
@@ -317,8 +317,7 @@ int BitmapFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
       const char* value = reinterpret_cast<const char*>(p2);
       if (!state || !value || !*value) return 0;
       std::string name = value;
-      if (name.size() >= 6 &&
-          QString::fromStdString(name.substr(0, 6)).compare("_table", Qt::CaseInsensitive) == 0) {
+      if (name.size() >= 6 && asciiStartsWithNoCase(name, "_table")) {
         // "_table <tag>": the first field of the selected row of that table.
         const int table = dlgGetIndexFromTag(handle, name.size() > 7 ? name.c_str() + 7 : "");
         if (table < 0) return 0;

@@ -146,6 +146,8 @@ std::string helpPagePath(const std::string& language) {
   if (folder.empty()) return std::string();
   const char* page = language == "nl"   ? "/help/PurlgateNl.html"
                      : language == "de" ? "/help/PurlgateDe.html"
+                     : language == "fr" ? "/help/PurlgateFr.html"
+                     : language == "it" ? "/help/PurlgateIt.html"
                                         : "/help/PurlgateEn.html";
   return folder + page;
 }
@@ -163,6 +165,8 @@ int openHelp(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, const std::s
     dlgDoMessage(window, kMbOk, "Purlgate",
                  language == "nl"   ? "Help bestand niet gevonden"
                  : language == "de" ? "Hilfedatei nicht gefunden"
+                 : language == "fr" ? "Fichier d'aide introuvable"
+                 : language == "it" ? "File della guida non trovato"
                                     : uiText("Messages", "Help file not installed").c_str());
   }
   return kDlgHandled;
@@ -181,12 +185,22 @@ int CB_HelpDe(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   return openHelp(handle, message, p1, p2, "de");
 }
 
+int CB_HelpFr(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  return openHelp(handle, message, p1, p2, "fr");
+}
+
+int CB_HelpIt(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
+  return openHelp(handle, message, p1, p2, "it");
+}
+
 void registerProgramFunctions() {
   dlgRegisterCallback("CB_Port", CB_Port);
   dlgRegisterCallback("CB_PurlgateVersion", CB_PurlgateVersion);
   dlgRegisterCallback("CB_HelpNl", CB_HelpNl);
   dlgRegisterCallback("CB_HelpEn", CB_HelpEn);
   dlgRegisterCallback("CB_HelpDe", CB_HelpDe);
+  dlgRegisterCallback("CB_HelpFr", CB_HelpFr);
+  dlgRegisterCallback("CB_HelpIt", CB_HelpIt);
   dlgRegisterCallback("CB_CurrentPattern", CB_CurrentPattern);
   dlgRegisterCallback("CB_RightAlign", CB_RightAlign);
   dlgRegisterCallback("CB_Browse", CB_Browse);

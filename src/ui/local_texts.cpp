@@ -61,6 +61,7 @@ const char* const kPatterns[] = {
     QT_TRANSLATE_NOOP("Messages", "No printer is installed: the chart was saved as a PDF file:\n%1"),
     QT_TRANSLATE_NOOP("Messages", "The chart could not be printed: %1"),
     QT_TRANSLATE_NOOP("Messages", "%1 is read-only: the settings were not stored"),
+    QT_TRANSLATE_NOOP("Messages", "%1: the settings were not stored: %2"),
     QT_TRANSLATE_NOOP("Messages", "Discarded %1"),
     // serial ports
     QT_TRANSLATE_NOOP("Messages", "\"%1\" is not a serial port name; give a device name such as ttyUSB0."),
@@ -123,6 +124,7 @@ const char* const kPatterns[] = {
     QT_TRANSLATE_NOOP("Messages", "stitch symbols, no colour count"),
     QT_TRANSLATE_NOOP("Messages", "1 colour in a row (not for the console)"),
     QT_TRANSLATE_NOOP("Messages", "not a regular file"),
+    QT_TRANSLATE_NOOP("Messages", "the file is read-only: it was left as it is"),
     QT_TRANSLATE_NOOP("Messages", "that is the pattern file"),
     QT_TRANSLATE_NOOP("Messages",
                       "Add your user to the group that owns the port, then log out and in again."),

@@ -20,11 +20,13 @@
 #include "patterns/readers/ksl.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "prepare/picture_kind.h"
 #include "ui/editor.h"
+#include "shell/settings_store.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
 #include "ui/string_ids.h"
@@ -77,9 +79,8 @@ int rememberedFilter = 0;
 
 std::function<int(Bag*)> kslChooser;
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+std::string lower(const std::string& s) {
+  return asciiLower(s);
 }
 
 void clearItems(Bag* app, std::initializer_list<const char*> items) {
@@ -274,6 +275,11 @@ void setKslChooser(std::function<int(Bag*)> chooser) {
 int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
   if (message == kDlgInitialised) {
+    // Settings that could not be stored at the end are said now, while the knitter can still act.
+    if (app) {
+      const std::string problem = settingsStoreProblem();
+      if (!problem.empty()) bagSetString(app, items::kStatus, problem.c_str());
+    }
     auto* field = qobject_cast<QLineEdit*>(dlgCtlWindow(handle));
     if (field && app) {
       const int own = dlgGetIndexFromHandle(handle);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QShortcut>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -26,6 +27,7 @@
 
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
+#include "platform/ascii_case.h"
 #include "platform/file_io.h"
 #include "prepare/picture_kind.h"
 #include "prepare/prepare.h"
@@ -269,7 +271,8 @@ class PictureView : public QWidget {
  public:
   explicit PictureView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // Reached with Tab as with a click, so that the zoom keys and a screen reader find it.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::DefaultContextMenu);
   }
@@ -294,8 +297,7 @@ class PictureView : public QWidget {
       return;
     }
     // Not a file: a picture of the program's own by name ("=" may lead it).
-    std::string resource = name[0] == '=' ? name.substr(1) : name;
-    for (char& ch : resource) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const std::string resource = asciiUpper(name[0] == '=' ? name.substr(1) : name);
     if (resource == "NO_FILE") {
       // The times belong to the file last shown; forgetting them lets that file show again later.
       haveTimes_ = false;
@@ -456,6 +458,18 @@ class PictureView : public QWidget {
 
   void paintEvent(QPaintEvent* e) override {
     QPainter painter(this);
+    paintContent(painter);
+    // The focus is always seen: a frame in the highlight colour inside the edge.
+    if (hasFocus()) {
+      painter.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::DashLine));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+  }
+  void focusInEvent(QFocusEvent*) override { update(); }
+  void focusOutEvent(QFocusEvent*) override { update(); }
+
+  void paintContent(QPainter& painter) {
     painter.fillRect(rect(), palette().color(QPalette::Button));
     if (picture_.isNull()) return;
     const QSize content = contentSize();
@@ -869,10 +883,25 @@ QRect pictureFieldCellRect(QWidget* frame, int column, int line) {
 
 // --- end of the pattern editor's hooks
 
+// What a screen reader says of the picture: what it is, and the pattern's size and method.
+static void describePicture(QWidget* view, Bag* app, bool shown) {
+  view->setAccessibleName(QCoreApplication::translate("PictureField", "Picture of the pattern"));
+  const int stitches = bagGetNumeric(app, items::kNStitches), rows = bagGetNumeric(app, items::kNRows);
+  view->setAccessibleDescription(
+      shown && stitches > 0 && rows > 0
+          ? QCoreApplication::translate("PictureField", "%1 stitches × %2 rows, method %3")
+                .arg(stitches)
+                .arg(rows)
+                .arg(bagGetNumeric(app, items::kMethod))
+          : QCoreApplication::translate("PictureField", "No pattern"));
+}
+
 int PictureFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   QWidget* frame = dlgCtlWindow(handle);
   if (message == kDlgInitialised && frame && !viewOf(frame)) {
     auto* view = new PictureView(frame);
+    view->setAccessibleName(QCoreApplication::translate("PictureField", "Picture of the pattern"));
+    view->setAccessibleDescription(QCoreApplication::translate("PictureField", "No pattern"));
     // The frame's border stays; the picture fills what is inside it.
     if (auto* label = qobject_cast<QLabel*>(frame)) label->clear();
     view->setGeometry(frame->contentsRect());
@@ -900,6 +929,7 @@ int PictureFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
       std::optional<Gauge> patternGauge;
       if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) {
         v->setGrid(bagGetNumeric(app, items::kNStitches), bagGetNumeric(app, items::kNRows));
+        describePicture(v, app, text && *text);
         // The gauge of the prepare step, when one was set; else the usual 30 x 40 per 10 cm.
         v->setGauge(bagGetNumeric(app, items::kGaugeStitches), bagGetNumeric(app, items::kGaugeRows));
         // A prepared pattern says in its file the gauge it was prepared for.

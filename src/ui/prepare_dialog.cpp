@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -440,7 +441,10 @@ void PrepareDialog::buildControls() {
     connect(b, &QCheckBox::toggled, this, [this] { changed(); });
     return b;
   };
-  auto row = [this](QWidget* a, const QString& between, QWidget* b) {
+  // Two fields in one row of the form: a screen reader names each by the row and its direction.
+  auto row = [this](QWidget* a, const QString& between, QWidget* b, const QString& label) {
+    a->setAccessibleName(QCoreApplication::translate("PrepareDialog", "%1: across").arg(label));
+    b->setAccessibleName(QCoreApplication::translate("PrepareDialog", "%1: down").arg(label));
     auto* w = new QWidget(this);
     auto* l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -471,10 +475,12 @@ void PrepareDialog::buildControls() {
   c_.cropH = spin(0, 0, 0);
   c_.cropW->setSpecialValueText(QCoreApplication::translate("PrepareDialog", "whole"));
   c_.cropH->setSpecialValueText(QCoreApplication::translate("PrepareDialog", "whole"));
-  form->addRow(QCoreApplication::translate("PrepareDialog", "Crop from"),
-               row(c_.cropX, QCoreApplication::translate("PrepareDialog", ","), c_.cropY));
-  form->addRow(QCoreApplication::translate("PrepareDialog", "Crop size"),
-               row(c_.cropW, QCoreApplication::translate("PrepareDialog", "×"), c_.cropH));
+  const QString cropFrom = QCoreApplication::translate("PrepareDialog", "Crop from"),
+                cropSize = QCoreApplication::translate("PrepareDialog", "Crop size");
+  form->addRow(cropFrom,
+               row(c_.cropX, QCoreApplication::translate("PrepareDialog", ","), c_.cropY, cropFrom));
+  form->addRow(cropSize,
+               row(c_.cropW, QCoreApplication::translate("PrepareDialog", "×"), c_.cropH, cropSize));
   c_.rotate = new QComboBox(this);
   c_.rotate->addItems({QCoreApplication::translate("PrepareDialog", "none"),
                        QCoreApplication::translate("PrepareDialog", "90° right"),
@@ -502,8 +508,9 @@ void PrepareDialog::buildControls() {
   };
   c_.gaugeStitches = gauge(Gauge{}.stitches);
   c_.gaugeRows = gauge(Gauge{}.rows);
-  form->addRow(QCoreApplication::translate("PrepareDialog", "Stitches × rows in 10 cm"),
-               row(c_.gaugeStitches, QCoreApplication::translate("PrepareDialog", "×"), c_.gaugeRows));
+  const QString gaugeLabel = QCoreApplication::translate("PrepareDialog", "Stitches × rows in 10 cm");
+  form->addRow(gaugeLabel, row(c_.gaugeStitches, QCoreApplication::translate("PrepareDialog", "×"),
+                               c_.gaugeRows, gaugeLabel));
   c_.colours = spin(2, kMaxColours, std::clamp(PrepareOptions{}.colours, 2, kMaxColours));
   c_.colours->setEnabled(true);
   c_.colours->setToolTip(
@@ -524,8 +531,9 @@ void PrepareDialog::buildControls() {
   c_.repeatY = spin(1, 999, 1);
   c_.repeatX->setEnabled(true);
   c_.repeatY->setEnabled(true);
-  form->addRow(QCoreApplication::translate("PrepareDialog", "Repeat across × down"),
-               row(c_.repeatX, QCoreApplication::translate("PrepareDialog", "×"), c_.repeatY));
+  const QString repeatLabel = QCoreApplication::translate("PrepareDialog", "Repeat across × down");
+  form->addRow(repeatLabel,
+               row(c_.repeatX, QCoreApplication::translate("PrepareDialog", "×"), c_.repeatY, repeatLabel));
   c_.clean = check(QCoreApplication::translate("PrepareDialog", "Remove single stray stitches"));
   form->addRow(QString(), c_.clean);
   c_.grid = new QCheckBox(QCoreApplication::translate("PrepareDialog", "Grid between the stitches"), this);
@@ -777,6 +785,13 @@ void PrepareDialog::rebuildSwatches() {
       const uint32_t count = i < result_.summary.counts.size() ? result_.summary.counts[i] : 0;
       b->setText(count == 1 ? QCoreApplication::translate("PrepareDialog", "1 stitch")
                             : QCoreApplication::translate("PrepareDialog", "%1 stitches").arg(count));
+      // A screen reader says the colour and its stitches, and what the swatch does.
+      b->setAccessibleName(QCoreApplication::translate("PrepareDialog", "Colour %1, %2, %3")
+                               .arg(static_cast<int>(i + 1))
+                               .arg(QColor(colours[i][0], colours[i][1], colours[i][2]).name())
+                               .arg(b->text()));
+      b->setAccessibleDescription(
+          QCoreApplication::translate("PrepareDialog", "Change this colour or merge it into another"));
       b->setPopupMode(QToolButton::InstantPopup);
       auto* menu = new QMenu(b);
       const int index = static_cast<int>(i);

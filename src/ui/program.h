@@ -59,6 +59,8 @@ int CB_PurlgateVersion(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_HelpNl(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_HelpEn(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 int CB_HelpDe(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int CB_HelpFr(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
+int CB_HelpIt(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
 
 // The pattern field and the browse buttons.
 int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);

@@ -56,6 +56,13 @@ int findCables(Bag* app) {
   return ctx.detect ? ctx.detect(app) : detectCables(app);
 }
 
+// Stores the settings at the end; a store that failed is said (a read-only file has said so itself), and
+// the run's answer stays what it was.
+static void storeAndSay(DlgWindow window, Bag* app) {
+  const std::string said = settingsNotStoredText(settingsFilePath(), storeSettings(app));
+  if (!said.empty()) dlgDoMessage(window, kMbIconExclamation, "Purlgate", localMessage(said).c_str());
+}
+
 int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
   StartupContext& ctx = startupContext();
   ctx.mainProcedureRan = true;
@@ -94,7 +101,7 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
   }
   if (found == 1) {
     const int code = dlgDoDialog(window, "Configuration", stage, app);
-    storeSettings(app);
+    storeAndSay(window, app);
     return code;
   }
   for (;;) {
@@ -102,7 +109,7 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
     if (answer == kRetryButton) {
       if (findCables(app) != 1) continue;
       const int code = dlgDoDialog(window, "Configuration", stage, app);
-      storeSettings(app);
+      storeAndSay(window, app);
       return code;
     }
     if (answer != kContinueButton) return 1;
@@ -116,7 +123,7 @@ int MainProcedure(DlgWindow window, int, const char* const*, Bag* stage, Bag* ap
       bagSetString(app, items::kPort1, port.c_str());
     else
       bagSetItem(app, items::kPort1, nullptr, 0);
-    storeSettings(app);
+    storeAndSay(window, app);
     if (!hadPort) deleteSetting("Port1");
     ctx.withoutCable = false;
     return code;

@@ -237,6 +237,41 @@ TEST(Cli, FailedWritesKeepTheOldFileAndSayWhy) {
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
+// The outputs the knitter names follow one rule: written through a link of their own to a file of their
+// own (the link stays, the file it leads to is replaced), and a read-only file is left alone with a word.
+TEST(Cli, OutputsFollowTheKnittersOwnLinksAndLeaveReadOnlyFilesAlone) {
+  test::ScratchDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  const std::string heart = kExamples + "heart.txt", flowers = kExamples + "flowers.gif";
+  struct Case {
+    std::string verb, extension;
+  } cases[] = {{"picture " + heart, "bmp"},
+               {"picture " + heart, "png"},
+               {"sti " + heart, "sti"},
+               {"prepare " + flowers, "png"},
+               {"chart " + heart, "pdf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verb + " ." + c.extension);
+    const std::string real = dir.file("real." + c.extension), link = dir.file("link." + c.extension),
+                      locked = dir.file("locked." + c.extension);
+    put(real, "mine");
+    put(locked, "kept");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(real, link);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read);
+    CliRun r = cli(c.verb + " " + link);
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_NE("mine", contentOf(real));
+    r = cli(c.verb + " " + locked);
+    EXPECT_EQ(1, r.status) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("read-only")) << r.out;
+    EXPECT_EQ("kept", contentOf(locked));
+    std::filesystem::remove(locked);
+    std::filesystem::remove(real);
+  }
+}
+
 TEST(Cli, OutsideNamesCannotPlayTricksOnTheTerminal) {
   test::ScratchDir dir;
   put(dir.file("lib.ksl"), kslLibrary("\x1b]0;owned\x07\x1b[2J"));

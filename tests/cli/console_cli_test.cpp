@@ -2,10 +2,13 @@
 // The console verbs of purlgate-cli, run as a user runs them, against the virtual console.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -153,6 +156,40 @@ TEST_F(ConsoleCli, UsageErrorsExitTwoAndNameTheirCause) {
   }
 }
 
+// Every numeric option of every verb refuses what is not a plain number as a usage error naming it:
+// without the check "nan" passed every range and reached the work (a chart "too small for cells of nan
+// mm", a transfer at NaN times 9600 baud).
+TEST_F(ConsoleCli, BadNumbersAreUsageErrorsThatNameTheOption) {
+  test::ScratchDir dir;
+  const std::string pdf = dir.file("c.pdf"), png = dir.file("p.png"), bmp = dir.file("k.bmp");
+  struct Option {
+    std::string before, name, after;
+  } options[] = {
+      {"chart " + kHeart + " " + pdf, "--cell-mm", ""},
+      {"chart " + kHeart + " " + pdf, "--technique", ""},
+      {"send " + kHeart + " --simulate", "--technique", ""},
+      {"send " + kHeart + " --simulate", "--sim-speed", ""},
+      {"send-software " + kHeart + " --simulate", "--sim-speed", ""},
+      {"prepare " + kHeart + " " + png, "--width", ""},
+      {"prepare " + kHeart + " " + png, "--colours", ""},
+      {"prepare " + kHeart + " " + png, "--rotate", ""},
+      {"prepare " + kHeart + " " + png, "--gauge", ""},
+      {"prepare " + kHeart + " " + png, "--crop", ""},
+      {"prepare " + kHeart + " " + png, "--repeat", ""},
+      {"ksl " + std::string(PURLGATE_SOURCE_DIR) + "/examples/garden.ksl", "--extract", bmp},
+  };
+  for (const Option& o : options) {
+    for (const char* bad : {"nan", "-NaN", "inf", "-infinity", "4mm", "0x4", "4,5"}) {
+      const std::string args = o.before + " " + o.name + " '" + bad + "' " + o.after;
+      const CliOutcome r = cli(args);
+      EXPECT_EQ(2, r.status) << args << "\n" << r.out;
+      EXPECT_TRUE(has(r, o.name)) << args << "\n" << r.out;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_FALSE(std::filesystem::exists(settingsFile())) << "nothing ran, so nothing was stored";
+}
+
 TEST_F(ConsoleCli, TechniquesListsTheCatalogue) {
   const CliOutcome r = cli("techniques");
   EXPECT_EQ(0, r.status);
@@ -201,6 +238,32 @@ TEST_F(ConsoleCli, StoredSettingsAreTheDefaultsAndTheChoicesAreStored) {
   EXPECT_EQ(kHeart, stored.at("PatternFile"));
   EXPECT_EQ(kHeart, stored.at("BackPatternFile"));
   EXPECT_EQ("tty;NOSUCH", stored.at("Port1"));  // the virtual console is no port to remember
+}
+
+// Settings that cannot be stored are said on standard error; the download's own exit status stays.
+TEST_F(ConsoleCli, SettingsThatCannotBeStoredAreSaidAndTheWorkStillCounts) {
+  const std::string folder = config_.path() + "/Hollowpine";
+  std::filesystem::create_directories(folder);
+  struct Case {
+    std::string name, prefix, reason;
+    std::function<void()> make;
+  } cases[] = {
+      {"a FIFO", "", "not a regular file", [&] { ASSERT_EQ(0, mkfifo(settingsFile().c_str(), 0600)); }},
+      {"a device", "", "not a regular file",
+       [&] { std::filesystem::create_symlink("/dev/null", settingsFile()); }},
+      {"a file size limit", "trap \"\" XFSZ; ulimit -f 0; ", "File too large", [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(settingsFile());
+    c.make();
+    const CliOutcome r = test::runCommand("sh -c '" + c.prefix + PURLGATE_CLI + " send " + kHeart +
+                                          " --simulate --sim-speed 50 --technique 300' 2>&1");
+    EXPECT_EQ(0, r.status) << r.out;
+    EXPECT_TRUE(has(r, "Virtual console received")) << r.out;
+    EXPECT_TRUE(has(r, "Purlgate.conf: the settings were not stored: " + c.reason)) << r.out;
+  }
+  std::filesystem::remove(settingsFile());
 }
 
 TEST_F(ConsoleCli, OnlyAPortThatATransferStartedOnIsStored) {

@@ -43,8 +43,10 @@ for f in /usr/bin/purlgate /usr/bin/purlgate-cli \
   /usr/share/purlgate/pictures/question.bmp /usr/share/purlgate/pictures/full.bmp \
   /usr/share/purlgate/pictures/knotwire1_3.bmp \
   /usr/share/purlgate/help/PurlgateEn.html /usr/share/purlgate/help/PurlgateNl.html \
-  /usr/share/purlgate/help/PurlgateDe.html \
-  /usr/share/purlgate/translations/purlgate_nl.qm /usr/share/purlgate/translations/purlgate_de.qm; do
+  /usr/share/purlgate/help/PurlgateDe.html /usr/share/purlgate/help/PurlgateFr.html \
+  /usr/share/purlgate/help/PurlgateIt.html \
+  /usr/share/purlgate/translations/purlgate_nl.qm /usr/share/purlgate/translations/purlgate_de.qm \
+  /usr/share/purlgate/translations/purlgate_fr.qm /usr/share/purlgate/translations/purlgate_it.qm; do
   grep -qx "$f" "$work/files" || fail "missing $f"
 done
 # Nothing outside /usr, nothing of the build or the tests.

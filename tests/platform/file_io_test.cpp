@@ -132,21 +132,45 @@ TEST_F(FileIo, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
   EXPECT_EQ(files, 1) << "no temporary file left behind";
 }
 
-TEST_F(FileIo, WriteReplacesALinkAndNeverWritesThroughIt) {
-  // Links another user could plant where we write: to a file of ours, and to a name not yet taken.
+// Every output follows one rule: a link the user made, in a folder of their own, to a file of their own is
+// written through (the file it leads to is replaced, the link stays); any other link is refused and left
+// as it is, and so is a read-only file.
+TEST_F(FileIo, WritesFollowTheUsersOwnLinksAndLeaveReadOnlyFilesAlone) {
+  fs::permissions(dir_, fs::perms::owner_all);
+  fs::create_directory(path("shared"));
+  fs::permissions(path("shared"), fs::perms::all | fs::perms::sticky_bit);
+  put(path("mine.bmp"), "old");
   put(path("victim"), "precious");
-  fs::create_symlink(path("victim"), path("to-victim.bmp"));
+  put(path("locked.bmp"), "kept");
+  fs::permissions(path("locked.bmp"), fs::perms::owner_read | fs::perms::group_read);
+  fs::create_symlink(path("mine.bmp"), path("to-mine.bmp"));
+  fs::create_symlink("mine.bmp", path("relative.bmp"));
   fs::create_symlink(path("new-victim"), path("to-nothing.bmp"));
+  fs::create_symlink(path("victim"), path("shared") + "/planted.bmp");
+  fs::create_symlink(path("locked.bmp"), path("to-locked.bmp"));
+  struct Case {
+    std::string name;
+    int error;
+  } cases[] = {
+      {path("to-mine.bmp"), 0},         {path("relative.bmp"), 0},
+      {path("to-nothing.bmp"), EINVAL}, {path("shared") + "/planted.bmp", ELOOP},
+      {path("locked.bmp"), EROFS},      {path("to-locked.bmp"), EROFS},
+  };
   const std::string text = "picture";
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  for (const char* name : {"to-victim.bmp", "to-nothing.bmp"}) {
-    ASSERT_EQ(writeFileAtomically(path(name), bytes, text.size()), 0) << name;
-    EXPECT_FALSE(fs::is_symlink(path(name))) << name;
-    EXPECT_EQ(get(path(name)), text) << name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.error, writeFileAtomically(c.name, bytes, text.size())) << c.name;
+    EXPECT_TRUE(fs::is_symlink(c.name) || c.name == path("locked.bmp")) << c.name;
   }
-  EXPECT_EQ(get(path("victim")), "precious");
+  EXPECT_EQ("picture", get(path("mine.bmp")));
+  EXPECT_EQ("precious", get(path("victim")));
+  EXPECT_EQ("kept", get(path("locked.bmp")));
   EXPECT_FALSE(fs::exists(path("new-victim")));
   EXPECT_EQ(writeErrorText(EINVAL), "not a regular file");
+  EXPECT_EQ(writeErrorText(EROFS), "the file is read-only: it was left as it is");
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 8) << "no temporary file left behind";
 }
 
 TEST_F(FileIo, SameFileByDeviceAndInode) {

@@ -42,6 +42,17 @@ TEST(SettingsText, ReadsTheGroupAsTheIniReaderDoes) {
       {"[Settings]\nPatternFile=a, b\n", "PatternFile", ""},  // a list is not a text
       {"[Settings]\nTechnique=300\nTechnique=350\n", "Technique", "350"},
       {"[Settings]\n#note=1\nTechnique=-3\n", "Technique", "-3"},
+      // A form feed before a bracket is no blank to the reader: the line opens no group.
+      {"[Other\n\f[Settings]\nPort1=x\n", "Port1", nullptr},
+      {"[Settings]\n\fPort1=x\n", "Port1", "x"},  // but a key is trimmed of it
+      // A key's escape takes blanks, a plus or 0x around its hexadecimal digits.
+      {"[Settings]\nA%e B=1\n",
+       "A\x0e"
+       "B",
+       "1"},
+      {"[Settings]\nA%+e=1\n", "A\x0e", "1"},
+      {"[Settings]\nA%U0x4b=1\n", "AK", "1"},
+      {"[Settings]\nA%zz=1\n", "A%zz", "1"},
   };
   for (const Case& c : cases) {
     const SettingsMap m = parseSettingsText(c.text);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QSettings>
@@ -249,26 +250,28 @@ TEST_F(Program, HelpOpensThePageOfTheLanguageOrSaysItIsMissing) {
     browserStarts = round != 2;
     driver.onDialog("Configuration", [](DialogProbe& d) {
       d.menu(1006);  // "&Contents"
-      d.press(1006);
-      d.press(1006);
+      for (int i = 0; i < 4; ++i) d.press(1006);
       d.press(2);
     });
-    driver.onDialog("Help", [](DialogProbe& d) { d.press(1001); });  // Nederlands
-    driver.onDialog("Help", [](DialogProbe& d) { d.press(1002); });  // English
-    driver.onDialog("Help", [](DialogProbe& d) { d.press(1003); });  // Deutsch
+    for (int language = 1001; language <= 1005;
+         ++language)  // Nederlands, English, Deutsch, Français, Italiano
+      driver.onDialog("Help", [language](DialogProbe& d) { d.press(language); });
     run({});
   }
   setPageOpener(nullptr);
-  ASSERT_EQ(6u, opened.size());
-  EXPECT_NE(std::string::npos, opened[0].find("/help/PurlgateNl.html"));
-  EXPECT_NE(std::string::npos, opened[1].find("/help/PurlgateEn.html"));
-  EXPECT_NE(std::string::npos, opened[2].find("/help/PurlgateDe.html"));
+  const char* pages[] = {"PurlgateNl.html", "PurlgateEn.html", "PurlgateDe.html", "PurlgateFr.html",
+                         "PurlgateIt.html"};
+  ASSERT_EQ(10u, opened.size());
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_NE(std::string::npos, opened[i].find(std::string("/help/") + pages[i])) << opened[i];
   for (const auto& page : opened) EXPECT_TRUE(std::filesystem::is_regular_file(page)) << page;
-  ASSERT_EQ(6u, driver.messages().size());
+  ASSERT_EQ(10u, driver.messages().size());
   EXPECT_EQ("Help bestand niet gevonden", driver.messages()[0].text);
   EXPECT_EQ("Help file not installed", driver.messages()[1].text);
   EXPECT_EQ("Hilfedatei nicht gefunden", driver.messages()[2].text);
-  for (std::size_t i : {3u, 4u, 5u})
+  EXPECT_EQ("Fichier d'aide introuvable", driver.messages()[3].text);
+  EXPECT_EQ("File della guida non trovato", driver.messages()[4].text);
+  for (std::size_t i = 5; i < 10; ++i)
     EXPECT_EQ(0u, driver.messages()[i].text.find("The web browser could not be started: "))
         << driver.messages()[i].text;
   for (const auto& m : driver.messages()) EXPECT_EQ("Purlgate", m.title);
@@ -423,6 +426,33 @@ TEST_F(Program, SimulateAddsTheVirtualConsoleAsAPort) {
   });
   run({"--simulate"});
   EXPECT_EQ("SIM", stored()["Port1"]);
+}
+
+// Settings that cannot be stored are said in the main dialog's status line while the knitter can still
+// act, and once more when the store at the end fails; the run's answer stays.
+TEST_F(Program, SettingsThatCannotBeStoredAreSaidInTheStatusLine) {
+  std::filesystem::create_directories(std::filesystem::path(settingsFilePath()).parent_path());
+  ASSERT_EQ(0, mkfifo(settingsFilePath().c_str(), 0600));
+  std::string status;
+  driver.onDialog("Configuration", [](DialogProbe& d) {
+    d.pick(1005, "Com1");
+    d.press(1);
+  });
+  driver.onDialog("Purlgate", [&](DialogProbe& d) {
+    d.waitUntil([&] { return !d.text(1014).empty(); });
+    status = d.text(1014);
+    d.press(2);
+  });
+  driver.answerMessages({kIdOk, kIdOk});
+  EXPECT_EQ(0, run({}));
+  EXPECT_EQ(settingsFilePath() + ": the settings were not stored: not a regular file", status);
+  ASSERT_EQ(2u, driver.messages().size());  // the goodbye, then the store that failed
+  EXPECT_EQ(settingsFilePath() + ": the settings were not stored: not a regular file",
+            driver.messages()[1].text);
+  struct stat st {};
+  ASSERT_EQ(0, ::lstat(settingsFilePath().c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  std::filesystem::remove(settingsFilePath());
 }
 
 TEST_F(Program, DebugStartMustBeAlone) {

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program in Dutch and German: the language the environment asks for, the catalogues (complete, and
-// holding every text of the dialog definitions), the dialogs and messages shown in the language with
-// nothing cut, and English when a catalogue is missing.
+// The program in Dutch, German, French and Italian: the language the environment asks for, the catalogues
+// (complete, and holding every text of the dialog definitions), the dialogs and messages shown in the
+// language with nothing cut, and English when a catalogue is missing.
 #include "formdeck/translation.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -42,13 +43,19 @@ TEST(Translation, TheLanguageFollowsTheEnvironmentAsGettextReadsIt) {
       {{{"LANG", "de_DE.UTF-8"}}, "de"},
       {{{"LANG", "de_AT.UTF-8@euro"}}, "de"},
       {{{"LANG", "nl_BE"}}, "nl"},
-      {{{"LANG", "fr_FR.UTF-8"}}, ""},
+      {{{"LANG", "fr_FR.UTF-8"}}, "fr"},
+      {{{"LANG", "fr_CH.UTF-8"}}, "fr"},
+      {{{"LANG", "it_IT.UTF-8"}}, "it"},
+      {{{"LANG", "it_CH"}}, "it"},
+      {{{"LANG", "es_ES.UTF-8"}}, ""},
+      {{{"LANGUAGE", "es:it"}, {"LANG", "de_DE.UTF-8"}}, "it"},
       {{}, ""},
       {{{"LC_ALL", "en_US.UTF-8"}, {"LANG", "nl_NL.UTF-8"}}, ""},
       {{{"LC_MESSAGES", "de_DE.UTF-8"}, {"LANG", "nl_NL.UTF-8"}}, "de"},
       {{{"LC_ALL", ""}, {"LANG", "de_DE.UTF-8"}}, "de"},
       {{{"LANGUAGE", "de:nl"}, {"LANG", "nl_NL.UTF-8"}}, "de"},
-      {{{"LANGUAGE", "fr:nl"}, {"LANG", "en_GB.UTF-8"}}, "nl"},
+      {{{"LANGUAGE", "fr:nl"}, {"LANG", "en_GB.UTF-8"}}, "fr"},
+      {{{"LANGUAGE", "pt:nl"}, {"LANG", "en_GB.UTF-8"}}, "nl"},
       {{{"LANGUAGE", "en:de"}, {"LANG", "de_DE.UTF-8"}}, ""},
       // LANGUAGE is not heeded while the locale is C.
       {{{"LANGUAGE", "nl"}, {"LANG", "C"}}, ""},
@@ -207,6 +214,12 @@ TEST_F(InLanguage, TheMainDialogAndItsMessagesSpeakTheLanguageOfTheLocale) {
       {"de_DE.UTF-8", "de", "Purlgate-Einstellungen", "Senden", "Schließen", "Maschen",
        "Danke, dass Sie Purlgate benutzt haben. Einen schönen Tag noch und auf Wiedersehen.",
        "Muster gesendet: 48 Reihen. Beginnen Sie an der Konsole zu stricken."},
+      {"fr_CH.UTF-8", "fr", "Configuration de Purlgate", "Envoyer", "Fermer", "Mailles",
+       "Merci d'avoir utilisé Purlgate. Bonne journée et au revoir.",
+       "Motif envoyé : 48 rangs. Commencez à tricoter sur la console."},
+      {"it_IT.UTF-8", "it", "Configurazione di Purlgate", "Invia", "Chiudi", "Maglie",
+       "Grazie di aver usato Purlgate. Buona giornata e arrivederci.",
+       "Disegno inviato: 48 ferri. Cominciate a lavorare sulla console."},
   };
   for (const Case& c : cases) {
     setenv("LANG", c.locale, 1);
@@ -238,6 +251,18 @@ TEST_F(InLanguage, TheMainDialogAndItsMessagesSpeakTheLanguageOfTheLocale) {
     ASSERT_EQ(1u, driver.messages().size());
     EXPECT_EQ(c.goodbye, driver.messages()[0].text);
     EXPECT_TRUE(driver.problems().empty());
+    formdeck::removeTranslations();
+  }
+}
+
+// Qt's own texts (the standard buttons, the file dialog) come in the same language.
+TEST_F(InLanguage, QtsOwnCatalogueComesWithEachLanguage) {
+  const std::map<std::string, std::string> cancel = {
+      {"nl", "Annuleren"}, {"de", "Abbrechen"}, {"fr", "Annuler"}, {"it", "Annulla"}};
+  for (const std::string& language : formdeck::offeredLanguages()) {
+    ASSERT_TRUE(formdeck::installTranslations(language, {PURLGATE_QM_DIR})) << language;
+    const QString shown = QCoreApplication::translate("QPlatformTheme", "Cancel").remove('&');
+    EXPECT_EQ(cancel.at(language), shown.toStdString()) << language;
     formdeck::removeTranslations();
   }
 }
@@ -313,7 +338,7 @@ TEST_F(InLanguage, AMissingCatalogueLeavesTheProgramInEnglishWithoutAMessage) {
   const std::string empty = testing::TempDir() + "/purlgate-no-catalogues";
   std::filesystem::create_directories(empty);
   EXPECT_FALSE(formdeck::installTranslations("nl", {empty, empty + "/absent"}));
-  EXPECT_FALSE(formdeck::installTranslations("fr", {PURLGATE_QM_DIR}));
+  EXPECT_FALSE(formdeck::installTranslations("es", {PURLGATE_QM_DIR}));
   // A folder in place of the catalogue is not read.
   std::filesystem::create_directories(empty + "/purlgate_de.qm");
   EXPECT_FALSE(formdeck::installTranslations("de", {empty}));
@@ -329,13 +354,13 @@ TEST_F(InLanguage, AMissingCatalogueLeavesTheProgramInEnglishWithoutAMessage) {
   EXPECT_EQ("Thank you for using Purlgate. Have a nice day and goodbye.", driver.messages()[0].text);
 }
 
-// Every text of every dialog fits its control, in English as in Dutch and German: a button's or check
-// box's text on one line, a fixed text within its box when it wraps.
+// Every text of every dialog fits its control, in English as in Dutch, German, French and Italian: a
+// button's or check box's text on one line, a fixed text within its box when it wraps.
 TEST_F(InLanguage, EveryDialogShowsItsTextsUncut) {
   const char* dialogs[] = {"Configuration", "Purlgate",   "CableNotFound",  "About",         "Help",
                            "KslSelect",     "ProgramMsg", "ProgramMsgBack", "ProgramBinMsg", "LoadSoftware",
                            "XfrProgress",   "Techniques", "TechniqueChoice"};
-  for (const std::string language : {"en", "nl", "de"}) {
+  for (const std::string language : {"en", "nl", "de", "fr", "it"}) {
     if (language != "en") {
       ASSERT_TRUE(formdeck::installTranslations(language, {PURLGATE_QM_DIR}));
     }

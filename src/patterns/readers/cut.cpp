@@ -2,7 +2,6 @@
 // CUT pattern files: run-length coded rows of colour numbers. The colours live in a
 // separate palette file, looked for beside the pattern, then as the shared "2000.pal", then as the
 // design software's scratch palette; without one the colour numbers get built-in colours.
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -13,6 +12,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/text_palette.h"
+#include "platform/ascii_case.h"
 #include "platform/paths.h"
 
 namespace purlgate {
@@ -44,8 +44,7 @@ std::string findPaletteFile(const std::string& patternPath) {
   if (folder.empty()) return {};
   const auto parentSlash = folder.rfind('/');
   const std::string folderName = parentSlash == std::string::npos ? folder : folder.substr(parentSlash + 1);
-  if (strncasecmp(folderName.c_str(), "e8000", 5) != 0 && strncasecmp(folderName.c_str(), "me", 2) != 0)
-    return {};
+  if (!asciiStartsWithNoCase(folderName, "e8000") && !asciiStartsWithNoCase(folderName, "me")) return {};
   const std::string parent =
       parentSlash == std::string::npos ? std::string() : folder.substr(0, parentSlash + 1);
   const std::string scratch = parent + "col/" + kScratchPalette;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Stitch Painter pattern (.stc) and brush (.sbr) files: a grid of colour numbers, top row first, and a
 // colour table. The magic tells the byte order of the header numbers.
-#include <strings.h>
 
 #include <cstring>
 
 #include "patterns/byte_cursor.h"
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
+#include "platform/ascii_case.h"
 
 namespace purlgate {
 
@@ -82,9 +82,9 @@ Result<StiImage> readStc(std::span<const uint8_t> bytes, const ReaderContext&) {
   const uint8_t* magic = in.span(0, 8);
   if (!magic) return readFailure(ErrorCode::badInput);
   bool bigEndian;
-  if (strncasecmp(reinterpret_cast<const char*>(magic), "GridPane", 8) == 0)
+  if (asciiEqualNoCase(std::string_view(reinterpret_cast<const char*>(magic), 8), "GridPane"))
     bigEndian = true;
-  else if (strncasecmp(reinterpret_cast<const char*>(magic), "dirGenaP", 8) == 0)
+  else if (asciiEqualNoCase(std::string_view(reinterpret_cast<const char*>(magic), 8), "dirGenaP"))
     bigEndian = false;
   else
     return readFailure(ErrorCode::badInput);

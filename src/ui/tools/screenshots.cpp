@@ -2,8 +2,8 @@
 // Writes PNG pictures of the program's dialogs into a folder, walking them as a person would: the
 // configuration dialog, About, the main dialog, the help choice, the cable-not-found dialog and the
 // dialogs of a download, and "Prepare for knitting" on a photo. scripts/screenshots.sh runs it under Xvfb.
-// In a Dutch or German environment the dialogs show in that language and each picture's name ends in
-// "-nl" or "-de".
+// In a Dutch, German, French or Italian environment the dialogs show in that language and each picture's
+// name ends in "-nl", "-de", "-fr" or "-it".
 #include <QApplication>
 #include <QCheckBox>
 #include <QLinearGradient>
