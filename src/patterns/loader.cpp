@@ -20,7 +20,7 @@ struct ExtensionRow {
 
 // Tried in this order.
 const ExtensionRow kExtensionTable[] = {
-    {"pat", {readPat}},
+    {"pat", {readPat, nullptr, 0, checkPatHead}},
     {"bpt", {readBmp, nullptr, 0, checkBmpHead}},
     {"bmp", {readBmp, nullptr, 0, checkBmpHead}},
     {"stc", {readStc}},
@@ -30,7 +30,7 @@ const ExtensionRow kExtensionTable[] = {
     {"pcx", {readPcx, nullptr, 0, checkPcxHead}},
     {"cst", {readCst}},
     {"bpf", {readBpf}},
-    {"stp", {nullptr, readStp}},
+    {"stp", {nullptr, readStp, 0, checkStpHead}},
     {"txt", {readTxt}},
     {"kt", {readKt}},
     {"a00", {readKt}},

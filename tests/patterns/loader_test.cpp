@@ -148,8 +148,8 @@ TEST(ReaderOutput, ThreeModes) {
   EXPECT_EQ(-3, ReadTxt(dir.file("no/such/folder.sti").c_str(), nullptr, nullptr, in.c_str(), nullptr, 0));
 }
 
-// Headers of pictures of 6000 x 6000 pixels, more stitches than a pattern may hold, padded out by the
-// loader's test to files of several megabytes.
+// Headers of pictures of 6000 x 6000 pixels, more stitches than a pattern may hold (of patterns of more rows
+// than their format holds), padded out by the loader's test to files of several megabytes.
 Bytes tooLargeHeader(const std::string& extension) {
   Bytes b;
   auto be32 = [&](uint32_t v) {
@@ -178,6 +178,12 @@ Bytes tooLargeHeader(const std::string& extension) {
   } else if (extension == "ppm") {
     const std::string text = "P6\n# a comment\n6000 6000\n255\n";
     b.assign(text.begin(), text.end());
+  } else if (extension == "pat" || extension == "stp") {
+    b.assign(400, 0);
+    const std::string magic = extension == "pat" ? "D4C" : "D7c";
+    std::copy(magic.begin(), magic.end(), b.begin());
+    const std::size_t rowsAt = extension == "pat" ? 316 : 5;
+    b[rowsAt] = 6000 & 0xFF, b[rowsAt + 1] = 6000 >> 8;  // more rows than the format holds
   } else if (extension == "gif") {
     const std::string text = "GIF89a";
     b.assign(text.begin(), text.end());
@@ -190,7 +196,7 @@ Bytes tooLargeHeader(const std::string& extension) {
 
 TEST(Loader, PictureTooLargeIsRefusedFromItsHeadAsTheReaderRefusesIt) {
   test::ScratchDir dir;
-  for (const std::string extension : {"png", "bmp", "pcx", "ppm", "gif"}) {
+  for (const std::string extension : {"png", "bmp", "pcx", "ppm", "gif", "pat", "stp"}) {
     Bytes file = tooLargeHeader(extension);
     file.resize(4 << 20);  // the rest of the file: never read
     const std::string path = dir.file("big." + extension);
@@ -198,7 +204,9 @@ TEST(Loader, PictureTooLargeIsRefusedFromItsHeadAsTheReaderRefusesIt) {
     const PatternReader reader = findPatternReader(extension);
     ASSERT_TRUE(reader.checkHead) << extension;
     const Status head = reader.checkHead(std::span<const uint8_t>(file.data(), kHeadBytes), file.size());
-    const Result<StiImage> read = reader.read(file, ReaderContext{});
+    Bytes copy = file;
+    const Result<StiImage> read =
+        reader.read ? reader.read(file, ReaderContext{}) : reader.readInPlace(copy, ReaderContext{});
     const Result<StiImage> loaded = loadPattern(path, false);
     ASSERT_FALSE(head) << extension;
     ASSERT_FALSE(read) << extension;

@@ -49,6 +49,8 @@ Status checkBmpHead(std::span<const uint8_t> head, std::size_t fileSize);
 Status checkPcxHead(std::span<const uint8_t> head, std::size_t fileSize);
 Status checkPnmHead(std::span<const uint8_t> head, std::size_t fileSize);
 Status checkGifHead(std::span<const uint8_t> head, std::size_t fileSize);
+Status checkPatHead(std::span<const uint8_t> head, std::size_t fileSize);
+Status checkStpHead(std::span<const uint8_t> head, std::size_t fileSize);
 
 // The numbered form of a reader.
 using PatternReaderFn = int (*)(const char* outPath, uint8_t** outImage, uint32_t* outSize,
@@ -60,7 +62,7 @@ int numberedReader(const char* outPath, uint8_t** outImage, uint32_t* outSize, c
   return runReader(reader, outPath, outImage, outSize, inPath, inData, inSize, 0, check);
 }
 
-inline constexpr PatternReaderFn ReadPat = numberedReader<readPat>;
+inline constexpr PatternReaderFn ReadPat = numberedReader<readPat, checkPatHead>;
 inline constexpr PatternReaderFn ReadBmp = numberedReader<readBmp, checkBmpHead>;
 inline constexpr PatternReaderFn ReadStc = numberedReader<readStc>;
 inline constexpr PatternReaderFn ReadDat = numberedReader<readDat>;
@@ -68,7 +70,7 @@ inline constexpr PatternReaderFn ReadCut = numberedReader<readCut>;
 inline constexpr PatternReaderFn ReadPcx = numberedReader<readPcx, checkPcxHead>;
 inline constexpr PatternReaderFn ReadCst = numberedReader<readCst>;
 inline constexpr PatternReaderFn ReadBpf = numberedReader<readBpf>;
-inline constexpr PatternReaderFn ReadStp = numberedReader<readStp>;
+inline constexpr PatternReaderFn ReadStp = numberedReader<readStp, checkStpHead>;
 inline constexpr PatternReaderFn ReadTxt = numberedReader<readTxt>;
 inline constexpr PatternReaderFn ReadKt = numberedReader<readKt>;
 inline constexpr PatternReaderFn ReadNit = numberedReader<readNit>;
