@@ -746,6 +746,11 @@ class KeyPlane {
   void copy(std::size_t to, std::size_t from, std::size_t n) {
     std::memcpy(bytes_.data() + to * high_, bytes_.data() + from * high_, n * high_);
   }
+  // Numbers the n pixels from `start` with their keys: colours that are not numbered take 0.
+  void numberPixels(uint8_t* stitches, std::size_t start, std::size_t n, ColourNumbering& numbering) const {
+    if (high_ == 2) return numberPixels<2>(stitches, start, n, numbering);
+    numberPixels<3>(stitches, start, n, numbering);
+  }
   // Pixel c of an 8-bit RGB row, for c below cols, to the pixels at, at + dx ...: the common kind, without
   // the choices of TrueColourRows::keyOf.
   void putRgbRow(uint8_t* stitches, std::size_t at, uint32_t dx, const uint8_t* row, uint32_t cols) {
@@ -758,6 +763,17 @@ class KeyPlane {
   }
 
  private:
+  template <std::size_t High>
+  void numberPixels(uint8_t* stitches, std::size_t start, std::size_t n, ColourNumbering& numbering) const {
+    const uint8_t* p = bytes_.data() + start * High;
+    uint8_t* s = stitches + start;
+    for (std::size_t i = 0; i < n; ++i, p += High) {
+      uint32_t key = s[i] | (p[0] << 8) | (uint32_t{p[1]} << 16);
+      if constexpr (High == 3) key |= uint32_t{p[2]} << 24;
+      const int number = numbering.number(key);
+      s[i] = static_cast<uint8_t>(number < 0 ? 0 : number);
+    }
+  }
   std::size_t high_;
   std::vector<uint8_t> bytes_;
 };
@@ -825,10 +841,7 @@ int readTrueColourRows(const PngFile& f, StitchTarget& t, ColourNumbering& numbe
   t.countRows = true;
   for (uint32_t r = 0; r < h.height; ++r) {
     const std::size_t start = std::size_t{r} * width;
-    for (std::size_t i = start; i < start + width; ++i) {
-      const int n = numbering.number(keys->key(t.stitches, i));
-      t.stitches[i] = static_cast<uint8_t>(n < 0 ? 0 : n);
-    }
+    keys->numberPixels(t.stitches, start, width, numbering);
     t.counter.addRow(t.stitches + start, h.width);
   }
   return kPngOk;
