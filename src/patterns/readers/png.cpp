@@ -783,8 +783,8 @@ class KeyPlane {
 // at the end (renumberFromBottom). Once a 257th colour is met no numbering made so far can hold: from then
 // on each pixel's colour key is kept (KeyPlane; the pixels numbered before get the keys of their numbers),
 // and when the last row is read the first 256 colours from the bottom are found and every pixel numbered
-// with them, each row counted as it is done. One pass over the image data, at the cost of three bytes a
-// pixel (four with alpha) beside the stitches.
+// with them, each row counted as it is done. One pass over the image data, at the cost of two bytes a pixel
+// (three with alpha) beside the stitches.
 template <typename Inflater>
 int readTrueColourRows(const PngFile& f, StitchTarget& t, ColourNumbering& numbering) {
   const Header& h = f.h;
