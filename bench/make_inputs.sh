@@ -82,6 +82,21 @@ netpbm photo-216-4000.ppm sh -c 'pnmdepth 5 photo-4000.ppm | pnmdepth 255'
 netpbm photo-palette-4000.png pnmtopng photo-216-4000.ppm
 netpbm photo-palette-4000.bmp ppmtobmp photo-216-4000.ppm
 
+# Full-colour pictures without noise, 4000 x 3000: a smooth render (the plasma blurred, as a rendered or
+# retouched picture is) and a plain gradient, both with far more than 256 colours, and the render interlaced.
+if [ ! -s smooth-4000x3000.ppm ]; then
+  convert -limit thread 1 -seed 7 -size 4000x3000 plasma:fractal -blur 0x6 -depth 8 ppm:smooth-4000x3000.ppm.part &&
+    mv smooth-4000x3000.ppm.part smooth-4000x3000.ppm
+fi
+netpbm smooth-4000x3000.png pnmtopng smooth-4000x3000.ppm
+netpbm adam7-smooth-4000x3000.png pnmtopng -interlace smooth-4000x3000.ppm
+if [ ! -s gradient-4000x3000.png ]; then
+  convert -size 4000x3000 gradient:navy-orange -define png:color-type=2 -define png:bit-depth=8 \
+    PNG24:gradient-4000x3000.png.part && mv gradient-4000x3000.png.part gradient-4000x3000.png
+fi
+# A photograph too large for a pattern: 6000 x 6000 pixels, some 60 MB, refused from its header.
+netpbm huge-6000.png sh -c 'pnmtile 6000 6000 photo-4000.ppm | pnmtopng'
+
 # Knitting patterns at the size the console knits: 383 stitches, 2000 rows, a few colours in motifs of some
 # dozen rows (a band of stars over peeries), as a knitter draws them.
 if [ ! -s knit-383-plain.ppm ]; then

@@ -192,6 +192,17 @@ std::size_t rawPngBytes(const Bytes& file) {
   return height * (1 + (width * samples * depth + 7) / 8) * 9 / 8 + 1024;
 }
 
+// Bytes of the picture as a decoder gives it in its own pixels (rows of samples, no filter bytes).
+std::size_t decodedPngBytes(const Bytes& file) {
+  if (file.size() < 33) return 0;
+  auto u32 = [&](std::size_t p) {
+    return (uint32_t{file[p]} << 24) | (file[p + 1] << 16) | (file[p + 2] << 8) | file[p + 3];
+  };
+  const std::size_t width = u32(16), height = u32(20), depth = file[24], type = file[25];
+  const std::size_t samples = type == 2 ? 3 : type == 4 ? 2 : type == 6 ? 4 : 1;
+  return height * ((width * samples * depth + 7) / 8);
+}
+
 bool inflateFloor(const Bytes& idat, std::size_t rawSize) {
   Bytes raw(rawSize);
   uLongf n = raw.size();
@@ -238,6 +249,76 @@ long peakKbOf(const std::string& cli, const std::string& in, const std::string& 
   }
   unlink(report);
   return kb;
+}
+
+// One run of the tool with these arguments, started by GNU time as peakKbOf does: its CPU time (with that of
+// time, a small process) from the rusage of the wait, its peak memory from time's report, its exit status.
+struct CliRun {
+  double cpuMs = -1;
+  long peakKb = -1;
+  int status = -1;
+};
+
+CliRun runCli(const std::string& cli, const std::vector<std::string>& args) {
+  CliRun run;
+  char report[] = "/tmp/purlgate-peak-XXXXXX";
+  const int fd = mkstemp(report);
+  if (fd < 0) return run;
+  close(fd);
+  std::vector<std::string> words = {"time", "-f", "%M", "-o", report, cli};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
+    }
+    execv("/usr/bin/time", argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status)) {
+    run.status = WEXITSTATUS(status);
+    run.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    if (std::FILE* f = std::fopen(report, "r")) {
+      // time reports the exit status of a command that fails on the line before the figure.
+      char line[256];
+      while (std::fgets(line, sizeof line, f)) std::sscanf(line, "%ld", &run.peakKb);
+      std::fclose(f);
+    }
+  }
+  unlink(report);
+  return run;
+}
+
+// The tool refusing a picture that is too large, against the tool doing nothing (--version), run in turn:
+// medians of the CPU time and of the peak memory above it.
+void refusalRow(const std::string& cli, const char* what, const std::vector<std::string>& args) {
+  std::vector<double> cpu, idleCpu;
+  std::vector<long> peak, idlePeak;
+  int status = -1;
+  for (int i = 0; i < gRounds; ++i) {
+    const CliRun idle = runCli(cli, {"--version"});
+    const CliRun run = runCli(cli, args);
+    idleCpu.push_back(idle.cpuMs), idlePeak.push_back(idle.peakKb);
+    cpu.push_back(run.cpuMs), peak.push_back(run.peakKb);
+    status = run.status;
+  }
+  auto median = [](auto v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double ms = median(cpu) - median(idleCpu);
+  const long kb = median(peak) - median(idlePeak);
+  std::printf("  %-34s %6.1f ms CPU, %6ld KB peak above --version (%5.1f ms, %6ld KB); exit %d  %s\n", what,
+              ms, kb, median(idleCpu), median(idlePeak), status,
+              status == 1 && ms <= 5 && kb <= 1024 ? "met" : "NOT");
 }
 
 Bytes load(const std::string& path) {
@@ -333,6 +414,10 @@ int main(int argc, char** argv) {
          {"8-bit BMP (216 colours)", "photo-palette-4000.bmp", Peer::stb, 1.0, nullptr},
          {"P6 PPM (peer: our 24-bit BMP)", "photo-4000.ppm", Peer::ourBmp, 1.1, "photo-4000.bmp"},
          {"P5 PGM (peer: our 8-bit BMP)", "photo-4000.pgm", Peer::ourBmp, 1.1, "photo-grey-4000.bmp"}});
+  table("Full-colour pictures without noise (4000 x 3000; more than 256 colours, read in one pass):",
+        {{"smooth render RGB PNG", "smooth-4000x3000.png", Peer::png, 1.0, nullptr},
+         {"gradient RGB PNG", "gradient-4000x3000.png", Peer::png, 1.0, nullptr},
+         {"Adam7 smooth render RGB PNG", "adam7-smooth-4000x3000.png", Peer::png, 1.0, nullptr}});
   table("Charts (256 colours in cells of 7 x 5 pixels; 4000 x 4000 unless said):",
         {{"RGB PNG", "rgb-4000.png", Peer::png, 1.0, nullptr},
          {"palette PNG (256 entries)", "palette-4000.png", Peer::png, 1.0, nullptr},
@@ -395,9 +480,10 @@ int main(int argc, char** argv) {
         "\nPeak memory of `purlgate-cli sti` (max RSS of the whole process) less that of the tool doing "
         "nothing\n(--version, measured beside each; %ld KB at first) against file + stitch image + 10 %%:\n",
         idle);
-    for (const char* f : {"photo-4000.png", "adam7-photo-2000.png", "photo-palette-4000.png",
-                          "photo-grey-4000.png", "photo-4000.bmp", "photo-4000.ppm", "photo-4000.pgm",
-                          "rgb-4000.png", "palette-4000.png", "knit-383-rgb.png"}) {
+    for (const char* f :
+         {"photo-4000.png", "adam7-photo-2000.png", "smooth-4000x3000.png", "adam7-smooth-4000x3000.png",
+          "photo-palette-4000.png", "photo-grey-4000.png", "photo-4000.bmp", "photo-4000.ppm",
+          "photo-4000.pgm", "rgb-4000.png", "palette-4000.png", "knit-383-rgb.png"}) {
       const std::string in = dir + f;
       Bytes b = load(in);
       // The stitch image's size from a reading in this process.
@@ -411,13 +497,25 @@ int main(int argc, char** argv) {
       const long kb = peakKbOf(cli, in, out);
       const long idleNow = peakKbOf(cli, "", out);
       const long used = kb - idleNow;
+      // What a PNG decoder holds besides the file: the picture in its own pixels.
+      const std::size_t decoded = name.ends_with(".png") ? decodedPngBytes(b) / 1024 : 0;
       std::printf(
-          "  %-24s %8ld KB peak - %6ld KB idle = %8ld KB, limit %8.0f KB (file %7zu KB + image %6u KB + 10 "
-          "%%)  %s\n",
+          "  %-26s %8ld KB peak - %6ld KB idle = %8ld KB, limit %8.0f KB (file %7zu KB + image %6u KB + 10 "
+          "%%)  %s",
           f, kb, idleNow, used, limit, b.size() / 1024, imageSize / 1024,
           kb >= 0 && used <= limit ? "met" : "NOT");
+      if (decoded) std::printf("  [libpng: file + picture %zu KB]", b.size() / 1024 + decoded);
+      std::printf("\n");
     }
     unlink(out);
+
+    std::printf(
+        "\nA picture too large for a pattern (huge-6000.png: 6000 x 6000 pixels), refused from its header; "
+        "goal "
+        "at most 5 ms\nand 1 MB above the tool doing nothing:\n");
+    const std::string huge = dir + "huge-6000.png";
+    refusalRow(cli, "purlgate-cli info huge-6000.png", {"info", huge});
+    refusalRow(cli, "purlgate-cli sti huge-6000.png OUT", {"sti", huge, std::string(out) + ".sti"});
   }
   return 0;
 }

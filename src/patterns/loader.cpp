@@ -19,13 +19,31 @@ struct ExtensionRow {
 
 // Tried in this order.
 const ExtensionRow kExtensionTable[] = {
-    {"pat", {readPat}}, {"bpt", {readBmp}}, {"bmp", {readBmp}},          {"stc", {readStc}},
-    {"sbr", {readStc}}, {"dat", {readDat}}, {"cut", {readCut}},          {"pcx", {readPcx}},
-    {"cst", {readCst}}, {"bpf", {readBpf}}, {"stp", {nullptr, readStp}}, {"txt", {readTxt}},
-    {"kt", {readKt}},   {"a00", {readKt}},  {"p00", {readKt}},           {"nit", {readNit}},
-    {"pbm", {readPnm}}, {"pgm", {readPnm}}, {"ppm", {readPnm}},          {"ksw", {readKsw, nullptr, 1}},
-    {"qpa", {readPcx}}, {"mt", {readMt}},   {"mtf", {readMtf}},          {"png", {readPng}},
-    {"gif", {readGif}},
+    {"pat", {readPat, nullptr, 0, checkPatHead}},
+    {"bpt", {readBmp, nullptr, 0, checkBmpHead}},
+    {"bmp", {readBmp, nullptr, 0, checkBmpHead}},
+    {"stc", {readStc}},
+    {"sbr", {readStc}},
+    {"dat", {readDat}},
+    {"cut", {readCut}},
+    {"pcx", {readPcx, nullptr, 0, checkPcxHead}},
+    {"cst", {readCst}},
+    {"bpf", {readBpf}},
+    {"stp", {nullptr, readStp, 0, checkStpHead}},
+    {"txt", {readTxt}},
+    {"kt", {readKt}},
+    {"a00", {readKt}},
+    {"p00", {readKt}},
+    {"nit", {readNit}},
+    {"pbm", {readPnm, nullptr, 0, checkPnmHead}},
+    {"pgm", {readPnm, nullptr, 0, checkPnmHead}},
+    {"ppm", {readPnm, nullptr, 0, checkPnmHead}},
+    {"ksw", {readKsw, nullptr, 1}},
+    {"qpa", {readPcx, nullptr, 0, checkPcxHead}},
+    {"mt", {readMt}},
+    {"mtf", {readMtf}},
+    {"png", {readPng, nullptr, 0, checkPngHead}},
+    {"gif", {readGif, nullptr, 0, checkGifHead}},
 };
 
 bool isReadmeName(const std::string& path) {
@@ -53,7 +71,7 @@ std::string patternExtension(const std::string& path) {
 
 int PatternReader::run(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
                        uint8_t* inData, uint32_t inSize) const {
-  if (read) return runReader(read, outPath, outImage, outSize, inPath, inData, inSize, option);
+  if (read) return runReader(read, outPath, outImage, outSize, inPath, inData, inSize, option, checkHead);
   return runReader(InPlaceReader(readInPlace), outPath, outImage, outSize, inPath, inData, inSize, option);
 }
 
@@ -75,8 +93,9 @@ Result<StiImage> loadPattern(const std::string& path, bool useSample, LoadOutcom
     return makeError(ErrorCode::unsupported, "");
   }
   const ReaderContext ctx{path, reader.option, false};
-  Result<StiImage> image = reader.read ? readPatternFile(reader.read, ctx)
-                                       : readPatternFile(InPlaceReader(reader.readInPlace), ctx);
+  Result<StiImage> image = reader.read
+                               ? readPatternFile(reader.read, ctx, reader.checkHead)
+                               : readPatternFile(InPlaceReader(reader.readInPlace), ctx, reader.checkHead);
   if (!image && useSample && asciiEqualNoCase(extension, "txt") && isReadmeName(path))
     image = readPatternBytes(readTxt, std::span<const uint8_t>(kBuiltinSampleText, kBuiltinSampleTextSize),
                              ReaderContext{});  // the sample is only read, never changed

@@ -16,7 +16,8 @@ namespace purlgate {
 struct PatternReader {
   ReaderFn read = nullptr;
   Result<StiImage> (*readInPlace)(std::span<uint8_t>, const ReaderContext&) = nullptr;
-  int option = 0;  // the reader's option (KSW: 1)
+  int option = 0;                 // the reader's option (KSW: 1)
+  HeadCheck checkHead = nullptr;  // refuses from the file's head what the reader would refuse as too large
 
   explicit operator bool() const { return read || readInPlace; }
   // The numbered form (see readers/readers.h).

@@ -94,13 +94,16 @@ struct ReadJob {
   const ReaderContext* ctx = nullptr;
   std::span<const uint8_t> given;  // the caller's bytes
   bool fromFile = false;
+  HeadCheck check = nullptr;  // looks at the file's head before the rest is read
 };
 
 Result<StiImage> runJob(const ReadJob& job) {
   ReaderContext ctx = *job.ctx;
   std::vector<uint8_t> own;
   if (job.fromFile) {
-    Result<std::vector<uint8_t>> file = readFileBytes(ctx.path, kMaxInputFileSize);
+    Result<std::vector<uint8_t>> file =
+        job.check ? readFileBytes(ctx.path, kMaxInputFileSize, kHeadBytes, FileHeadCheck(job.check))
+                  : readFileBytes(ctx.path, kMaxInputFileSize);
     if (!file) return std::move(file.error());
     own = std::move(*file);
     ctx.fromFile = true;
@@ -142,12 +145,12 @@ int runNumbered(ReadJob job, const char* outPath, uint8_t** outImage, uint32_t* 
 
 }  // namespace
 
-Result<StiImage> readPatternFile(ReaderFn reader, const ReaderContext& ctx) {
-  return runRead(ReadJob{reader, nullptr, &ctx, {}, true});
+Result<StiImage> readPatternFile(ReaderFn reader, const ReaderContext& ctx, HeadCheck check) {
+  return runRead(ReadJob{reader, nullptr, &ctx, {}, true, check});
 }
 
-Result<StiImage> readPatternFile(const InPlaceReader& reader, const ReaderContext& ctx) {
-  return runRead(ReadJob{nullptr, &reader, &ctx, {}, true});
+Result<StiImage> readPatternFile(const InPlaceReader& reader, const ReaderContext& ctx, HeadCheck check) {
+  return runRead(ReadJob{nullptr, &reader, &ctx, {}, true, check});
 }
 
 Result<StiImage> readPatternBytes(ReaderFn reader, std::span<const uint8_t> bytes, const ReaderContext& ctx) {
@@ -155,14 +158,14 @@ Result<StiImage> readPatternBytes(ReaderFn reader, std::span<const uint8_t> byte
 }
 
 int runReader(ReaderFn reader, const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-              const uint8_t* inData, uint32_t inSize, int option) {
-  return runNumbered(ReadJob{reader, nullptr, nullptr, {}, false}, outPath, outImage, outSize, inPath, inData,
-                     inSize, option);
+              const uint8_t* inData, uint32_t inSize, int option, HeadCheck check) {
+  return runNumbered(ReadJob{reader, nullptr, nullptr, {}, false, check}, outPath, outImage, outSize, inPath,
+                     inData, inSize, option);
 }
 
 int runReader(const InPlaceReader& reader, const char* outPath, uint8_t** outImage, uint32_t* outSize,
-              const char* inPath, const uint8_t* inData, uint32_t inSize, int option) {
-  return runNumbered(ReadJob{nullptr, &reader, nullptr, {}, false}, outPath, outImage, outSize, inPath,
+              const char* inPath, const uint8_t* inData, uint32_t inSize, int option, HeadCheck check) {
+  return runNumbered(ReadJob{nullptr, &reader, nullptr, {}, false, check}, outPath, outImage, outSize, inPath,
                      inData, inSize, option);
 }
 

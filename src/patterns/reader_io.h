@@ -43,10 +43,19 @@ struct ReaderContext {
 using ReaderFn = Result<StiImage> (*)(std::span<const uint8_t> bytes, const ReaderContext& ctx);
 using InPlaceReader = std::function<Result<StiImage>(std::span<uint8_t> bytes, const ReaderContext& ctx)>;
 
+// A reader's look at the head of a pattern file (its first kHeadBytes bytes, fewer when the file is shorter)
+// before the rest is read: the Error the reader would give for a picture its header shows to be too large,
+// so that such a file is refused without reading it. Success when the head tells nothing against the file;
+// the reader itself checks the same again.
+using HeadCheck = Status (*)(std::span<const uint8_t> head, std::size_t fileSize);
+constexpr std::size_t kHeadBytes = 4096;
+
 // Reads the pattern file ctx.path (a regular file within kMaxInputFileSize) with the reader; running out
 // of memory is an Error, never an abort.
-Result<StiImage> readPatternFile(ReaderFn reader, const ReaderContext& ctx);
-Result<StiImage> readPatternFile(const InPlaceReader& reader, const ReaderContext& ctx);
+// The reader's head check, when it has one, looks at the file's head first.
+Result<StiImage> readPatternFile(ReaderFn reader, const ReaderContext& ctx, HeadCheck check = nullptr);
+Result<StiImage> readPatternFile(const InPlaceReader& reader, const ReaderContext& ctx,
+                                 HeadCheck check = nullptr);
 // The same for bytes in memory.
 Result<StiImage> readPatternBytes(ReaderFn reader, std::span<const uint8_t> bytes, const ReaderContext& ctx);
 
@@ -54,9 +63,10 @@ Result<StiImage> readPatternBytes(ReaderFn reader, std::span<const uint8_t> byte
 // outPath, or through outImage/outSize, or with neither to the side file. Answers the image's number,
 // kReadDoubtful when it came with a warning, or readerCode of the Error.
 int runReader(ReaderFn reader, const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
-              const uint8_t* inData, uint32_t inSize, int option = 0);
+              const uint8_t* inData, uint32_t inSize, int option = 0, HeadCheck check = nullptr);
 int runReader(const InPlaceReader& reader, const char* outPath, uint8_t** outImage, uint32_t* outSize,
-              const char* inPath, const uint8_t* inData, uint32_t inSize, int option = 0);
+              const char* inPath, const uint8_t* inData, uint32_t inSize, int option = 0,
+              HeadCheck check = nullptr);
 
 // The entry point's number for an Error.
 int readerCode(const Error& error);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -124,32 +125,65 @@ int checkRegularFile(const std::string& path, std::size_t cap, std::size_t* size
   return 0;
 }
 
-Result<std::vector<uint8_t>> readFileBytes(const std::string& path, std::size_t cap) {
+namespace {
+
+// Reads into out[got, out.size()) until it is full or the file ends; the errno of a failed read, else 0.
+int readInto(int fd, std::vector<uint8_t>& out, std::size_t& got) {
+  while (got < out.size()) {
+    const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;  // the file shrank while we read it
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+Result<std::vector<uint8_t>> readChecked(const std::string& path, std::size_t cap, std::size_t headBytes,
+                                         const FileHeadCheck* check) {
   struct stat st {};
   int error = 0;
   const int fd = openRegularFile(path, cap, st, error);
   if (fd < 0) return readError(error, cap);
   Fd f{fd};
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
   std::vector<uint8_t> out;
+  std::size_t got = 0;
+  if (check && *check) {
+    // The head is read into a buffer of its own size: the room for the whole file is only made once the
+    // head has been found acceptable.
+    try {
+      out.resize(std::min(headBytes, size));
+    } catch (const std::bad_alloc&) {
+      return readError(ENOMEM, cap);
+    }
+    if (const int e = readInto(f.fd, out, got); e != 0) return readError(e, cap);
+    if (Status looked = (*check)(std::span<const uint8_t>(out.data(), got), size); !looked)
+      return std::move(looked.error());
+  }
   try {
-    out.resize(static_cast<std::size_t>(st.st_size));
+    out.resize(std::max(size, got));
   } catch (const std::bad_alloc&) {
     return readError(ENOMEM, cap);
   }
-  std::size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return readError(errno, cap);
-    if (n == 0) break;  // the file shrank while we read it
-    got += static_cast<std::size_t>(n);
-  }
+  if (const int e = readInto(f.fd, out, got); e != 0) return readError(e, cap);
   out.resize(got);
   // A file that grew since fstat: take no more than the cap allows.
   uint8_t probe;
   const ssize_t more = ::read(f.fd, &probe, 1);
   if (more > 0) return readError(EFBIG, cap);
   return out;
+}
+
+}  // namespace
+
+Result<std::vector<uint8_t>> readFileBytes(const std::string& path, std::size_t cap) {
+  return readChecked(path, cap, 0, nullptr);
+}
+
+Result<std::vector<uint8_t>> readFileBytes(const std::string& path, std::size_t cap, std::size_t headBytes,
+                                           const FileHeadCheck& check) {
+  return readChecked(path, cap, headBytes, &check);
 }
 
 int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,15 @@ constexpr std::size_t kMaxInputFileSize = 256u * 1024 * 1024;
 // of at most cap bytes, or an Error: fileError with the errno (ENOENT, EACCES, EISDIR, EINVAL for no
 // regular file, EFBIG for larger than cap, EIO...) and fileErrorText's words, or noMemory with ENOMEM.
 Result<std::vector<uint8_t>> readFileBytes(const std::string& path, std::size_t cap = kMaxInputFileSize);
+
+// A look at the first bytes of a file before the rest is read: the head (at most the bytes asked for,
+// fewer when the file is shorter) and the size of the whole file. An Error stops the read.
+using FileHeadCheck = std::function<Status(std::span<const uint8_t> head, std::size_t fileSize)>;
+
+// readFileBytes that reads the first headBytes bytes, hands them to `check` and only then makes room for
+// the rest and reads it: a file whose head tells that it will be refused costs a small read.
+Result<std::vector<uint8_t>> readFileBytes(const std::string& path, std::size_t cap, std::size_t headBytes,
+                                           const FileHeadCheck& check);
 
 // The same checks as readFileBytes, for readers that stream the file: the descriptor, which the caller
 // closes, or the Error.

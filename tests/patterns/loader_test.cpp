@@ -12,6 +12,8 @@
 namespace purlgate {
 namespace {
 
+using Bytes = std::vector<uint8_t>;
+
 struct Loaded {
   LoadResult result;
   StiPtr image;
@@ -31,8 +33,8 @@ TEST(Loader, ExtensionIsAfterTheLastDotOfTheWholePath) {
   EXPECT_EQ("patterns/heart", patternExtension("/home/my.patterns/heart"));
   EXPECT_EQ("", patternExtension("/home/heart"));
   EXPECT_EQ(findPatternReader("pat"), findPatternReader("PAT"));
-  EXPECT_EQ(PatternReader{readBmp}, findPatternReader("Bpt"));
-  EXPECT_EQ(PatternReader{readPcx}, findPatternReader("qpa"));
+  EXPECT_EQ(PatternReader{readBmp}.read, findPatternReader("Bpt").read);
+  EXPECT_EQ(PatternReader{readPcx}.read, findPatternReader("qpa").read);
   EXPECT_FALSE(findPatternReader("ksl"));
   EXPECT_FALSE(findPatternReader(""));
 }
@@ -144,6 +146,105 @@ TEST(ReaderOutput, ThreeModes) {
   EXPECT_EQ(side, std::vector<uint8_t>(l.image.get(), l.image.get() + l.size));
   // An output file that cannot be created.
   EXPECT_EQ(-3, ReadTxt(dir.file("no/such/folder.sti").c_str(), nullptr, nullptr, in.c_str(), nullptr, 0));
+}
+
+// Headers of pictures of 6000 x 6000 pixels, more stitches than a pattern may hold (of patterns of more rows
+// than their format holds), padded out by the loader's test to files of several megabytes.
+Bytes tooLargeHeader(const std::string& extension) {
+  Bytes b;
+  auto be32 = [&](uint32_t v) {
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto le = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  if (extension == "png") {
+    b = {137, 80, 78, 71, 13, 10, 26, 10};
+    be32(13);
+    for (char c : std::string("IHDR")) b.push_back(static_cast<uint8_t>(c));
+    be32(6000);
+    be32(6000);
+    b.insert(b.end(), {8, 2, 0, 0, 0});
+    be32(0);  // the checksum is not looked at before the size
+  } else if (extension == "bmp") {
+    b = {'B', 'M'};
+    le(0, 4), le(0, 4), le(54, 4), le(40, 4), le(6000, 4), le(6000, 4), le(1, 2), le(24, 2), le(0, 4);
+    b.resize(54);
+  } else if (extension == "pcx") {
+    b.assign(128, 0);
+    b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
+    b[8] = 6000 & 0xFF, b[9] = 6000 >> 8, b[10] = 6000 & 0xFF, b[11] = 6000 >> 8;  // xmax, ymax: 6000
+    b[65] = 1, b[66] = 6001 & 0xFF, b[67] = 6001 >> 8;
+  } else if (extension == "ppm") {
+    const std::string text = "P6\n# a comment\n6000 6000\n255\n";
+    b.assign(text.begin(), text.end());
+  } else if (extension == "pat" || extension == "stp") {
+    b.assign(400, 0);
+    const std::string magic = extension == "pat" ? "D4C" : "D7c";
+    std::copy(magic.begin(), magic.end(), b.begin());
+    const std::size_t rowsAt = extension == "pat" ? 316 : 5;
+    b[rowsAt] = 6000 & 0xFF, b[rowsAt + 1] = 6000 >> 8;  // more rows than the format holds
+  } else if (extension == "gif") {
+    const std::string text = "GIF89a";
+    b.assign(text.begin(), text.end());
+    le(6000, 2), le(6000, 2), b.insert(b.end(), {0, 0, 0});  // screen without colour table
+    b.push_back(0x2C), le(0, 2), le(0, 2), le(6000, 2), le(6000, 2), b.push_back(0);  // the first frame
+    b.push_back(8);                                                                   // its code size
+  }
+  return b;
+}
+
+TEST(Loader, PictureTooLargeIsRefusedFromItsHeadAsTheReaderRefusesIt) {
+  test::ScratchDir dir;
+  for (const std::string extension : {"png", "bmp", "pcx", "ppm", "gif", "pat", "stp"}) {
+    Bytes file = tooLargeHeader(extension);
+    file.resize(4 << 20);  // the rest of the file: never read
+    const std::string path = dir.file("big." + extension);
+    ASSERT_TRUE(writeWholeFile(path, file.data(), file.size()));
+    const PatternReader reader = findPatternReader(extension);
+    ASSERT_TRUE(reader.checkHead) << extension;
+    const Status head = reader.checkHead(std::span<const uint8_t>(file.data(), kHeadBytes), file.size());
+    Bytes copy = file;
+    const Result<StiImage> read =
+        reader.read ? reader.read(file, ReaderContext{}) : reader.readInPlace(copy, ReaderContext{});
+    const Result<StiImage> loaded = loadPattern(path, false);
+    ASSERT_FALSE(head) << extension;
+    ASSERT_FALSE(read) << extension;
+    ASSERT_FALSE(loaded) << extension;
+    EXPECT_EQ(head.error().code, ErrorCode::tooLarge) << extension;
+    EXPECT_EQ(head.error().reason, read.error().reason) << extension;
+    EXPECT_EQ(loaded.error().reason, read.error().reason) << extension;
+  }
+}
+
+TEST(Loader, HeadThatEndsWithinTheHeaderTellsNothing) {
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a comment past the head", "P6\n#" + std::string(5000, 'c') + "\n6000 6000\n255\n"},
+      {"a number cut by the head's end", "P6" + std::string(kHeadBytes - 4, ' ') + "6000 6000 255\n"},
+  };
+  for (const Case& c : cases) {
+    Bytes file(c.text.begin(), c.text.end());
+    file.resize(1 << 20);
+    EXPECT_TRUE(checkPnmHead(std::span<const uint8_t>(file.data(), kHeadBytes), file.size())) << c.what;
+    const Result<StiImage> read = readPnm(file, ReaderContext{});
+    ASSERT_FALSE(read) << c.what;
+    EXPECT_EQ(read.error().code, ErrorCode::tooLarge) << c.what;
+  }
+  // A GIF whose first frame lies beyond the head: the head cannot tell.
+  Bytes gif = tooLargeHeader("gif");
+  Bytes far(gif.begin(), gif.begin() + 13);
+  for (int i = 0; i < 40; ++i) {  // comment extensions of 255 bytes
+    far.insert(far.end(), {0x21, 0xFE, 255});
+    far.insert(far.end(), 255, 'c');
+    far.push_back(0);
+  }
+  far.insert(far.end(), gif.begin() + 13, gif.end());
+  far.resize(1 << 20);
+  EXPECT_TRUE(checkGifHead(std::span<const uint8_t>(far.data(), kHeadBytes), far.size()));
+  EXPECT_FALSE(readGif(far, ReaderContext{}));
 }
 
 }  // namespace

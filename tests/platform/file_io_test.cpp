@@ -72,6 +72,44 @@ TEST_F(FileIo, ReadRefusesWhatIsNotARegularFileWithinTheCap) {
   EXPECT_EQ(fileErrorText(ENOENT), "No such file or directory");
 }
 
+TEST_F(FileIo, HeadIsLookedAtBeforeTheRestIsRead) {
+  const std::string text(10000, 'x');
+  struct Case {
+    std::size_t fileSize;
+    bool refuse;
+  } cases[] = {{10000, false}, {10000, true}, {100, false}, {0, false}};
+  for (const Case& c : cases) {
+    put(path("f"), text.substr(0, c.fileSize));
+    std::size_t seenHead = 99999, seenSize = 0;
+    const Result<std::vector<uint8_t>> read = readFileBytes(
+        path("f"), 1 << 20, 4096, [&](std::span<const uint8_t> head, std::size_t size) -> Status {
+          seenHead = head.size();
+          seenSize = size;
+          if (c.refuse) return makeError(ErrorCode::tooLarge, "said by the head");
+          return success();
+        });
+    EXPECT_EQ(seenHead, std::min<std::size_t>(4096, c.fileSize)) << c.fileSize;
+    EXPECT_EQ(seenSize, c.fileSize);
+    if (c.refuse) {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error().code, ErrorCode::tooLarge);
+      EXPECT_EQ(read.error().reason, "said by the head");
+    } else {
+      ASSERT_TRUE(read) << c.fileSize;
+      EXPECT_EQ(std::string(read->begin(), read->end()), text.substr(0, c.fileSize));  // head and rest joined
+    }
+  }
+  // The file's own checks come first: the head of a file over the cap is never looked at.
+  put(path("f"), text);
+  bool looked = false;
+  const Result<std::vector<uint8_t>> big = readFileBytes(path("f"), 10, 4096, [&](auto, std::size_t) {
+    looked = true;
+    return success();
+  });
+  EXPECT_FALSE(big);
+  EXPECT_FALSE(looked);
+}
+
 TEST_F(FileIo, WriteReplacesWholeOrLeavesTheOldFile) {
   const std::string out = path("picture.bmp");
   put(out, "old picture");

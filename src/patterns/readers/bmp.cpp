@@ -38,13 +38,13 @@ bool standardMasks(ByteCursor& in) {
 
 }  // namespace
 
-Result<StiImage> readBmp(std::span<const uint8_t> bytes, const ReaderContext&) {
-  ByteCursor in(bytes.data(), bytes.size());
+namespace {
 
+// The header's checks, in the reader's order: every refusal that the first bytes of the file decide.
+Status checkBmpHeader(ByteCursor& in) {
   if (in.size() < 54 || !in.matches(0, "BM", 2)) {
     return readFailure(ErrorCode::badInput, "not a BMP file");
   }
-  const uint32_t pixelOffset = in.u32leAt(10);
   const uint32_t headerSize = in.u32leAt(14);
   const uint32_t width = in.u32leAt(18);
   const uint32_t rawHeight = in.u32leAt(22);
@@ -81,6 +81,26 @@ Result<StiImage> readBmp(std::span<const uint8_t> bytes, const ReaderContext&) {
     }
     return refuseStiSize(height, width);
   }
+  return success();
+}
+
+}  // namespace
+
+Status checkBmpHead(std::span<const uint8_t> head, std::size_t) {
+  // A head shorter than the header is the whole file: the reader judges it.
+  if (head.size() < 54) return success();
+  ByteCursor in(head.data(), head.size());
+  return checkBmpHeader(in);
+}
+
+Result<StiImage> readBmp(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
+  if (Status header = checkBmpHeader(in); !header) return std::move(header.error());
+  const uint32_t pixelOffset = in.u32leAt(10);
+  const uint32_t width = in.u32leAt(18);
+  const uint32_t height = in.u32leAt(22);
+  const int depth = in.u16leAt(28);
+  const uint32_t headerSize = in.u32leAt(14);
   const std::size_t stride = rowBytes(width, depth);
   // The last row need not carry its padding.
   const std::size_t lastRow = depth == 32 ? 4 * std::size_t{width} : (std::size_t{width} * depth + 7) / 8;

@@ -70,35 +70,55 @@ bool readFrame(GifFileType* gif, uint8_t* stitches, uint32_t width, uint32_t hei
   return true;
 }
 
-}  // namespace
-
-Result<StiImage> readGif(std::span<const uint8_t> bytes, const ReaderContext&) {
-  MemorySource source{ByteCursor(bytes.data(), bytes.size())};
-  if (source.in.size() < 6 || !source.in.matches(0, "GIF", 3)) return refuse("not a GIF file");
+// Opens the GIF and reads up to the first frame's descriptor: null, or the reason it cannot.
+const char* openFirstFrame(MemorySource& source, GifPtr& gif) {
+  if (source.in.size() < 6 || !source.in.matches(0, "GIF", 3)) return "not a GIF file";
   int error = 0;
-  GifPtr gif(DGifOpen(&source, readFromMemory, &error));
-  if (!gif) return refuse("not a GIF file");
-
+  gif.reset(DGifOpen(&source, readFromMemory, &error));
+  if (!gif) return "not a GIF file";
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return refuse("the GIF data ends early");
-    if (record == TERMINATE_RECORD_TYPE) return refuse("the GIF file holds no picture");
+    if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR) return "the GIF data ends early";
+    if (record == TERMINATE_RECORD_TYPE) return "the GIF file holds no picture";
     if (record == EXTENSION_RECORD_TYPE) {
-      if (!skipExtension(gif.get())) return refuse("the GIF data ends early");
+      if (!skipExtension(gif.get())) return "the GIF data ends early";
       continue;
     }
-    if (record != IMAGE_DESC_RECORD_TYPE) return refuse("damaged GIF file");
-    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return refuse("damaged GIF file");
-    break;
+    if (record != IMAGE_DESC_RECORD_TYPE) return "damaged GIF file";
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return "damaged GIF file";
+    return nullptr;
   }
+}
 
-  const uint32_t width = static_cast<uint32_t>(gif->Image.Width);
-  const uint32_t height = static_cast<uint32_t>(gif->Image.Height);
+// The first frame's size, judged before anything is decoded: a few bytes can claim a huge picture.
+Status checkFrameSize(const GifFileType& gif) {
+  const uint32_t width = static_cast<uint32_t>(gif.Image.Width);
+  const uint32_t height = static_cast<uint32_t>(gif.Image.Height);
   if (width == 0 || height == 0) {
     return readFailure(ErrorCode::badInput, "a GIF picture of %u x %u pixels has no stitches", width, height);
   }
-  // Judged before anything is decoded: a few bytes can claim a huge picture.
   if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
+  return success();
+}
+
+}  // namespace
+
+// The head tells the size when the first frame's descriptor lies within it; a head that ends before it
+// tells nothing.
+Status checkGifHead(std::span<const uint8_t> head, std::size_t) {
+  MemorySource source{ByteCursor(head.data(), head.size())};
+  GifPtr gif;
+  if (openFirstFrame(source, gif)) return success();
+  return checkFrameSize(*gif);
+}
+
+Result<StiImage> readGif(std::span<const uint8_t> bytes, const ReaderContext&) {
+  MemorySource source{ByteCursor(bytes.data(), bytes.size())};
+  GifPtr gif;
+  if (const char* why = openFirstFrame(source, gif)) return refuse(why);
+  if (Status size = checkFrameSize(*gif); !size) return std::move(size.error());
+  const uint32_t width = static_cast<uint32_t>(gif->Image.Width);
+  const uint32_t height = static_cast<uint32_t>(gif->Image.Height);
   const ColorMapObject* colours = gif->Image.ColorMap ? gif->Image.ColorMap : gif->SColorMap;
   if (!colours || !colours->Colors || colours->ColorCount <= 0) {
     return readFailure(ErrorCode::kindCheck, "GIF picture without colours");

@@ -65,16 +65,33 @@ int8_t asSigned(uint8_t v) {
 
 }  // namespace
 
-Result<StiImage> readPat(std::span<const uint8_t> bytes, const ReaderContext&) {
-  ByteCursor in(bytes.data(), bytes.size());
+namespace {
 
+// The header's checks, in the reader's order.
+Status checkPatHeader(ByteCursor& in) {
   if (!in.matches(0, "D4C", 3) && !in.matches(0, "D6C", 3)) return readFailure(ErrorCode::badInput);
   if (!in.has(0, kGrid)) {
     return readFailure(ErrorCode::badInput, "PAT header cut short");
   }
+  if (in.u16leAt(kRows) > kMaxRows || in.u16leAt(kWidth) > kMaxStitches)
+    return readFailure(ErrorCode::tooLarge);
+  return success();
+}
+
+}  // namespace
+
+Status checkPatHead(std::span<const uint8_t> head, std::size_t) {
+  // A head shorter than the header is the whole file: the reader judges it.
+  if (head.size() < kGrid) return success();
+  ByteCursor in(head.data(), head.size());
+  return checkPatHeader(in);
+}
+
+Result<StiImage> readPat(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
+  if (Status header = checkPatHeader(in); !header) return std::move(header.error());
   const uint32_t width = in.u16leAt(kWidth);
   const uint32_t rows = in.u16leAt(kRows);
-  if (rows > kMaxRows || width > kMaxStitches) return readFailure(ErrorCode::tooLarge);
 
   StiPtr image = allocStiImage(rows, width);
   if (!image) return readFailure(ErrorCode::noMemory);

@@ -53,9 +53,11 @@ Error refuse(ErrorCode code, const char* why) {
 
 }  // namespace
 
-Result<StiImage> readPcx(std::span<const uint8_t> bytes, const ReaderContext&) {
-  ByteCursor file(bytes.data(), bytes.size());
+namespace {
 
+// The header's checks, in the reader's order, against the size of the whole file: every refusal that the
+// first 128 bytes and the file's size decide.
+Status checkPcxHeader(ByteCursor& file, std::size_t fileSize) {
   if (!file.has(0, kPcxHeaderSize) || file.u8At(0) != 10 || file.u8At(2) != 1)
     return readFailure(ErrorCode::badInput);
   const unsigned bitsPerPixel = file.u8At(3);
@@ -76,16 +78,38 @@ Result<StiImage> readPcx(std::span<const uint8_t> bytes, const ReaderContext&) {
   if (rows > 0 && bytesPerLine < needed)
     return refuse(ErrorCode::badInput, "scan lines shorter than the picture");
   const bool palette256 = bitsPerPixel == 8 && planes == 1;
-  if (palette256 && bytes.size() < kPcxPaletteSize)
+  if (palette256 && fileSize < kPcxPaletteSize)
     return refuse(ErrorCode::badInput, "the 256-colour palette is missing");
 
   // Two encoded bytes give at most 63 decoded ones: a header that asks for more than the file can hold is
   // damaged, and is refused before anything large is allocated.
-  const std::size_t encoded = bytes.size() - kPcxHeaderSize;
+  const std::size_t encoded = fileSize - kPcxHeaderSize;
   if (std::size_t{rows} * planes * bytesPerLine > 32 * encoded + 63)
     return refuse(ErrorCode::badInput, "the picture data ends early");
 
   if (!stiSizeAllowed(rows, width)) return refuseStiSize(rows, width);
+  return success();
+}
+
+}  // namespace
+
+Status checkPcxHead(std::span<const uint8_t> head, std::size_t fileSize) {
+  // A head shorter than the header is the whole file: the reader judges it.
+  if (head.size() < kPcxHeaderSize) return success();
+  ByteCursor file(head.data(), head.size());
+  return checkPcxHeader(file, fileSize);
+}
+
+Result<StiImage> readPcx(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor file(bytes.data(), bytes.size());
+  if (Status header = checkPcxHeader(file, bytes.size()); !header) return std::move(header.error());
+  const unsigned bitsPerPixel = file.u8At(3);
+  const uint32_t width = static_cast<uint32_t>(long{file.u16leAt(8)} - file.u16leAt(4) + 1);
+  const uint32_t rows = static_cast<uint32_t>(long{file.u16leAt(10)} - file.u16leAt(6) + 1);
+  const unsigned planes = file.u8At(65);
+  const std::size_t bytesPerLine = file.u16leAt(66);
+  const bool palette256 = bitsPerPixel == 8 && planes == 1;
+  const std::size_t encoded = bytes.size() - kPcxHeaderSize;
   StiPtr image = allocStiImage(rows, width);
   if (!image) return refuse(ErrorCode::noMemory, "not enough memory for the pattern");
   uint8_t* sti = image.get();

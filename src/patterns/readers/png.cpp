@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "patterns/byte_cursor.h"
@@ -649,10 +650,6 @@ int PngToDib(const uint8_t* data, std::size_t size, uint8_t** outBitmap, std::si
 
 namespace {
 
-constexpr int kTooManyColours = -1;
-// The bottom rows of a picture of more than 256 colours are kept in at most this many bytes of colours.
-constexpr std::size_t kKeptBytes = 256 * 1024;
-
 // Where the stitches go: the image, its rows bottom up, and the counts of the rows made whole so far.
 struct StitchTarget {
   const Header& h;
@@ -727,70 +724,127 @@ class TrueColourRows {
   ColourNumbering& numbering_;
 };
 
+// The colour keys of a picture of more than 256 colours, held until the last row is read: the low byte of
+// each pixel's key in its stitch, the others (green and red, and alpha for pictures with alpha) beside it,
+// in the order of the stitches.
+class KeyPlane {
+ public:
+  KeyPlane(std::size_t pixels, bool alpha) : high_(alpha ? 3 : 2), bytes_(pixels * high_) {}
+  void put(uint8_t* stitches, std::size_t i, uint32_t key) {
+    stitches[i] = static_cast<uint8_t>(key);
+    uint8_t* p = bytes_.data() + i * high_;
+    p[0] = static_cast<uint8_t>(key >> 8);
+    p[1] = static_cast<uint8_t>(key >> 16);
+    if (high_ == 3) p[2] = static_cast<uint8_t>(key >> 24);
+  }
+  uint32_t key(const uint8_t* stitches, std::size_t i) const {
+    const uint8_t* p = bytes_.data() + i * high_;
+    const uint32_t low = stitches[i] | (p[0] << 8) | (uint32_t{p[1]} << 16);
+    return high_ == 3 ? low | (uint32_t{p[2]} << 24) : low;
+  }
+  // Copies the keys of n pixels from pixel `from` to pixel `to` (the stitches are copied by the caller).
+  void copy(std::size_t to, std::size_t from, std::size_t n) {
+    std::memcpy(bytes_.data() + to * high_, bytes_.data() + from * high_, n * high_);
+  }
+  // Numbers the n pixels from `start` with their keys: colours that are not numbered take 0.
+  void numberPixels(uint8_t* stitches, std::size_t start, std::size_t n, ColourNumbering& numbering) const {
+    if (high_ == 2) return numberPixels<2>(stitches, start, n, numbering);
+    numberPixels<3>(stitches, start, n, numbering);
+  }
+  // Pixel c of an 8-bit RGB row, for c below cols, to the pixels at, at + dx ...: the common kind, without
+  // the choices of TrueColourRows::keyOf.
+  void putRgbRow(uint8_t* stitches, std::size_t at, uint32_t dx, const uint8_t* row, uint32_t cols) {
+    uint8_t* p = bytes_.data() + at * 2;
+    for (uint32_t c = 0; c < cols; ++c, row += 3, at += dx, p += 2 * std::size_t{dx}) {
+      stitches[at] = row[2];
+      p[0] = row[1];
+      p[1] = row[0];
+    }
+  }
+
+ private:
+  template <std::size_t High>
+  void numberPixels(uint8_t* stitches, std::size_t start, std::size_t n, ColourNumbering& numbering) const {
+    const uint8_t* p = bytes_.data() + start * High;
+    uint8_t* s = stitches + start;
+    for (std::size_t i = 0; i < n; ++i, p += High) {
+      uint32_t key = s[i] | (p[0] << 8) | (uint32_t{p[1]} << 16);
+      if constexpr (High == 3) key |= uint32_t{p[2]} << 24;
+      const int number = numbering.number(key);
+      s[i] = static_cast<uint8_t>(number < 0 ? 0 : number);
+    }
+  }
+  std::size_t high_;
+  std::vector<uint8_t> bytes_;
+};
+
 // True colour. The BMP reader numbers colours in order of first appearance from the bottom row up, the rows
-// arrive top first: while the picture has at most 256 colours they are numbered as they come and renumbered
-// at the end. With more, the first 256 from the bottom are found in the bottom rows, kept as colours while
-// they pass (from the start for an interlaced picture, whose bottom rows come in pieces, else from the row
-// that brought the 257th colour), and the picture is read a second time and numbered with them; a picture
-// whose kept rows hold fewer than 256 colours takes the bitmap road (kTooManyColours).
+// arrive top first. While the picture has at most 256 colours they are numbered as they come and renumbered
+// at the end (renumberFromBottom). Once a 257th colour is met no numbering made so far can hold: from then
+// on each pixel's colour key is kept (KeyPlane; the pixels numbered before get the keys of their numbers),
+// and when the last row is read the first 256 colours from the bottom are found and every pixel numbered
+// with them, each row counted as it is done. One pass over the image data, at the cost of two bytes a pixel
+// (three with alpha) beside the stitches.
 template <typename Inflater>
 int readTrueColourRows(const PngFile& f, StitchTarget& t, ColourNumbering& numbering) {
   const Header& h = f.h;
   const std::size_t width = t.width, rowBytes = pngRowBytes(h, h.width);
+  const std::size_t pixels = std::size_t{h.height} * width;
   const TrueColourRows colours(h, numbering);
-  const uint32_t keptRows =
-      static_cast<uint32_t>(std::clamp<std::size_t>(kKeptBytes / (4 * width), 1, h.height));
-  const uint32_t firstKept = h.height - keptRows;
-  uint32_t keptFrom = h.height;  // rows from here on are kept whole
-  std::vector<uint32_t> kept;
-  auto keep = [&](const Pass& pass, uint32_t y, const uint8_t* row, uint32_t cols) {
-    uint32_t* dst = kept.data() + std::size_t{y - firstKept} * width + pass.x0;
-    for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) *dst = colours.keyOf(row, c);
+  std::unique_ptr<KeyPlane> keys;
+  // Gives every pixel numbered so far its colour's key: in an interlaced picture any pixel may be, the
+  // pixels not yet decoded are written again later.
+  auto startKeys = [&](uint32_t rowsDone) {
+    keys = std::make_unique<KeyPlane>(pixels, h.colourType != kTrueColour);
+    const std::size_t from = h.interlace ? 0 : std::size_t{h.height - rowsDone} * width;
+    for (std::size_t i = from; i < pixels; ++i) keys->put(t.stitches, i, numbering.colour(t.stitches[i]));
   };
-  if (h.interlace) {
-    kept.resize(std::size_t{keptRows} * width);
-    keptFrom = firstKept;
-  }
-  bool tooMany = false;
   int decoded = decodeRows<Inflater>(
       f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
-        if (y >= keptFrom) keep(pass, y, row, cols);
-        if (tooMany) return;
         uint8_t* dst = t.row(y) + pass.x0;
-        if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0) {
-          // The same pixels as the row above in its pass: the colours are numbered already.
-          std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
-        } else if (!colours.number(row, cols, dst, pass.dx, false)) {
-          tooMany = true;
-          if (!h.interlace) {
-            keptFrom = std::max(y, firstKept);
-            kept.resize(std::size_t{keptRows} * width);
-            if (y >= keptFrom) keep(pass, y, row, cols);
+        const bool sameAsAbove = pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0;
+        if (!keys) {
+          if (sameAsAbove) {
+            // The same pixels as the row above in its pass: the colours are numbered already.
+            std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+            if (t.countRows) t.counter.addRow(t.row(y), h.width);
+            return;
           }
+          if (colours.number(row, cols, dst, pass.dx, false)) {
+            if (t.countRows) t.counter.addRow(t.row(y), h.width);
+            return;
+          }
+          startKeys(y);
+        }
+        const std::size_t at = static_cast<std::size_t>(dst - t.stitches);
+        if (sameAsAbove) {
+          const std::size_t up = at + std::size_t{pass.dy} * width;
+          std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+          keys->copy(at, up, width);
           return;
         }
-        if (t.countRows) t.counter.addRow(t.row(y), h.width);
+        if (h.colourType == kTrueColour && h.depth == 8) {
+          keys->putRgbRow(t.stitches, at, pass.dx, row, cols);
+          return;
+        }
+        for (uint32_t c = 0; c < cols; ++c)
+          keys->put(t.stitches, at + std::size_t{c} * pass.dx, colours.keyOf(row, c));
       });
-  if (decoded != kPngOk || !tooMany) return decoded;
+  if (decoded != kPngOk || !keys) return decoded;
 
+  // The first 256 colours from the bottom row up; the stitches are held bottom row first.
   ColourNumbering bottomUp(256);
-  for (uint32_t y = h.height; y-- > keptFrom && bottomUp.count() < 256;) {
-    const uint32_t* keys = kept.data() + std::size_t{y - firstKept} * width;
-    for (std::size_t x = 0; x < width; ++x) bottomUp.number(keys[x]);
-  }
-  if (bottomUp.count() < 256) return kTooManyColours;
-  kept = std::vector<uint32_t>();
+  for (std::size_t i = 0; i < pixels && bottomUp.count() < 256; ++i)
+    bottomUp.number(keys->key(t.stitches, i));
   numbering = bottomUp;
   t.counter = StiRowCounter();
-  return decodeRows<Inflater>(
-      f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
-        uint8_t* dst = t.row(y) + pass.x0;
-        if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0)
-          std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
-        else
-          colours.number(row, cols, dst, pass.dx, true);
-        if (t.countRows) t.counter.addRow(t.row(y), h.width);
-      });
+  t.countRows = true;
+  for (uint32_t r = 0; r < h.height; ++r) {
+    const std::size_t start = std::size_t{r} * width;
+    keys->numberPixels(t.stitches, start, width, numbering);
+    t.counter.addRow(t.stitches + start, h.width);
+  }
+  return kPngOk;
 }
 
 // True colour was numbered as the rows came: renumbered in order of first appearance from image row 0 (the
@@ -823,8 +877,7 @@ void renumberFromBottom(const Header& h, StitchTarget& t, const ColourNumbering&
 }
 
 // The stitch image straight from the PNG, without the bitmap: the stitch values and colours are those that
-// the BMP reader gives the bitmap PngToDib makes, byte for byte. kTooManyColours when the picture has more
-// than 256 colours and the bitmap road is to be taken.
+// the BMP reader gives the bitmap PngToDib makes, byte for byte.
 template <typename Inflater>
 int pngToStiWith(const uint8_t* data, std::size_t size, StiPtr& out) {
   PngFile f;
@@ -881,11 +934,11 @@ Error pngReadFailure(int code) {
 
 }  // namespace
 
-Result<StiImage> readPng(std::span<const uint8_t> bytes, const ReaderContext&) {
-  ByteCursor in(bytes.data(), bytes.size());
-
-  // A stitch image holds at most 65535 rows and stitches and kStiMaxStitches in all. The size is judged
-  // from the header, before any image data is decompressed: a small file can claim a huge picture.
+// A stitch image holds at most 65535 rows and stitches and kStiMaxStitches in all. The size is judged from
+// the header, before any image data is decompressed or the rest of the file read: a small file can claim a
+// huge picture, and a huge one says so in its first 24 bytes.
+Status checkPngHead(std::span<const uint8_t> head, std::size_t) {
+  ByteCursor in(head.data(), head.size());
   if (in.matches(0, kSignature, 8) && in.matches(12, "IHDR", 4) && in.has(16, 8)) {
     const uint32_t width = in.u32beAt(16), height = in.u32beAt(20);
     if (width > 0xFFFF || height > 0xFFFF)
@@ -893,34 +946,17 @@ Result<StiImage> readPng(std::span<const uint8_t> bytes, const ReaderContext&) {
                          width, height);
     if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
   }
+  return success();
+}
 
-  // Most pictures go straight to stitches; only true colour of more than 256 colours needs the bitmap
-  // and the BMP reader's numbering.
-  {
-    StiPtr image;
-    const int direct = pngToSti(bytes.data(), bytes.size(), image);
-    if (direct == kPngOk) {
-      const std::size_t imageSize = stiImageSize(stiRows(image.get()), stiStitches(image.get()));
-      return StiImage(std::move(image), imageSize);
-    }
-    if (direct != kTooManyColours) return pngReadFailure(direct);
-  }
+Result<StiImage> readPng(std::span<const uint8_t> bytes, const ReaderContext&) {
+  if (Status head = checkPngHead(bytes, bytes.size()); !head) return std::move(head.error());
 
-  // The bitmap is made with room for the file header in front, so the BMP is never copied.
-  uint8_t* block = nullptr;
-  std::size_t bitmapSize = 0, pixelOffset = 0;
-  const Status decoded = pngToDib(bytes.data(), bytes.size(), &block, &bitmapSize, &pixelOffset, 14);
-  if (!decoded) return pngReadFailure(pngCode(decoded.error()));
-  Buffer bmp(block);
-  const std::size_t bmpSize = 14 + bitmapSize;
-  if (bmpSize > 0xFFFFFFFFu) return readFailure(ErrorCode::noMemory, "not enough memory for the picture");
-  uint8_t* b = bmp.get();
-  b[0] = 'B';
-  b[1] = 'M';
-  putLe32(b + 2, static_cast<uint32_t>(bmpSize));
-  putLe32(b + 6, 0);
-  putLe32(b + 10, static_cast<uint32_t>(14 + pixelOffset));
-  return readBmp(std::span<const uint8_t>(b, bmpSize), ReaderContext{});
+  StiPtr image;
+  const int direct = pngToSti(bytes.data(), bytes.size(), image);
+  if (direct != kPngOk) return pngReadFailure(direct);
+  const std::size_t imageSize = stiImageSize(stiRows(image.get()), stiStitches(image.get()));
+  return StiImage(std::move(image), imageSize);
 }
 
 }  // namespace purlgate

@@ -270,20 +270,37 @@ bool FastInflater::start() {
 bool FastInflater::step(uint8_t* out, uint32_t n, uint32_t& got) {
   z_.next_out = out;
   z_.avail_out = n;
+  stepStart_ = out;
+  got = 0;
   for (;;) {
     if (z_.avail_in == 0) feed();
     const uint8_t* const inBefore = z_.next_in;
     const uint32_t outBefore = z_.avail_out;
     const std::size_t chunkBefore = next_;
     const int stateBefore = z_.block_state, heldBefore = z_.read_in_length;
-    if (!call()) return false;
+    const bool ok = call();
     got = n - z_.avail_out;
-    if (ended_ || z_.avail_out == 0) return true;
+    if (!ok) return false;
+    if (ended_ || z_.avail_out == 0) return remember(out, got), true;
     // A call that took nothing and made nothing would do so again: the data ends within the stream.
     if (z_.next_in == inBefore && z_.avail_out == outBefore && next_ == chunkBefore &&
         z_.block_state == stateBefore && z_.read_in_length == heldBefore)
       return false;
   }
+}
+
+// Keeps the last 32 KiB of what was handed out: the caller changes its rows once it has them.
+void FastInflater::remember(const uint8_t* from, std::size_t n) {
+  constexpr std::size_t kWindow = sizeof history_;
+  if (n >= kWindow) {
+    std::memcpy(history_, from + n - kWindow, kWindow);
+    historyBytes_ = kWindow;
+    return;
+  }
+  const std::size_t keep = std::min(historyBytes_, kWindow - n);
+  std::memmove(history_, history_ + historyBytes_ - keep, keep);
+  std::memcpy(history_ + keep, from, n);
+  historyBytes_ = keep + n;
 }
 
 // One call of ISA-L. At a block header the header is read first; unless it starts the last block, ISA-L is
@@ -328,7 +345,6 @@ bool FastInflater::call() {
     }
   }
   uint8_t* const from = z_.next_out;
-  const uint32_t processedBefore = z_.tmp_out_processed;
   const int r = isal_inflate(&z_);
   z_.avail_in += heldBackBytes;
   if (heldBackCount > 0) {
@@ -355,28 +371,41 @@ bool FastInflater::call() {
       return true;
     case ISAL_BLOCK_INPUT_DONE:
       // The block has ended; what ISA-L has not handed out yet comes with the next call.
-      return lastBlock_ || !stopSet_ ? true : atBlockEnd(made, processedBefore);
+      return lastBlock_ || !stopSet_ ? true : atBlockEnd();
     case ISAL_BLOCK_FINISH:
       if (lastBlock_ || !stopSet_) return checkTrailer();
-      return atBlockEnd(made, processedBefore);
+      return atBlockEnd();
     default:
       return false;
   }
 }
 
-// ISA-L stopped at the end of a block that is not the last. It keeps the last 32 KiB of output as its window
-// at the end of a call, but not at the end of the stream, which it takes this for: when it wrote part of the
-// block straight into our buffer, the window is made here from that buffer, before what it has not handed
-// out yet. Then it goes on with the next header.
-bool FastInflater::atBlockEnd(uint32_t made, uint32_t processedBefore) {
-  constexpr uint32_t kWindow = ISAL_DEF_HIST_SIZE;
-  if (z_.tmp_out_processed - processedBefore != made) {
-    const uint32_t pending = static_cast<uint32_t>(z_.tmp_out_valid - z_.tmp_out_processed);
-    if (made < kWindow || kWindow + pending > sizeof z_.tmp_out_buffer) return false;
-    std::memmove(z_.tmp_out_buffer + kWindow, z_.tmp_out_buffer + z_.tmp_out_processed, pending);
-    std::memcpy(z_.tmp_out_buffer, z_.next_out - kWindow, kWindow);
-    z_.tmp_out_processed = static_cast<int32_t>(kWindow);
-    z_.tmp_out_valid = static_cast<int32_t>(kWindow + pending);
+// ISA-L stopped at the end of a block that is not the last. It takes this for the end of the stream, and the
+// window it keeps for the next block need not be the last 32 KiB of output: after writing straight into our
+// buffer it may still hold an older one. So the window is made here, from what it handed out before this step
+// (kept by remember) and in it, and what it has not handed out yet follows it. Then it goes on with the next
+// header.
+bool FastInflater::atBlockEnd() {
+  constexpr std::size_t kWindow = ISAL_DEF_HIST_SIZE;
+  const std::size_t pending = static_cast<std::size_t>(z_.tmp_out_valid - z_.tmp_out_processed);
+  const std::size_t now = static_cast<std::size_t>(z_.next_out - stepStart_);
+  const std::size_t processed = static_cast<std::size_t>(z_.tmp_out_processed);
+  // The last k bytes handed out, to dst.
+  auto lastOutput = [&](uint8_t* dst, std::size_t k) {
+    const std::size_t fromNow = std::min(now, k), fromBefore = k - fromNow;
+    std::memcpy(dst, history_ + historyBytes_ - fromBefore, fromBefore);
+    std::memcpy(dst + fromBefore, z_.next_out - fromNow, fromNow);
+  };
+  const std::size_t window = std::min(kWindow, historyBytes_ + now);
+  if (window + pending <= sizeof z_.tmp_out_buffer) {
+    std::memmove(z_.tmp_out_buffer + window, z_.tmp_out_buffer + processed, pending);
+    lastOutput(z_.tmp_out_buffer, window);
+    z_.tmp_out_processed = static_cast<int32_t>(window);
+    z_.tmp_out_valid = static_cast<int32_t>(window + pending);
+  } else {
+    // No room to move what is pending: the bytes before it are made right where they are.
+    const std::size_t k = std::min(window, processed);
+    lastOutput(z_.tmp_out_buffer + processed - k, k);
   }
   z_.block_state = ISAL_BLOCK_NEW_HDR;
   z_.bfinal = 0;

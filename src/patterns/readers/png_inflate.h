@@ -156,7 +156,8 @@ class FastInflater {
  private:
   bool step(uint8_t* out, uint32_t n, uint32_t& got);
   bool call();
-  bool atBlockEnd(uint32_t made, uint32_t processedBefore);
+  bool atBlockEnd();
+  void remember(const uint8_t* from, std::size_t n);
   bool checkTrailer();
   bool feed();
 
@@ -169,7 +170,10 @@ class FastInflater {
   bool ended_ = false;
   bool atHeader_ = true;  // the next bits are a block header not yet checked
   bool lastBlock_ = false;
-  bool stopSet_ = false;  // the block under way ends ISA-L's call
+  bool stopSet_ = false;                 // the block under way ends ISA-L's call
+  const uint8_t* stepStart_ = nullptr;   // where the output of the step under way starts
+  uint8_t history_[ISAL_DEF_HIST_SIZE];  // the last output handed out before it
+  std::size_t historyBytes_ = 0;
 };
 
 }  // namespace purlgate::png_detail

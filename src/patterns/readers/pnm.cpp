@@ -95,14 +95,19 @@ Error refuseShort() {
 
 }  // namespace
 
-Result<StiImage> readPnm(std::span<const uint8_t> bytes, const ReaderContext&) {
-  ByteCursor in(bytes.data(), bytes.size());
-  uint8_t p0 = 0, kind = 0;
+namespace {
+
+// The header up to the picture's size, in the reader's order: the kind (1 to 6), the size and the maximum
+// value, or the refusal they decide.
+Status readPnmHeader(ByteCursor& in, uint8_t& kind, uint16_t& width, uint16_t& height, uint16_t& maximum) {
+  uint8_t p0 = 0;
   if (!in.readU8(p0) || !in.readU8(kind) || p0 != 'P' || kind < '1' || kind > '6')
     return readFailure(ErrorCode::badInput);
   kind -= '0';
 
-  uint16_t width = 0, height = 0, maximum = 1;
+  width = 0;
+  height = 0;
+  maximum = 1;
   Range widthRange = Range::fits, heightRange = Range::fits, maximumRange = Range::fits;
   const bool hasMaximum = kind != 1 && kind != 4;
   if (!readHeaderNumber(in, width, widthRange) || !readHeaderNumber(in, height, heightRange) ||
@@ -128,6 +133,27 @@ Result<StiImage> readPnm(std::span<const uint8_t> bytes, const ReaderContext&) {
     return readFailure(ErrorCode::badInput, "a Netpbm maximum value of 0");
   }
   if (!stiSizeAllowed(height, width)) return refuseStiSize(height, width);
+  return success();
+}
+
+}  // namespace
+
+Status checkPnmHead(std::span<const uint8_t> head, std::size_t fileSize) {
+  ByteCursor in(head.data(), head.size());
+  uint8_t kind = 0;
+  uint16_t width = 0, height = 0, maximum = 1;
+  const Status header = readPnmHeader(in, kind, width, height, maximum);
+  // A number that runs to the end of the head may go on after it: then the head tells nothing.
+  if (header || head.size() >= fileSize || in.pos() < head.size()) return header;
+  return success();
+}
+
+Result<StiImage> readPnm(std::span<const uint8_t> bytes, const ReaderContext&) {
+  ByteCursor in(bytes.data(), bytes.size());
+  uint8_t kind = 0;
+  uint16_t width = 0, height = 0, maximum = 1;
+  if (Status header = readPnmHeader(in, kind, width, height, maximum); !header)
+    return std::move(header.error());
   uint8_t separator = 0;
   if (!in.readU8(separator) || !isSpace(separator)) {
     return readFailure(ErrorCode::badInput, "no white space after the Netpbm header");

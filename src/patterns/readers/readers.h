@@ -41,33 +41,44 @@ Result<StiImage> readGif(std::span<const uint8_t> bytes, const ReaderContext& ct
 // ctx.option is the KSW reader's option; the loader reads with 1.
 Result<StiImage> readKsw(std::span<const uint8_t> bytes, const ReaderContext& ctx);
 
+// The head checks (see HeadCheck in reader_io.h) of the readers whose header tells the picture's size: each
+// gives the Error its reader would give for the same header, so the loader refuses such a file from its
+// first bytes. The readers run them first on their own bytes.
+Status checkPngHead(std::span<const uint8_t> head, std::size_t fileSize);
+Status checkBmpHead(std::span<const uint8_t> head, std::size_t fileSize);
+Status checkPcxHead(std::span<const uint8_t> head, std::size_t fileSize);
+Status checkPnmHead(std::span<const uint8_t> head, std::size_t fileSize);
+Status checkGifHead(std::span<const uint8_t> head, std::size_t fileSize);
+Status checkPatHead(std::span<const uint8_t> head, std::size_t fileSize);
+Status checkStpHead(std::span<const uint8_t> head, std::size_t fileSize);
+
 // The numbered form of a reader.
 using PatternReaderFn = int (*)(const char* outPath, uint8_t** outImage, uint32_t* outSize,
                                 const char* inPath, uint8_t* inData, uint32_t inSize);
 
-template <auto reader>
+template <auto reader, HeadCheck check = nullptr>
 int numberedReader(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,
                    uint8_t* inData, uint32_t inSize) {
-  return runReader(reader, outPath, outImage, outSize, inPath, inData, inSize);
+  return runReader(reader, outPath, outImage, outSize, inPath, inData, inSize, 0, check);
 }
 
-inline constexpr PatternReaderFn ReadPat = numberedReader<readPat>;
-inline constexpr PatternReaderFn ReadBmp = numberedReader<readBmp>;
+inline constexpr PatternReaderFn ReadPat = numberedReader<readPat, checkPatHead>;
+inline constexpr PatternReaderFn ReadBmp = numberedReader<readBmp, checkBmpHead>;
 inline constexpr PatternReaderFn ReadStc = numberedReader<readStc>;
 inline constexpr PatternReaderFn ReadDat = numberedReader<readDat>;
 inline constexpr PatternReaderFn ReadCut = numberedReader<readCut>;
-inline constexpr PatternReaderFn ReadPcx = numberedReader<readPcx>;
+inline constexpr PatternReaderFn ReadPcx = numberedReader<readPcx, checkPcxHead>;
 inline constexpr PatternReaderFn ReadCst = numberedReader<readCst>;
 inline constexpr PatternReaderFn ReadBpf = numberedReader<readBpf>;
-inline constexpr PatternReaderFn ReadStp = numberedReader<readStp>;
+inline constexpr PatternReaderFn ReadStp = numberedReader<readStp, checkStpHead>;
 inline constexpr PatternReaderFn ReadTxt = numberedReader<readTxt>;
 inline constexpr PatternReaderFn ReadKt = numberedReader<readKt>;
 inline constexpr PatternReaderFn ReadNit = numberedReader<readNit>;
-inline constexpr PatternReaderFn ReadPnm = numberedReader<readPnm>;
+inline constexpr PatternReaderFn ReadPnm = numberedReader<readPnm, checkPnmHead>;
 inline constexpr PatternReaderFn ReadMt = numberedReader<readMt>;
 inline constexpr PatternReaderFn ReadMtf = numberedReader<readMtf>;
-inline constexpr PatternReaderFn ReadPng = numberedReader<readPng>;
-inline constexpr PatternReaderFn ReadGif = numberedReader<readGif>;
+inline constexpr PatternReaderFn ReadPng = numberedReader<readPng, checkPngHead>;
+inline constexpr PatternReaderFn ReadGif = numberedReader<readGif, checkGifHead>;
 
 // The KSW reader's numbered form takes its option as a seventh argument; the loader passes 1.
 inline int ReadKsw(const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,

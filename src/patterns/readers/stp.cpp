@@ -214,15 +214,29 @@ std::vector<uint8_t> deriveStpKey(const StpKeyFields& f) {
   return key;
 }
 
+// The header's checks, in the reader's order.
+static Status checkStpHeader(ByteCursor& in) {
+  if (!in.matches(0, "D7c", 3)) return readFailure(ErrorCode::badInput);
+  if (!in.has(0, kFirstRecord)) return refuse("STP header cut short");
+  if (in.u16leAt(kRows) > kMaxRows || in.u16leAt(kWidth) > kMaxStitches)
+    return readFailure(ErrorCode::tooLarge);
+  return success();
+}
+
+Status checkStpHead(std::span<const uint8_t> head, std::size_t) {
+  // A head shorter than the header is the whole file: the reader judges it.
+  if (head.size() < kFirstRecord) return success();
+  ByteCursor in(head.data(), head.size());
+  return checkStpHeader(in);
+}
+
 // The records are unscrambled in place: the driver gives us bytes of our own.
 static Result<StiImage> readStpBytes(StpKeyFunction keyFunction, std::span<uint8_t> input) {
   uint8_t* bytes = input.data();
   ByteCursor in(input.data(), input.size());
 
-  if (!in.matches(0, "D7c", 3)) return readFailure(ErrorCode::badInput);
-  if (!in.has(0, kFirstRecord)) return refuse("STP header cut short");
+  if (Status header = checkStpHeader(in); !header) return std::move(header.error());
   const uint32_t width = in.u16leAt(kWidth), rows = in.u16leAt(kRows);
-  if (rows > kMaxRows || width > kMaxStitches) return readFailure(ErrorCode::tooLarge);
 
   const uint8_t fileBackground = in.u8At(kFileBackground);
   const uint16_t background = fileBackground != 0 ? 256 + fileBackground : 32;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -283,6 +285,40 @@ TEST(FastInflater, ChecksTheHeaderOfEveryBlockAndTheEndOfTheStream) {
 }
 
 // Streams of the differential test (bench/inflate_diff) that ISA-L took and zlib refuses.
+// The reader reads its rows a batch at a time and changes them once read; ISA-L writes most of them straight
+// into the batch. At every block's end the window must still be the last 32 KiB of the stream, whatever the
+// batches: once, a window gone stale made a smooth picture's later distances look too far back.
+TEST(FastInflater, WindowHoldsAcrossBatchesThatAreChangedOnceRead) {
+  // A smooth picture's rows: slowly changing bytes with a little noise, in many blocks of zlib's making.
+  const std::size_t width = 3 * 1500, rows = 400;
+  Bytes raw(rows * width);
+  uint32_t seed = 5;
+  for (std::size_t y = 0; y < rows; ++y)
+    for (std::size_t x = 0; x < width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      raw[y * width + x] =
+          static_cast<uint8_t>(128 + 60 * std::sin(x / 300.0 + y / 50.0) + ((seed >> 16) % 3));
+    }
+  uLongf n = compressBound(raw.size());
+  Bytes stream(n);
+  ASSERT_EQ(compress2(stream.data(), &n, raw.data(), raw.size(), 6), Z_OK);
+  stream.resize(n);
+  const std::vector<const uint8_t*> data = {stream.data()};
+  const std::vector<std::size_t> lengths = {stream.size()};
+  for (const std::size_t batch : {1000, 12001, 60005, 65536, 100000, 1000000}) {
+    FastInflater z(data, lengths);
+    ASSERT_TRUE(z.start());
+    Bytes out(batch);
+    for (std::size_t at = 0; at < raw.size(); at += batch) {
+      const std::size_t k = std::min(batch, raw.size() - at);
+      ASSERT_EQ(z.read(out.data(), k), FastInflater::filled) << "batch " << batch << " at " << at;
+      ASSERT_EQ(0, std::memcmp(out.data(), raw.data() + at, k)) << "batch " << batch << " at " << at;
+      std::memset(out.data(), 0xA5, k);
+    }
+    EXPECT_EQ(z.finish(4096), kPngOk) << "batch " << batch;
+  }
+}
+
 TEST(FastInflater, RefusesTheStreamsFoundByTheDifferentialTest) {
   const std::filesystem::path folder = std::filesystem::path(PURLGATE_SOURCE_DIR) / "tests/fixtures/inflate";
   int seen = 0;

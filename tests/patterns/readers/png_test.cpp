@@ -415,11 +415,23 @@ TEST(PngReader, PicturesOfMoreThan256ColoursAreNumberedAsTheirBitmapIs) {
       row.insert(row.end(), {static_cast<uint8_t>(y), static_cast<uint8_t>(y >> 8), 99});
     colourARow.rows.push_back(row);
   }
+  // The 257th colour midway; below it the colours of the upper rows come back, rows repeat the row above,
+  // and the bottom row has fewer than 256 colours.
+  Picture colourComesBack{40, 30, 8, 6, {}};
+  for (uint32_t y = 0; y < 30; ++y) {
+    Bytes row;
+    for (uint32_t x = 0; x < 40; ++x) {
+      const uint32_t c = y < 10 ? (y * 40 + x) % 256 : y < 15 ? 1000 + y * 40 + x : ((y / 3) * 7 + x) % 256;
+      row.insert(row.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), 7, 255});
+    }
+    colourComesBack.rows.push_back(row);
+  }
   struct Case {
     const char* name;
     Picture picture;
   };
   const Case cases[] = {{"RGB noise", picture(64, 40, 8, 2)},
+                        {"the upper rows' colours again below the 257th", colourComesBack},
                         {"RGB noise, 16 bits", picture(23, 17, 16, 2)},
                         {"grey and alpha noise", picture(37, 21, 8, 4)},
                         {"RGBA noise", picture(29, 19, 8, 6)},
