@@ -113,7 +113,7 @@ TEST(PrepareQuestion, ThePatternIsSavedBesideThePicture) {
 TEST(ColourEdits, MergedColoursLeaveThePaletteAndRecolouredOnesKeepTheirStitches) {
   PreparedPattern p;
   const Rgb white{255, 255, 255}, black{0, 0, 0}, red{200, 0, 0}, blue{0, 0, 200};
-  p.pattern = {4, 2, {white, black, red}, {0, 0, 1, 2, 0, 1, 1, 2}};
+  p.pattern = {4, 2, {white, black, red}, {0, 0, 1, 2, 0, 1, 1, 2}, {}};
   ColourEdits edits;
   edits.merges = {{red, black}};
   edits.recolours = {{black, blue}};
@@ -129,7 +129,7 @@ TEST(ColourEdits, MergedColoursLeaveThePaletteAndRecolouredOnesKeepTheirStitches
   // not near keeps its own.
   PreparedPattern q;
   const Rgb nearRed{196, 6, 3}, green{0, 160, 60};
-  q.pattern = {3, 1, {nearRed, white, green}, {0, 1, 2}};
+  q.pattern = {3, 1, {nearRed, white, green}, {0, 1, 2}, {}};
   applyColourEdits(q, ColourEdits{{{black, white}}, {{red, blue}}}, Gauge{}, nullptr);
   EXPECT_EQ((std::vector<Rgb>{blue, white, green}), q.pattern.palette);
   EXPECT_EQ((std::vector<uint8_t>{0, 1, 2}), q.pattern.pixels);
