@@ -138,11 +138,11 @@
     </message>
     <message>
         <source>Poi&amp;nter</source>
-        <translation>Zei&amp;ger</translation>
+        <translation>&amp;Zeiger</translation>
     </message>
     <message>
         <source>P&amp;encil</source>
-        <translation>&amp;Stift</translation>
+        <translation>S&amp;tift</translation>
     </message>
     <message>
         <source>Pic&amp;k colour</source>
@@ -154,23 +154,23 @@
     </message>
     <message>
         <source>&amp;Line</source>
-        <translation>&amp;Linie</translation>
+        <translation>L&amp;inie</translation>
     </message>
     <message>
         <source>Rectan&amp;gle (Shift: filled)</source>
-        <translation>&amp;Rechteck (Umschalt: gefüllt)</translation>
+        <translation>Re&amp;chteck (Umschalt: gefüllt)</translation>
     </message>
     <message>
         <source>&amp;Select</source>
-        <translation>&amp;Auswählen</translation>
+        <translation>Auswä&amp;hlen</translation>
     </message>
     <message>
         <source>Mirror dra&amp;wing</source>
-        <translation>Gespiegelt &amp;zeichnen</translation>
+        <translation>&amp;Gespiegelt zeichnen</translation>
     </message>
     <message>
         <source>Repeat pre&amp;view (3 × 3)</source>
-        <translation>&amp;Wiederholung ansehen (3 × 3)</translation>
+        <translation>Ra&amp;pport ansehen (3 × 3)</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
@@ -202,7 +202,7 @@
     </message>
     <message>
         <source>Select &amp;all</source>
-        <translation>Alles aus&amp;wählen</translation>
+        <translation>&amp;Alles auswählen</translation>
     </message>
     <message>
         <source>&amp;Mirror left to right</source>
@@ -210,15 +210,15 @@
     </message>
     <message>
         <source>&amp;Flip top to bottom</source>
-        <translation>Oben-unten &amp;kippen</translation>
+        <translation>&amp;Oben-unten kippen</translation>
     </message>
     <message>
         <source>Rotate a &amp;quarter clockwise</source>
-        <translation>Viertel im &amp;Uhrzeigersinn drehen</translation>
+        <translation>Viertel im Uhrzeigersinn &amp;drehen</translation>
     </message>
     <message>
         <source>Rows and stitc&amp;hes</source>
-        <translation>&amp;Reihen und Maschen</translation>
+        <translation>Reihen und &amp;Maschen</translation>
     </message>
     <message>
         <source>Insert &amp;rows</source>
@@ -242,7 +242,7 @@
     </message>
     <message>
         <source>C&amp;olours</source>
-        <translation>F&amp;arben</translation>
+        <translation>Farbe&amp;n</translation>
     </message>
     <message>
         <source>&amp;Add colour...</source>
@@ -391,6 +391,10 @@
     <message>
         <source>&amp;Anchor:</source>
         <translation>&amp;Anker:</translation>
+    </message>
+    <message>
+        <source>Pattern colours</source>
+        <translation>Farben des Musters</translation>
     </message>
 </context>
 <context>

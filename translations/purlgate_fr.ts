@@ -392,6 +392,10 @@
         <source>%1 — the console knits at most %2</source>
         <translation>%1 — la console tricote au plus %2</translation>
     </message>
+    <message>
+        <source>Pattern colours</source>
+        <translation>Couleurs du motif</translation>
+    </message>
 </context>
 <context>
     <name>HELP</name>

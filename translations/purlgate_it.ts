@@ -298,7 +298,7 @@
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation>&amp;Salva</translation>
+        <translation>Sa&amp;lva</translation>
     </message>
     <message>
         <source>Sa&amp;ve As...</source>
@@ -391,6 +391,10 @@
     <message>
         <source>%1 — the console knits at most %2</source>
         <translation>%1 — la console lavora al massimo %2</translation>
+    </message>
+    <message>
+        <source>Pattern colours</source>
+        <translation>Colori del disegno</translation>
     </message>
 </context>
 <context>

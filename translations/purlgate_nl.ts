@@ -138,19 +138,19 @@
     </message>
     <message>
         <source>Poi&amp;nter</source>
-        <translation>Aa&amp;nwijzer</translation>
+        <translation>Aan&amp;wijzer</translation>
     </message>
     <message>
         <source>P&amp;encil</source>
-        <translation>Pot&amp;lood</translation>
+        <translation>Po&amp;tlood</translation>
     </message>
     <message>
         <source>Pic&amp;k colour</source>
-        <translation>Kleur &amp;kiezen</translation>
+        <translation>Kleur k&amp;iezen</translation>
     </message>
     <message>
         <source>F&amp;ill</source>
-        <translation>&amp;Vullen</translation>
+        <translation>V&amp;ullen</translation>
     </message>
     <message>
         <source>&amp;Line</source>
@@ -158,19 +158,19 @@
     </message>
     <message>
         <source>Rectan&amp;gle (Shift: filled)</source>
-        <translation>Rech&amp;thoek (Shift: gevuld)</translation>
+        <translation>&amp;Rechthoek (Shift: gevuld)</translation>
     </message>
     <message>
         <source>&amp;Select</source>
-        <translation>&amp;Selecteren</translation>
+        <translation>Sele&amp;cteren</translation>
     </message>
     <message>
         <source>Mirror dra&amp;wing</source>
-        <translation>Ge&amp;spiegeld tekenen</translation>
+        <translation>&amp;Gespiegeld tekenen</translation>
     </message>
     <message>
         <source>Repeat pre&amp;view (3 × 3)</source>
-        <translation>Herhaling &amp;bekijken (3 × 3)</translation>
+        <translation>&amp;Herhaling bekijken (3 × 3)</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
@@ -210,7 +210,7 @@
     </message>
     <message>
         <source>&amp;Flip top to bottom</source>
-        <translation>Boven-onder om&amp;keren</translation>
+        <translation>&amp;Boven-onder omkeren</translation>
     </message>
     <message>
         <source>Rotate a &amp;quarter clockwise</source>
@@ -218,7 +218,7 @@
     </message>
     <message>
         <source>Rows and stitc&amp;hes</source>
-        <translation>&amp;Rijen en steken</translation>
+        <translation>Ri&amp;jen en steken</translation>
     </message>
     <message>
         <source>Insert &amp;rows</source>
@@ -242,7 +242,7 @@
     </message>
     <message>
         <source>C&amp;olours</source>
-        <translation>K&amp;leuren</translation>
+        <translation>Kl&amp;euren</translation>
     </message>
     <message>
         <source>&amp;Add colour...</source>
@@ -391,6 +391,10 @@
     <message>
         <source>&amp;Anchor:</source>
         <translation>&amp;Vastpunt:</translation>
+    </message>
+    <message>
+        <source>Pattern colours</source>
+        <translation>Kleuren van het patroon</translation>
     </message>
 </context>
 <context>
