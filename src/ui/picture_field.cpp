@@ -469,7 +469,7 @@ class PictureView : public QWidget {
   void focusInEvent(QFocusEvent*) override { update(); }
   void focusOutEvent(QFocusEvent*) override { update(); }
 
-  void paintContent(QPainter& painter, const QRect& asked) {
+  void paintContent(QPainter& painter, const QRect& area) {
     painter.fillRect(rect(), palette().color(QPalette::Button));
     if (picture_.isNull()) return;
     const QSize content = contentSize();
@@ -479,7 +479,7 @@ class PictureView : public QWidget {
     const int sw = stitchWidth(), sh = stitchHeight();
     // Only the visible stitches are drawn, each a block of whole pixels (never smoothed); of them only those
     // the paint asks for (a stroke of the editor redraws a few).
-    const QRect drawn = visible.intersected(asked.translated(offset_ - at));
+    const QRect drawn = visible.intersected(area.translated(offset_ - at));
     if (!drawn.isEmpty() && usesPicture()) {
       const int f = info.pixelsPerStitch / sourceCell();
       const QRect source(drawn.x() / f, drawn.y() / f, (drawn.right() / f) - drawn.x() / f + 1,
