@@ -119,6 +119,285 @@
     </message>
 </context>
 <context>
+    <name>Editor</name>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Nicht gespeicherte Änderungen</translation>
+    </message>
+    <message>
+        <source>The pattern&apos;s colours: click for the current colour, right-click for the second; double-click to change a colour</source>
+        <translation>Die Farben des Musters: Klick für die aktuelle Farbe, Rechtsklick für die zweite; Doppelklick ändert eine Farbe</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before another pattern is opened?</source>
+        <translation>Die Änderungen an %1 speichern, bevor ein anderes Muster geöffnet wird?</translation>
+    </message>
+    <message>
+        <source>Change colour</source>
+        <translation>Farbe ändern</translation>
+    </message>
+    <message>
+        <source>Poi&amp;nter</source>
+        <translation>&amp;Zeiger</translation>
+    </message>
+    <message>
+        <source>P&amp;encil</source>
+        <translation>S&amp;tift</translation>
+    </message>
+    <message>
+        <source>Pic&amp;k colour</source>
+        <translation>&amp;Farbe aufnehmen</translation>
+    </message>
+    <message>
+        <source>F&amp;ill</source>
+        <translation>F&amp;üllen</translation>
+    </message>
+    <message>
+        <source>&amp;Line</source>
+        <translation>L&amp;inie</translation>
+    </message>
+    <message>
+        <source>Rectan&amp;gle (Shift: filled)</source>
+        <translation>Re&amp;chteck (Umschalt: gefüllt)</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>Auswä&amp;hlen</translation>
+    </message>
+    <message>
+        <source>Mirror dra&amp;wing</source>
+        <translation>&amp;Gespiegelt zeichnen</translation>
+    </message>
+    <message>
+        <source>Repeat pre&amp;view (3 × 3)</source>
+        <translation>Ra&amp;pport ansehen (3 × 3)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederholen</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>A&amp;usschneiden</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>Select &amp;all</source>
+        <translation>&amp;Alles auswählen</translation>
+    </message>
+    <message>
+        <source>&amp;Mirror left to right</source>
+        <translation>Links-rechts &amp;spiegeln</translation>
+    </message>
+    <message>
+        <source>&amp;Flip top to bottom</source>
+        <translation>&amp;Oben-unten kippen</translation>
+    </message>
+    <message>
+        <source>Rotate a &amp;quarter clockwise</source>
+        <translation>Viertel im Uhrzeigersinn &amp;drehen</translation>
+    </message>
+    <message>
+        <source>Rows and stitc&amp;hes</source>
+        <translation>Reihen und &amp;Maschen</translation>
+    </message>
+    <message>
+        <source>Insert &amp;rows</source>
+        <translation>&amp;Reihen einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete rows</source>
+        <translation>Reihen &amp;löschen</translation>
+    </message>
+    <message>
+        <source>Insert &amp;stitches</source>
+        <translation>&amp;Maschen einfügen</translation>
+    </message>
+    <message>
+        <source>D&amp;elete stitches</source>
+        <translation>Maschen l&amp;öschen</translation>
+    </message>
+    <message>
+        <source>Resi&amp;ze...</source>
+        <translation>&amp;Größe ändern...</translation>
+    </message>
+    <message>
+        <source>C&amp;olours</source>
+        <translation>Farbe&amp;n</translation>
+    </message>
+    <message>
+        <source>&amp;Add colour...</source>
+        <translation>Farbe &amp;hinzufügen...</translation>
+    </message>
+    <message>
+        <source>&amp;Change colour...</source>
+        <translation>Farbe ä&amp;ndern...</translation>
+    </message>
+    <message>
+        <source>&amp;Merge current colour into</source>
+        <translation>Aktuelle Farbe &amp;zusammenführen mit</translation>
+    </message>
+    <message>
+        <source>&amp;New pattern...</source>
+        <translation>&amp;Neues Muster...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>Colour %1</source>
+        <translation>Farbe %1</translation>
+    </message>
+    <message>
+        <source>The copied picture has more than 256 colours: prepare it for knitting instead</source>
+        <translation>Das kopierte Bild hat mehr als 256 Farben: bereiten Sie es stattdessen zum Stricken vor</translation>
+    </message>
+    <message>
+        <source>The pasted stitches were cut to the pattern&apos;s size</source>
+        <translation>Die eingefügten Maschen wurden auf die Größe des Musters zugeschnitten</translation>
+    </message>
+    <message>
+        <source>Turned, the pattern would be wider than the 383 stitches the console knits</source>
+        <translation>Gedreht wäre das Muster breiter als die 383 Maschen, die die Konsole strickt</translation>
+    </message>
+    <message>
+        <source>The console knits at most 383 stitches</source>
+        <translation>Die Konsole strickt höchstens 383 Maschen</translation>
+    </message>
+    <message>
+        <source>A pattern keeps at least one row and one stitch</source>
+        <translation>Ein Muster behält mindestens eine Reihe und eine Masche</translation>
+    </message>
+    <message>
+        <source>Add colour</source>
+        <translation>Farbe hinzufügen</translation>
+    </message>
+    <message>
+        <source>A pattern has at most 256 colours</source>
+        <translation>Ein Muster hat höchstens 256 Farben</translation>
+    </message>
+    <message>
+        <source>the new pattern</source>
+        <translation>das neue Muster</translation>
+    </message>
+    <message>
+        <source>pattern</source>
+        <translation>Muster</translation>
+    </message>
+    <message>
+        <source>Save pattern as</source>
+        <translation>Muster speichern unter</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png);;BMP pictures (*.bmp)</source>
+        <translation>PNG-Bilder (*.png);;BMP-Bilder (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Save pattern</source>
+        <translation>Muster speichern</translation>
+    </message>
+    <message>
+        <source>Patterns are saved as PNG or BMP files</source>
+        <translation>Muster werden als PNG- oder BMP-Datei gespeichert</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2. The file on disk is as it was.</source>
+        <translation>%1 kann nicht gespeichert werden: %2. Die Datei auf dem Datenträger ist unverändert.</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before a new pattern is made?</source>
+        <translation>Die Änderungen an %1 speichern, bevor ein neues Muster angelegt wird?</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before Purlgate closes?</source>
+        <translation>Die Änderungen an %1 speichern, bevor Purlgate schließt?</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before it goes to the console?</source>
+        <translation>Die Änderungen an %1 speichern, bevor es zur Konsole geht?</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> und %1 weitere</translation>
+    </message>
+    <message>
+        <source>Row %1: %2 colours</source>
+        <translation>Reihe %1: %2 Farben</translation>
+    </message>
+    <message>
+        <source>Rows %1: %2 colours</source>
+        <translation>Reihen %1: %2 Farben</translation>
+    </message>
+    <message>
+        <source>%1 — the console knits at most %2</source>
+        <translation>%1 — die Konsole strickt höchstens %2</translation>
+    </message>
+    <message>
+        <source>New pattern</source>
+        <translation>Neues Muster</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Wählen...</translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation>Hintergrundfarbe</translation>
+    </message>
+    <message>
+        <source>&amp;Stitches:</source>
+        <translation>&amp;Maschen:</translation>
+    </message>
+    <message>
+        <source>&amp;Rows:</source>
+        <translation>&amp;Reihen:</translation>
+    </message>
+    <message>
+        <source>&amp;Background:</source>
+        <translation>&amp;Hintergrund:</translation>
+    </message>
+    <message>
+        <source>Resize pattern</source>
+        <translation>Mustergröße ändern</translation>
+    </message>
+    <message>
+        <source>&amp;Anchor:</source>
+        <translation>&amp;Anker:</translation>
+    </message>
+    <message>
+        <source>Pattern colours</source>
+        <translation>Farben des Musters</translation>
+    </message>
+</context>
+<context>
     <name>HELP</name>
     <message>
         <source>Help</source>
@@ -1244,8 +1523,6 @@ Fortfahren?</translation>
         <translation>%1 ist noch kein Muster. Zum Stricken vorbereiten?</translation>
     </message>
     <message>
-        <source>Cannot read the picture %1: %2</source>
-        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
         <source>Colour %1, %2, %3</source>
         <translation>Farbe %1, %2, %3</translation>
     </message>
@@ -1260,6 +1537,10 @@ Fortfahren?</translation>
     <message>
         <source>%1: down</source>
         <translation>%1: senkrecht</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Das Bild %1 kann nicht gelesen werden: %2</translation>
     </message>
 </context>
 <context>
@@ -1600,281 +1881,6 @@ Fortfahren?</translation>
     <message>
         <source>All files</source>
         <translation>Alle Dateien</translation>
-    </message>
-</context>
-<context>
-    <name>Editor</name>
-    <message>
-        <source>Unsaved changes</source>
-        <translation>Nicht gespeicherte Änderungen</translation>
-    </message>
-    <message>
-        <source>The pattern&apos;s colours: click for the current colour, right-click for the second; double-click to change a colour</source>
-        <translation>Die Farben des Musters: Klick für die aktuelle Farbe, Rechtsklick für die zweite; Doppelklick ändert eine Farbe</translation>
-    </message>
-    <message>
-        <source>Save the changes to %1 before another pattern is opened?</source>
-        <translation>Die Änderungen an %1 speichern, bevor ein anderes Muster geöffnet wird?</translation>
-    </message>
-    <message>
-        <source>Change colour</source>
-        <translation>Farbe ändern</translation>
-    </message>
-    <message>
-        <source>Poi&amp;nter</source>
-        <translation>Zei&amp;ger</translation>
-    </message>
-    <message>
-        <source>P&amp;encil</source>
-        <translation>&amp;Stift</translation>
-    </message>
-    <message>
-        <source>Pic&amp;k colour</source>
-        <translation>&amp;Farbe aufnehmen</translation>
-    </message>
-    <message>
-        <source>F&amp;ill</source>
-        <translation>F&amp;üllen</translation>
-    </message>
-    <message>
-        <source>&amp;Line</source>
-        <translation>&amp;Linie</translation>
-    </message>
-    <message>
-        <source>Rectan&amp;gle (Shift: filled)</source>
-        <translation>&amp;Rechteck (Umschalt: gefüllt)</translation>
-    </message>
-    <message>
-        <source>&amp;Select</source>
-        <translation>&amp;Auswählen</translation>
-    </message>
-    <message>
-        <source>Mirror dra&amp;wing</source>
-        <translation>Gespiegelt &amp;zeichnen</translation>
-    </message>
-    <message>
-        <source>Repeat pre&amp;view (3 × 3)</source>
-        <translation>&amp;Wiederholung ansehen (3 × 3)</translation>
-    </message>
-    <message>
-        <source>&amp;Edit</source>
-        <translation>&amp;Bearbeiten</translation>
-    </message>
-    <message>
-        <source>&amp;Undo</source>
-        <translation>&amp;Rückgängig</translation>
-    </message>
-    <message>
-        <source>&amp;Redo</source>
-        <translation>&amp;Wiederholen</translation>
-    </message>
-    <message>
-        <source>Cu&amp;t</source>
-        <translation>A&amp;usschneiden</translation>
-    </message>
-    <message>
-        <source>&amp;Copy</source>
-        <translation>&amp;Kopieren</translation>
-    </message>
-    <message>
-        <source>&amp;Paste</source>
-        <translation>&amp;Einfügen</translation>
-    </message>
-    <message>
-        <source>&amp;Delete</source>
-        <translation>&amp;Löschen</translation>
-    </message>
-    <message>
-        <source>Select &amp;all</source>
-        <translation>Alles aus&amp;wählen</translation>
-    </message>
-    <message>
-        <source>&amp;Mirror left to right</source>
-        <translation>Links-rechts &amp;spiegeln</translation>
-    </message>
-    <message>
-        <source>&amp;Flip top to bottom</source>
-        <translation>Oben-unten &amp;kippen</translation>
-    </message>
-    <message>
-        <source>Rotate a &amp;quarter clockwise</source>
-        <translation>Viertel im &amp;Uhrzeigersinn drehen</translation>
-    </message>
-    <message>
-        <source>Rows and stitc&amp;hes</source>
-        <translation>&amp;Reihen und Maschen</translation>
-    </message>
-    <message>
-        <source>Insert &amp;rows</source>
-        <translation>&amp;Reihen einfügen</translation>
-    </message>
-    <message>
-        <source>&amp;Delete rows</source>
-        <translation>Reihen &amp;löschen</translation>
-    </message>
-    <message>
-        <source>Insert &amp;stitches</source>
-        <translation>&amp;Maschen einfügen</translation>
-    </message>
-    <message>
-        <source>D&amp;elete stitches</source>
-        <translation>Maschen l&amp;öschen</translation>
-    </message>
-    <message>
-        <source>Resi&amp;ze...</source>
-        <translation>&amp;Größe ändern...</translation>
-    </message>
-    <message>
-        <source>C&amp;olours</source>
-        <translation>F&amp;arben</translation>
-    </message>
-    <message>
-        <source>&amp;Add colour...</source>
-        <translation>Farbe &amp;hinzufügen...</translation>
-    </message>
-    <message>
-        <source>&amp;Change colour...</source>
-        <translation>Farbe ä&amp;ndern...</translation>
-    </message>
-    <message>
-        <source>&amp;Merge current colour into</source>
-        <translation>Aktuelle Farbe &amp;zusammenführen mit</translation>
-    </message>
-    <message>
-        <source>&amp;New pattern...</source>
-        <translation>&amp;Neues Muster...</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>&amp;Speichern</translation>
-    </message>
-    <message>
-        <source>Sa&amp;ve As...</source>
-        <translation>Speichern &amp;unter...</translation>
-    </message>
-    <message>
-        <source>Colour %1</source>
-        <translation>Farbe %1</translation>
-    </message>
-    <message>
-        <source>The copied picture has more than 256 colours: prepare it for knitting instead</source>
-        <translation>Das kopierte Bild hat mehr als 256 Farben: bereiten Sie es stattdessen zum Stricken vor</translation>
-    </message>
-    <message>
-        <source>The pasted stitches were cut to the pattern&apos;s size</source>
-        <translation>Die eingefügten Maschen wurden auf die Größe des Musters zugeschnitten</translation>
-    </message>
-    <message>
-        <source>Turned, the pattern would be wider than the 383 stitches the console knits</source>
-        <translation>Gedreht wäre das Muster breiter als die 383 Maschen, die die Konsole strickt</translation>
-    </message>
-    <message>
-        <source>The console knits at most 383 stitches</source>
-        <translation>Die Konsole strickt höchstens 383 Maschen</translation>
-    </message>
-    <message>
-        <source>A pattern keeps at least one row and one stitch</source>
-        <translation>Ein Muster behält mindestens eine Reihe und eine Masche</translation>
-    </message>
-    <message>
-        <source>Add colour</source>
-        <translation>Farbe hinzufügen</translation>
-    </message>
-    <message>
-        <source>A pattern has at most 256 colours</source>
-        <translation>Ein Muster hat höchstens 256 Farben</translation>
-    </message>
-    <message>
-        <source>the new pattern</source>
-        <translation>das neue Muster</translation>
-    </message>
-    <message>
-        <source>pattern</source>
-        <translation>Muster</translation>
-    </message>
-    <message>
-        <source>Save pattern as</source>
-        <translation>Muster speichern unter</translation>
-    </message>
-    <message>
-        <source>PNG pictures (*.png);;BMP pictures (*.bmp)</source>
-        <translation>PNG-Bilder (*.png);;BMP-Bilder (*.bmp)</translation>
-    </message>
-    <message>
-        <source>Save pattern</source>
-        <translation>Muster speichern</translation>
-    </message>
-    <message>
-        <source>Patterns are saved as PNG or BMP files</source>
-        <translation>Muster werden als PNG- oder BMP-Datei gespeichert</translation>
-    </message>
-    <message>
-        <source>Cannot save %1: %2. The file on disk is as it was.</source>
-        <translation>%1 kann nicht gespeichert werden: %2. Die Datei auf dem Datenträger ist unverändert.</translation>
-    </message>
-    <message>
-        <source>Saved %1</source>
-        <translation>%1 gespeichert</translation>
-    </message>
-    <message>
-        <source>Save the changes to %1 before a new pattern is made?</source>
-        <translation>Die Änderungen an %1 speichern, bevor ein neues Muster angelegt wird?</translation>
-    </message>
-    <message>
-        <source>Save the changes to %1 before Purlgate closes?</source>
-        <translation>Die Änderungen an %1 speichern, bevor Purlgate schließt?</translation>
-    </message>
-    <message>
-        <source>Save the changes to %1 before it goes to the console?</source>
-        <translation>Die Änderungen an %1 speichern, bevor es zur Konsole geht?</translation>
-    </message>
-    <message>
-        <source> and %1 more</source>
-        <translation> und %1 weitere</translation>
-    </message>
-    <message>
-        <source>Row %1: %2 colours</source>
-        <translation>Reihe %1: %2 Farben</translation>
-    </message>
-    <message>
-        <source>Rows %1: %2 colours</source>
-        <translation>Reihen %1: %2 Farben</translation>
-    </message>
-    <message>
-        <source>%1 — the console knits at most %2</source>
-        <translation>%1 — die Konsole strickt höchstens %2</translation>
-    </message>
-    <message>
-        <source>New pattern</source>
-        <translation>Neues Muster</translation>
-    </message>
-    <message>
-        <source>Choose...</source>
-        <translation>Wählen...</translation>
-    </message>
-    <message>
-        <source>Background colour</source>
-        <translation>Hintergrundfarbe</translation>
-    </message>
-    <message>
-        <source>&amp;Stitches:</source>
-        <translation>&amp;Maschen:</translation>
-    </message>
-    <message>
-        <source>&amp;Rows:</source>
-        <translation>&amp;Reihen:</translation>
-    </message>
-    <message>
-        <source>&amp;Background:</source>
-        <translation>&amp;Hintergrund:</translation>
-    </message>
-    <message>
-        <source>Resize pattern</source>
-        <translation>Mustergröße ändern</translation>
-    </message>
-    <message>
-        <source>&amp;Anchor:</source>
-        <translation>&amp;Anker:</translation>
     </message>
 </context>
 </TS>

@@ -119,6 +119,285 @@
     </message>
 </context>
 <context>
+    <name>Editor</name>
+    <message>
+        <source>New pattern</source>
+        <translation>Nouveau motif</translation>
+    </message>
+    <message>
+        <source>The console knits at most 383 stitches</source>
+        <translation>La console tricote au plus 383 mailles</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Choisir...</translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation>Couleur du fond</translation>
+    </message>
+    <message>
+        <source>&amp;Stitches:</source>
+        <translation>&amp;Mailles :</translation>
+    </message>
+    <message>
+        <source>&amp;Rows:</source>
+        <translation>&amp;Rangs :</translation>
+    </message>
+    <message>
+        <source>&amp;Background:</source>
+        <translation>&amp;Fond :</translation>
+    </message>
+    <message>
+        <source>Resize pattern</source>
+        <translation>Redimensionner le motif</translation>
+    </message>
+    <message>
+        <source>&amp;Anchor:</source>
+        <translation>&amp;Ancrage :</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Modifications non enregistrées</translation>
+    </message>
+    <message>
+        <source>The pattern&apos;s colours: click for the current colour, right-click for the second; double-click to change a colour</source>
+        <translation>Les couleurs du motif : clic pour la couleur actuelle, clic droit pour la seconde ; double-clic pour changer une couleur</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before another pattern is opened?</source>
+        <translation>Enregistrer les modifications de %1 avant d&apos;ouvrir un autre motif ?</translation>
+    </message>
+    <message>
+        <source>Change colour</source>
+        <translation>Changer la couleur</translation>
+    </message>
+    <message>
+        <source>Poi&amp;nter</source>
+        <translation>&amp;Pointeur</translation>
+    </message>
+    <message>
+        <source>P&amp;encil</source>
+        <translation>Cra&amp;yon</translation>
+    </message>
+    <message>
+        <source>Pic&amp;k colour</source>
+        <translation>Préle&amp;ver une couleur</translation>
+    </message>
+    <message>
+        <source>F&amp;ill</source>
+        <translation>Re&amp;mplir</translation>
+    </message>
+    <message>
+        <source>&amp;Line</source>
+        <translation>&amp;Ligne</translation>
+    </message>
+    <message>
+        <source>Rectan&amp;gle (Shift: filled)</source>
+        <translation>Rectan&amp;gle (Maj : plein)</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>Sél&amp;ection</translation>
+    </message>
+    <message>
+        <source>Mirror dra&amp;wing</source>
+        <translation>&amp;Dessiner en miroir</translation>
+    </message>
+    <message>
+        <source>Repeat pre&amp;view (3 × 3)</source>
+        <translation>Aperçu du moti&amp;f répété (3 × 3)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>É&amp;dition</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Rétablir</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Couper</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>Cop&amp;ier</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>C&amp;oller</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Supprimer</translation>
+    </message>
+    <message>
+        <source>Select &amp;all</source>
+        <translation>&amp;Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>&amp;Mirror left to right</source>
+        <translation>Miroir gauc&amp;he-droite</translation>
+    </message>
+    <message>
+        <source>&amp;Flip top to bottom</source>
+        <translation>Retourner haut-&amp;bas</translation>
+    </message>
+    <message>
+        <source>Rotate a &amp;quarter clockwise</source>
+        <translation>Tourner d&apos;un &amp;quart dans le sens horaire</translation>
+    </message>
+    <message>
+        <source>Rows and stitc&amp;hes</source>
+        <translation>Ra&amp;ngs et mailles</translation>
+    </message>
+    <message>
+        <source>Insert &amp;rows</source>
+        <translation>&amp;Insérer des rangs</translation>
+    </message>
+    <message>
+        <source>&amp;Delete rows</source>
+        <translation>&amp;Supprimer des rangs</translation>
+    </message>
+    <message>
+        <source>Insert &amp;stitches</source>
+        <translation>Insérer des &amp;mailles</translation>
+    </message>
+    <message>
+        <source>D&amp;elete stitches</source>
+        <translation>Supprimer des m&amp;ailles</translation>
+    </message>
+    <message>
+        <source>Resi&amp;ze...</source>
+        <translation>&amp;Redimensionner...</translation>
+    </message>
+    <message>
+        <source>C&amp;olours</source>
+        <translation>Co&amp;uleurs</translation>
+    </message>
+    <message>
+        <source>&amp;Add colour...</source>
+        <translation>&amp;Ajouter une couleur...</translation>
+    </message>
+    <message>
+        <source>&amp;Change colour...</source>
+        <translation>&amp;Changer une couleur...</translation>
+    </message>
+    <message>
+        <source>&amp;Merge current colour into</source>
+        <translation>&amp;Fusionner la couleur actuelle avec</translation>
+    </message>
+    <message>
+        <source>&amp;New pattern...</source>
+        <translation>&amp;Nouveau motif...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>Colour %1</source>
+        <translation>Couleur %1</translation>
+    </message>
+    <message>
+        <source>The copied picture has more than 256 colours: prepare it for knitting instead</source>
+        <translation>L&apos;image copiée a plus de 256 couleurs : préparez-la plutôt pour le tricot</translation>
+    </message>
+    <message>
+        <source>The pasted stitches were cut to the pattern&apos;s size</source>
+        <translation>Les mailles collées ont été coupées à la taille du motif</translation>
+    </message>
+    <message>
+        <source>Turned, the pattern would be wider than the 383 stitches the console knits</source>
+        <translation>Tourné, le motif serait plus large que les 383 mailles que tricote la console</translation>
+    </message>
+    <message>
+        <source>A pattern keeps at least one row and one stitch</source>
+        <translation>Un motif garde au moins un rang et une maille</translation>
+    </message>
+    <message>
+        <source>Add colour</source>
+        <translation>Ajouter une couleur</translation>
+    </message>
+    <message>
+        <source>A pattern has at most 256 colours</source>
+        <translation>Un motif a au plus 256 couleurs</translation>
+    </message>
+    <message>
+        <source>the new pattern</source>
+        <translation>le nouveau motif</translation>
+    </message>
+    <message>
+        <source>pattern</source>
+        <translation>motif</translation>
+    </message>
+    <message>
+        <source>Save pattern as</source>
+        <translation>Enregistrer le motif sous</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png);;BMP pictures (*.bmp)</source>
+        <translation>Images PNG (*.png);;Images BMP (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Save pattern</source>
+        <translation>Enregistrer le motif</translation>
+    </message>
+    <message>
+        <source>Patterns are saved as PNG or BMP files</source>
+        <translation>Les motifs sont enregistrés en fichiers PNG ou BMP</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2. The file on disk is as it was.</source>
+        <translation>Impossible d&apos;enregistrer %1 : %2. Le fichier sur le disque est resté tel qu&apos;il était.</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 enregistré</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before a new pattern is made?</source>
+        <translation>Enregistrer les modifications de %1 avant de créer un nouveau motif ?</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before Purlgate closes?</source>
+        <translation>Enregistrer les modifications de %1 avant que Purlgate se ferme ?</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before it goes to the console?</source>
+        <translation>Enregistrer les modifications de %1 avant son envoi à la console ?</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> et %1 de plus</translation>
+    </message>
+    <message>
+        <source>Row %1: %2 colours</source>
+        <translation>Rang %1 : %2 couleurs</translation>
+    </message>
+    <message>
+        <source>Rows %1: %2 colours</source>
+        <translation>Rangs %1 : %2 couleurs</translation>
+    </message>
+    <message>
+        <source>%1 — the console knits at most %2</source>
+        <translation>%1 — la console tricote au plus %2</translation>
+    </message>
+    <message>
+        <source>Pattern colours</source>
+        <translation>Couleurs du motif</translation>
+    </message>
+</context>
+<context>
     <name>HELP</name>
     <message>
         <source>Help</source>
@@ -329,10 +608,6 @@
     <message>
         <source>%1 rows</source>
         <translation>%1 rangs</translation>
-    </message>
-    <message>
-        <source>dwExitCode = %1</source>
-        <translation>dwExitCode = %1</translation>
     </message>
     <message>
         <source>Technique &quot;%1&quot; is not a number.</source>
@@ -663,6 +938,10 @@ Continuer ?</translation>
     <message>
         <source>the file is read-only: it was left as it is</source>
         <translation>le fichier est en lecture seule : il a été laissé tel quel</translation>
+    </message>
+    <message>
+        <source>The transfer thread ended with code %1</source>
+        <translation>Le fil d&apos;exécution du transfert s&apos;est terminé avec le code %1</translation>
     </message>
 </context>
 <context>
@@ -1219,12 +1498,68 @@ Continuer ?</translation>
         <source>%1: down</source>
         <translation>%1 : vertical</translation>
     </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Impossible de lire l&apos;image %1 : %2</translation>
+    </message>
+    <message>
+        <source>Prepare for knitting…</source>
+        <translation>Préparer pour le tricot…</translation>
+    </message>
+    <message>
+        <source>%1 is not a pattern yet. Prepare it for knitting?</source>
+        <translation>%1 n&apos;est pas encore un motif. Le préparer pour le tricot ?</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels</source>
+        <translation>Une photo de %1 × %2 pixels</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels and 1 colour</source>
+        <translation>Une photo de %1 × %2 pixels et 1 couleur</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels and %3 colours</source>
+        <translation>Une photo de %1 × %2 pixels et %3 couleurs</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches</source>
+        <translation>Une grille de %1 × %2 mailles</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches and 1 colour</source>
+        <translation>Une grille de %1 × %2 mailles et 1 couleur</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches and %3 colours</source>
+        <translation>Une grille de %1 × %2 mailles et %3 couleurs</translation>
+    </message>
+    <message>
+        <source>Cells are stitches</source>
+        <translation>Les cases sont des mailles</translation>
+    </message>
+    <message>
+        <source>Each cell of the picture is one stitch and its rows stay as drawn; off, the picture is a photo whose rows follow the gauge</source>
+        <translation>Chaque case de l&apos;image est une maille et ses rangs restent tels que dessinés ; sinon, l&apos;image est une photo dont les rangs suivent l&apos;échantillon</translation>
+    </message>
 </context>
 <context>
     <name>Print</name>
     <message>
         <source>Purlgate - Print chart</source>
         <translation>Purlgate - Imprimer le diagramme</translation>
+    </message>
+    <message>
+        <source>Symbols in the cells</source>
+        <translation>Symboles dans les cases</translation>
+    </message>
+    <message>
+        <source>Marks every cell with its colour&apos;s symbol, so that the chart can be followed in black and white</source>
+        <translation>Marque chaque case du symbole de sa couleur, pour que la grille se suive aussi en noir et blanc</translation>
+    </message>
+    <message>
+        <source>The chart takes %1 pages. Print it all the same?</source>
+        <translation>La grille occupe %1 pages. L&apos;imprimer quand même ?</translation>
     </message>
 </context>
 <context>
@@ -1538,6 +1873,14 @@ Continuer ?</translation>
     <message>
         <source>Graphics Interchange Format (*.GIF)</source>
         <translation>Graphics Interchange Format (*.GIF)</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Tous les fichiers</translation>
     </message>
 </context>
 </TS>

@@ -119,6 +119,285 @@
     </message>
 </context>
 <context>
+    <name>Editor</name>
+    <message>
+        <source>New pattern</source>
+        <translation>Nuovo disegno</translation>
+    </message>
+    <message>
+        <source>The console knits at most 383 stitches</source>
+        <translation>La console lavora al massimo 383 maglie</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Scegli...</translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation>Colore di sfondo</translation>
+    </message>
+    <message>
+        <source>&amp;Stitches:</source>
+        <translation>&amp;Maglie:</translation>
+    </message>
+    <message>
+        <source>&amp;Rows:</source>
+        <translation>&amp;Ferri:</translation>
+    </message>
+    <message>
+        <source>&amp;Background:</source>
+        <translation>&amp;Sfondo:</translation>
+    </message>
+    <message>
+        <source>Resize pattern</source>
+        <translation>Ridimensiona il disegno</translation>
+    </message>
+    <message>
+        <source>&amp;Anchor:</source>
+        <translation>&amp;Ancoraggio:</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Modifiche non salvate</translation>
+    </message>
+    <message>
+        <source>The pattern&apos;s colours: click for the current colour, right-click for the second; double-click to change a colour</source>
+        <translation>I colori del disegno: clic per il colore attuale, clic destro per il secondo; doppio clic per cambiare un colore</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before another pattern is opened?</source>
+        <translation>Salvare le modifiche a %1 prima di aprire un altro disegno?</translation>
+    </message>
+    <message>
+        <source>Change colour</source>
+        <translation>Cambia colore</translation>
+    </message>
+    <message>
+        <source>Poi&amp;nter</source>
+        <translation>P&amp;untatore</translation>
+    </message>
+    <message>
+        <source>P&amp;encil</source>
+        <translation>&amp;Matita</translation>
+    </message>
+    <message>
+        <source>Pic&amp;k colour</source>
+        <translation>Conta&amp;gocce</translation>
+    </message>
+    <message>
+        <source>F&amp;ill</source>
+        <translation>Riem&amp;pi</translation>
+    </message>
+    <message>
+        <source>&amp;Line</source>
+        <translation>&amp;Linea</translation>
+    </message>
+    <message>
+        <source>Rectan&amp;gle (Shift: filled)</source>
+        <translation>Retta&amp;ngolo (Maiusc: pieno)</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>&amp;Seleziona</translation>
+    </message>
+    <message>
+        <source>Mirror dra&amp;wing</source>
+        <translation>Disegna a specc&amp;hio</translation>
+    </message>
+    <message>
+        <source>Repeat pre&amp;view (3 × 3)</source>
+        <translation>Anteprima del moti&amp;vo ripetuto (3 × 3)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Modifica</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Annulla</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Ripeti</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Taglia</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copia</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Incolla</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Elimina</translation>
+    </message>
+    <message>
+        <source>Select &amp;all</source>
+        <translation>Sele&amp;ziona tutto</translation>
+    </message>
+    <message>
+        <source>&amp;Mirror left to right</source>
+        <translation>Specchia sinistra-&amp;destra</translation>
+    </message>
+    <message>
+        <source>&amp;Flip top to bottom</source>
+        <translation>Capovolgi alto-&amp;basso</translation>
+    </message>
+    <message>
+        <source>Rotate a &amp;quarter clockwise</source>
+        <translation>Ruota di un &amp;quarto in senso orario</translation>
+    </message>
+    <message>
+        <source>Rows and stitc&amp;hes</source>
+        <translation>&amp;Ferri e maglie</translation>
+    </message>
+    <message>
+        <source>Insert &amp;rows</source>
+        <translation>&amp;Inserisci ferri</translation>
+    </message>
+    <message>
+        <source>&amp;Delete rows</source>
+        <translation>&amp;Elimina ferri</translation>
+    </message>
+    <message>
+        <source>Insert &amp;stitches</source>
+        <translation>Inserisci &amp;maglie</translation>
+    </message>
+    <message>
+        <source>D&amp;elete stitches</source>
+        <translation>Elimina ma&amp;glie</translation>
+    </message>
+    <message>
+        <source>Resi&amp;ze...</source>
+        <translation>&amp;Ridimensiona...</translation>
+    </message>
+    <message>
+        <source>C&amp;olours</source>
+        <translation>C&amp;olori</translation>
+    </message>
+    <message>
+        <source>&amp;Add colour...</source>
+        <translation>&amp;Aggiungi colore...</translation>
+    </message>
+    <message>
+        <source>&amp;Change colour...</source>
+        <translation>&amp;Cambia colore...</translation>
+    </message>
+    <message>
+        <source>&amp;Merge current colour into</source>
+        <translation>&amp;Unisci il colore attuale a</translation>
+    </message>
+    <message>
+        <source>&amp;New pattern...</source>
+        <translation>&amp;Nuovo disegno...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>Sa&amp;lva</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve As...</source>
+        <translation>Salva &amp;con nome...</translation>
+    </message>
+    <message>
+        <source>Colour %1</source>
+        <translation>Colore %1</translation>
+    </message>
+    <message>
+        <source>The copied picture has more than 256 colours: prepare it for knitting instead</source>
+        <translation>L&apos;immagine copiata ha più di 256 colori: preparatela invece per la maglia</translation>
+    </message>
+    <message>
+        <source>The pasted stitches were cut to the pattern&apos;s size</source>
+        <translation>Le maglie incollate sono state tagliate alla misura del disegno</translation>
+    </message>
+    <message>
+        <source>Turned, the pattern would be wider than the 383 stitches the console knits</source>
+        <translation>Ruotato, il disegno sarebbe più largo delle 383 maglie che la console lavora</translation>
+    </message>
+    <message>
+        <source>A pattern keeps at least one row and one stitch</source>
+        <translation>Un disegno conserva almeno un ferro e una maglia</translation>
+    </message>
+    <message>
+        <source>Add colour</source>
+        <translation>Aggiungi colore</translation>
+    </message>
+    <message>
+        <source>A pattern has at most 256 colours</source>
+        <translation>Un disegno ha al massimo 256 colori</translation>
+    </message>
+    <message>
+        <source>the new pattern</source>
+        <translation>il nuovo disegno</translation>
+    </message>
+    <message>
+        <source>pattern</source>
+        <translation>disegno</translation>
+    </message>
+    <message>
+        <source>Save pattern as</source>
+        <translation>Salva il disegno con nome</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png);;BMP pictures (*.bmp)</source>
+        <translation>Immagini PNG (*.png);;Immagini BMP (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Save pattern</source>
+        <translation>Salva il disegno</translation>
+    </message>
+    <message>
+        <source>Patterns are saved as PNG or BMP files</source>
+        <translation>I disegni si salvano come file PNG o BMP</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2. The file on disk is as it was.</source>
+        <translation>Impossibile salvare %1: %2. Il file sul disco è rimasto com&apos;era.</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 salvato</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before a new pattern is made?</source>
+        <translation>Salvare le modifiche a %1 prima di creare un nuovo disegno?</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before Purlgate closes?</source>
+        <translation>Salvare le modifiche a %1 prima che Purlgate si chiuda?</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before it goes to the console?</source>
+        <translation>Salvare le modifiche a %1 prima di inviarlo alla console?</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> e altri %1</translation>
+    </message>
+    <message>
+        <source>Row %1: %2 colours</source>
+        <translation>Ferro %1: %2 colori</translation>
+    </message>
+    <message>
+        <source>Rows %1: %2 colours</source>
+        <translation>Ferri %1: %2 colori</translation>
+    </message>
+    <message>
+        <source>%1 — the console knits at most %2</source>
+        <translation>%1 — la console lavora al massimo %2</translation>
+    </message>
+    <message>
+        <source>Pattern colours</source>
+        <translation>Colori del disegno</translation>
+    </message>
+</context>
+<context>
     <name>HELP</name>
     <message>
         <source>Help</source>
@@ -329,10 +608,6 @@
     <message>
         <source>%1 rows</source>
         <translation>%1 ferri</translation>
-    </message>
-    <message>
-        <source>dwExitCode = %1</source>
-        <translation>dwExitCode = %1</translation>
     </message>
     <message>
         <source>Technique &quot;%1&quot; is not a number.</source>
@@ -663,6 +938,10 @@ Continuare?</translation>
     <message>
         <source>the file is read-only: it was left as it is</source>
         <translation>il file è di sola lettura: è stato lasciato com&apos;era</translation>
+    </message>
+    <message>
+        <source>The transfer thread ended with code %1</source>
+        <translation>Il thread di trasferimento è terminato con il codice %1</translation>
     </message>
 </context>
 <context>
@@ -1219,12 +1498,68 @@ Continuare?</translation>
         <source>%1: down</source>
         <translation>%1: verticale</translation>
     </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>Impossibile leggere l&apos;immagine %1: %2</translation>
+    </message>
+    <message>
+        <source>Prepare for knitting…</source>
+        <translation>Prepara per la maglia…</translation>
+    </message>
+    <message>
+        <source>%1 is not a pattern yet. Prepare it for knitting?</source>
+        <translation>%1 non è ancora un disegno. Prepararlo per la maglia?</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels</source>
+        <translation>Una foto di %1 × %2 pixel</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels and 1 colour</source>
+        <translation>Una foto di %1 × %2 pixel e 1 colore</translation>
+    </message>
+    <message>
+        <source>A photo of %1 × %2 pixels and %3 colours</source>
+        <translation>Una foto di %1 × %2 pixel e %3 colori</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches</source>
+        <translation>Uno schema di %1 × %2 maglie</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches and 1 colour</source>
+        <translation>Uno schema di %1 × %2 maglie e 1 colore</translation>
+    </message>
+    <message>
+        <source>A chart of %1 × %2 stitches and %3 colours</source>
+        <translation>Uno schema di %1 × %2 maglie e %3 colori</translation>
+    </message>
+    <message>
+        <source>Cells are stitches</source>
+        <translation>Le caselle sono maglie</translation>
+    </message>
+    <message>
+        <source>Each cell of the picture is one stitch and its rows stay as drawn; off, the picture is a photo whose rows follow the gauge</source>
+        <translation>Ogni casella dell&apos;immagine è una maglia e i suoi ferri restano come disegnati; se disattivato, l&apos;immagine è una foto i cui ferri seguono il campione</translation>
+    </message>
 </context>
 <context>
     <name>Print</name>
     <message>
         <source>Purlgate - Print chart</source>
         <translation>Purlgate - Stampa lo schema</translation>
+    </message>
+    <message>
+        <source>Symbols in the cells</source>
+        <translation>Simboli nelle caselle</translation>
+    </message>
+    <message>
+        <source>Marks every cell with its colour&apos;s symbol, so that the chart can be followed in black and white</source>
+        <translation>Segna ogni casella con il simbolo del suo colore, così che lo schema si possa seguire anche in bianco e nero</translation>
+    </message>
+    <message>
+        <source>The chart takes %1 pages. Print it all the same?</source>
+        <translation>Lo schema occupa %1 pagine. Stamparlo comunque?</translation>
     </message>
 </context>
 <context>
@@ -1538,6 +1873,14 @@ Continuare?</translation>
     <message>
         <source>Graphics Interchange Format (*.GIF)</source>
         <translation>Graphics Interchange Format (*.GIF)</translation>
+    </message>
+    <message>
+        <source>Pictures</source>
+        <translation>Immagini</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>Tutti i file</translation>
     </message>
 </context>
 </TS>

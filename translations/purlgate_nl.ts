@@ -119,6 +119,285 @@
     </message>
 </context>
 <context>
+    <name>Editor</name>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>Niet-opgeslagen wijzigingen</translation>
+    </message>
+    <message>
+        <source>The pattern&apos;s colours: click for the current colour, right-click for the second; double-click to change a colour</source>
+        <translation>De kleuren van het patroon: klik voor de huidige kleur, rechtsklik voor de tweede; dubbelklik om een kleur te wijzigen</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before another pattern is opened?</source>
+        <translation>De wijzigingen in %1 opslaan voordat een ander patroon wordt geopend?</translation>
+    </message>
+    <message>
+        <source>Change colour</source>
+        <translation>Kleur wijzigen</translation>
+    </message>
+    <message>
+        <source>Poi&amp;nter</source>
+        <translation>Aan&amp;wijzer</translation>
+    </message>
+    <message>
+        <source>P&amp;encil</source>
+        <translation>Po&amp;tlood</translation>
+    </message>
+    <message>
+        <source>Pic&amp;k colour</source>
+        <translation>Kleur k&amp;iezen</translation>
+    </message>
+    <message>
+        <source>F&amp;ill</source>
+        <translation>V&amp;ullen</translation>
+    </message>
+    <message>
+        <source>&amp;Line</source>
+        <translation>&amp;Lijn</translation>
+    </message>
+    <message>
+        <source>Rectan&amp;gle (Shift: filled)</source>
+        <translation>&amp;Rechthoek (Shift: gevuld)</translation>
+    </message>
+    <message>
+        <source>&amp;Select</source>
+        <translation>Sele&amp;cteren</translation>
+    </message>
+    <message>
+        <source>Mirror dra&amp;wing</source>
+        <translation>&amp;Gespiegeld tekenen</translation>
+    </message>
+    <message>
+        <source>Repeat pre&amp;view (3 × 3)</source>
+        <translation>&amp;Herhaling bekijken (3 × 3)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>B&amp;ewerken</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Ongedaan maken</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>Opnieuw &amp;doen</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>K&amp;nippen</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopiëren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Plakken</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Verwijderen</translation>
+    </message>
+    <message>
+        <source>Select &amp;all</source>
+        <translation>&amp;Alles selecteren</translation>
+    </message>
+    <message>
+        <source>&amp;Mirror left to right</source>
+        <translation>Links-rechts &amp;spiegelen</translation>
+    </message>
+    <message>
+        <source>&amp;Flip top to bottom</source>
+        <translation>&amp;Boven-onder omkeren</translation>
+    </message>
+    <message>
+        <source>Rotate a &amp;quarter clockwise</source>
+        <translation>Kwartslag met de klok &amp;mee draaien</translation>
+    </message>
+    <message>
+        <source>Rows and stitc&amp;hes</source>
+        <translation>Ri&amp;jen en steken</translation>
+    </message>
+    <message>
+        <source>Insert &amp;rows</source>
+        <translation>&amp;Rijen invoegen</translation>
+    </message>
+    <message>
+        <source>&amp;Delete rows</source>
+        <translation>Rijen &amp;verwijderen</translation>
+    </message>
+    <message>
+        <source>Insert &amp;stitches</source>
+        <translation>&amp;Steken invoegen</translation>
+    </message>
+    <message>
+        <source>D&amp;elete stitches</source>
+        <translation>Steken v&amp;erwijderen</translation>
+    </message>
+    <message>
+        <source>Resi&amp;ze...</source>
+        <translation>&amp;Afmetingen...</translation>
+    </message>
+    <message>
+        <source>C&amp;olours</source>
+        <translation>Kl&amp;euren</translation>
+    </message>
+    <message>
+        <source>&amp;Add colour...</source>
+        <translation>Kleur &amp;toevoegen...</translation>
+    </message>
+    <message>
+        <source>&amp;Change colour...</source>
+        <translation>Kleur &amp;wijzigen...</translation>
+    </message>
+    <message>
+        <source>&amp;Merge current colour into</source>
+        <translation>Huidige kleur &amp;samenvoegen met</translation>
+    </message>
+    <message>
+        <source>&amp;New pattern...</source>
+        <translation>&amp;Nieuw patroon...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>Op&amp;slaan</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve As...</source>
+        <translation>Opslaan a&amp;ls...</translation>
+    </message>
+    <message>
+        <source>Colour %1</source>
+        <translation>Kleur %1</translation>
+    </message>
+    <message>
+        <source>The copied picture has more than 256 colours: prepare it for knitting instead</source>
+        <translation>De gekopieerde afbeelding heeft meer dan 256 kleuren: bereid haar liever voor om te breien</translation>
+    </message>
+    <message>
+        <source>The pasted stitches were cut to the pattern&apos;s size</source>
+        <translation>De geplakte steken zijn bijgesneden tot de maat van het patroon</translation>
+    </message>
+    <message>
+        <source>Turned, the pattern would be wider than the 383 stitches the console knits</source>
+        <translation>Gedraaid zou het patroon breder zijn dan de 383 steken die de console breit</translation>
+    </message>
+    <message>
+        <source>The console knits at most 383 stitches</source>
+        <translation>De console breit hoogstens 383 steken</translation>
+    </message>
+    <message>
+        <source>A pattern keeps at least one row and one stitch</source>
+        <translation>Een patroon houdt minstens één rij en één steek</translation>
+    </message>
+    <message>
+        <source>Add colour</source>
+        <translation>Kleur toevoegen</translation>
+    </message>
+    <message>
+        <source>A pattern has at most 256 colours</source>
+        <translation>Een patroon heeft hoogstens 256 kleuren</translation>
+    </message>
+    <message>
+        <source>the new pattern</source>
+        <translation>het nieuwe patroon</translation>
+    </message>
+    <message>
+        <source>pattern</source>
+        <translation>patroon</translation>
+    </message>
+    <message>
+        <source>Save pattern as</source>
+        <translation>Patroon opslaan als</translation>
+    </message>
+    <message>
+        <source>PNG pictures (*.png);;BMP pictures (*.bmp)</source>
+        <translation>PNG-afbeeldingen (*.png);;BMP-afbeeldingen (*.bmp)</translation>
+    </message>
+    <message>
+        <source>Save pattern</source>
+        <translation>Patroon opslaan</translation>
+    </message>
+    <message>
+        <source>Patterns are saved as PNG or BMP files</source>
+        <translation>Patronen worden opgeslagen als PNG- of BMP-bestand</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2. The file on disk is as it was.</source>
+        <translation>Kan %1 niet opslaan: %2. Het bestand op schijf is zoals het was.</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 opgeslagen</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before a new pattern is made?</source>
+        <translation>De wijzigingen in %1 opslaan voordat een nieuw patroon wordt gemaakt?</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before Purlgate closes?</source>
+        <translation>De wijzigingen in %1 opslaan voordat Purlgate sluit?</translation>
+    </message>
+    <message>
+        <source>Save the changes to %1 before it goes to the console?</source>
+        <translation>De wijzigingen in %1 opslaan voordat het naar de console gaat?</translation>
+    </message>
+    <message>
+        <source> and %1 more</source>
+        <translation> en nog %1</translation>
+    </message>
+    <message>
+        <source>Row %1: %2 colours</source>
+        <translation>Rij %1: %2 kleuren</translation>
+    </message>
+    <message>
+        <source>Rows %1: %2 colours</source>
+        <translation>Rijen %1: %2 kleuren</translation>
+    </message>
+    <message>
+        <source>%1 — the console knits at most %2</source>
+        <translation>%1 — de console breit hoogstens %2</translation>
+    </message>
+    <message>
+        <source>New pattern</source>
+        <translation>Nieuw patroon</translation>
+    </message>
+    <message>
+        <source>Choose...</source>
+        <translation>Kiezen...</translation>
+    </message>
+    <message>
+        <source>Background colour</source>
+        <translation>Achtergrondkleur</translation>
+    </message>
+    <message>
+        <source>&amp;Stitches:</source>
+        <translation>&amp;Steken:</translation>
+    </message>
+    <message>
+        <source>&amp;Rows:</source>
+        <translation>&amp;Rijen:</translation>
+    </message>
+    <message>
+        <source>&amp;Background:</source>
+        <translation>&amp;Achtergrond:</translation>
+    </message>
+    <message>
+        <source>Resize pattern</source>
+        <translation>Afmetingen van het patroon</translation>
+    </message>
+    <message>
+        <source>&amp;Anchor:</source>
+        <translation>&amp;Vastpunt:</translation>
+    </message>
+    <message>
+        <source>Pattern colours</source>
+        <translation>Kleuren van het patroon</translation>
+    </message>
+</context>
+<context>
     <name>HELP</name>
     <message>
         <source>Help</source>
@@ -1244,8 +1523,6 @@ Doorgaan?</translation>
         <translation>%1 is nog geen patroon. Voorbereiden om te breien?</translation>
     </message>
     <message>
-        <source>Cannot read the picture %1: %2</source>
-        <translation>Kan de afbeelding %1 niet lezen: %2</translation>
         <source>Colour %1, %2, %3</source>
         <translation>Kleur %1, %2, %3</translation>
     </message>
@@ -1260,6 +1537,10 @@ Doorgaan?</translation>
     <message>
         <source>%1: down</source>
         <translation>%1: verticaal</translation>
+    </message>
+    <message>
+        <source>Cannot read the picture %1: %2</source>
+        <translation>De afbeelding %1 kan niet worden gelezen: %2</translation>
     </message>
 </context>
 <context>
@@ -1600,281 +1881,6 @@ Doorgaan?</translation>
     <message>
         <source>All files</source>
         <translation>Alle bestanden</translation>
-    </message>
-</context>
-<context>
-    <name>Editor</name>
-    <message>
-        <source>Unsaved changes</source>
-        <translation>Niet-opgeslagen wijzigingen</translation>
-    </message>
-    <message>
-        <source>The pattern&apos;s colours: click for the current colour, right-click for the second; double-click to change a colour</source>
-        <translation>De kleuren van het patroon: klik voor de huidige kleur, rechtsklik voor de tweede; dubbelklik om een kleur te wijzigen</translation>
-    </message>
-    <message>
-        <source>Save the changes to %1 before another pattern is opened?</source>
-        <translation>De wijzigingen in %1 opslaan voordat een ander patroon wordt geopend?</translation>
-    </message>
-    <message>
-        <source>Change colour</source>
-        <translation>Kleur wijzigen</translation>
-    </message>
-    <message>
-        <source>Poi&amp;nter</source>
-        <translation>Aa&amp;nwijzer</translation>
-    </message>
-    <message>
-        <source>P&amp;encil</source>
-        <translation>Pot&amp;lood</translation>
-    </message>
-    <message>
-        <source>Pic&amp;k colour</source>
-        <translation>Kleur &amp;kiezen</translation>
-    </message>
-    <message>
-        <source>F&amp;ill</source>
-        <translation>&amp;Vullen</translation>
-    </message>
-    <message>
-        <source>&amp;Line</source>
-        <translation>&amp;Lijn</translation>
-    </message>
-    <message>
-        <source>Rectan&amp;gle (Shift: filled)</source>
-        <translation>Rech&amp;thoek (Shift: gevuld)</translation>
-    </message>
-    <message>
-        <source>&amp;Select</source>
-        <translation>&amp;Selecteren</translation>
-    </message>
-    <message>
-        <source>Mirror dra&amp;wing</source>
-        <translation>Ge&amp;spiegeld tekenen</translation>
-    </message>
-    <message>
-        <source>Repeat pre&amp;view (3 × 3)</source>
-        <translation>Herhaling &amp;bekijken (3 × 3)</translation>
-    </message>
-    <message>
-        <source>&amp;Edit</source>
-        <translation>B&amp;ewerken</translation>
-    </message>
-    <message>
-        <source>&amp;Undo</source>
-        <translation>&amp;Ongedaan maken</translation>
-    </message>
-    <message>
-        <source>&amp;Redo</source>
-        <translation>Opnieuw &amp;doen</translation>
-    </message>
-    <message>
-        <source>Cu&amp;t</source>
-        <translation>K&amp;nippen</translation>
-    </message>
-    <message>
-        <source>&amp;Copy</source>
-        <translation>&amp;Kopiëren</translation>
-    </message>
-    <message>
-        <source>&amp;Paste</source>
-        <translation>&amp;Plakken</translation>
-    </message>
-    <message>
-        <source>&amp;Delete</source>
-        <translation>&amp;Verwijderen</translation>
-    </message>
-    <message>
-        <source>Select &amp;all</source>
-        <translation>&amp;Alles selecteren</translation>
-    </message>
-    <message>
-        <source>&amp;Mirror left to right</source>
-        <translation>Links-rechts &amp;spiegelen</translation>
-    </message>
-    <message>
-        <source>&amp;Flip top to bottom</source>
-        <translation>Boven-onder om&amp;keren</translation>
-    </message>
-    <message>
-        <source>Rotate a &amp;quarter clockwise</source>
-        <translation>Kwartslag met de klok &amp;mee draaien</translation>
-    </message>
-    <message>
-        <source>Rows and stitc&amp;hes</source>
-        <translation>&amp;Rijen en steken</translation>
-    </message>
-    <message>
-        <source>Insert &amp;rows</source>
-        <translation>&amp;Rijen invoegen</translation>
-    </message>
-    <message>
-        <source>&amp;Delete rows</source>
-        <translation>Rijen &amp;verwijderen</translation>
-    </message>
-    <message>
-        <source>Insert &amp;stitches</source>
-        <translation>&amp;Steken invoegen</translation>
-    </message>
-    <message>
-        <source>D&amp;elete stitches</source>
-        <translation>Steken v&amp;erwijderen</translation>
-    </message>
-    <message>
-        <source>Resi&amp;ze...</source>
-        <translation>&amp;Afmetingen...</translation>
-    </message>
-    <message>
-        <source>C&amp;olours</source>
-        <translation>K&amp;leuren</translation>
-    </message>
-    <message>
-        <source>&amp;Add colour...</source>
-        <translation>Kleur &amp;toevoegen...</translation>
-    </message>
-    <message>
-        <source>&amp;Change colour...</source>
-        <translation>Kleur &amp;wijzigen...</translation>
-    </message>
-    <message>
-        <source>&amp;Merge current colour into</source>
-        <translation>Huidige kleur &amp;samenvoegen met</translation>
-    </message>
-    <message>
-        <source>&amp;New pattern...</source>
-        <translation>&amp;Nieuw patroon...</translation>
-    </message>
-    <message>
-        <source>&amp;Save</source>
-        <translation>Op&amp;slaan</translation>
-    </message>
-    <message>
-        <source>Sa&amp;ve As...</source>
-        <translation>Opslaan a&amp;ls...</translation>
-    </message>
-    <message>
-        <source>Colour %1</source>
-        <translation>Kleur %1</translation>
-    </message>
-    <message>
-        <source>The copied picture has more than 256 colours: prepare it for knitting instead</source>
-        <translation>De gekopieerde afbeelding heeft meer dan 256 kleuren: bereid haar liever voor om te breien</translation>
-    </message>
-    <message>
-        <source>The pasted stitches were cut to the pattern&apos;s size</source>
-        <translation>De geplakte steken zijn bijgesneden tot de maat van het patroon</translation>
-    </message>
-    <message>
-        <source>Turned, the pattern would be wider than the 383 stitches the console knits</source>
-        <translation>Gedraaid zou het patroon breder zijn dan de 383 steken die de console breit</translation>
-    </message>
-    <message>
-        <source>The console knits at most 383 stitches</source>
-        <translation>De console breit hoogstens 383 steken</translation>
-    </message>
-    <message>
-        <source>A pattern keeps at least one row and one stitch</source>
-        <translation>Een patroon houdt minstens één rij en één steek</translation>
-    </message>
-    <message>
-        <source>Add colour</source>
-        <translation>Kleur toevoegen</translation>
-    </message>
-    <message>
-        <source>A pattern has at most 256 colours</source>
-        <translation>Een patroon heeft hoogstens 256 kleuren</translation>
-    </message>
-    <message>
-        <source>the new pattern</source>
-        <translation>het nieuwe patroon</translation>
-    </message>
-    <message>
-        <source>pattern</source>
-        <translation>patroon</translation>
-    </message>
-    <message>
-        <source>Save pattern as</source>
-        <translation>Patroon opslaan als</translation>
-    </message>
-    <message>
-        <source>PNG pictures (*.png);;BMP pictures (*.bmp)</source>
-        <translation>PNG-afbeeldingen (*.png);;BMP-afbeeldingen (*.bmp)</translation>
-    </message>
-    <message>
-        <source>Save pattern</source>
-        <translation>Patroon opslaan</translation>
-    </message>
-    <message>
-        <source>Patterns are saved as PNG or BMP files</source>
-        <translation>Patronen worden opgeslagen als PNG- of BMP-bestand</translation>
-    </message>
-    <message>
-        <source>Cannot save %1: %2. The file on disk is as it was.</source>
-        <translation>Kan %1 niet opslaan: %2. Het bestand op schijf is zoals het was.</translation>
-    </message>
-    <message>
-        <source>Saved %1</source>
-        <translation>%1 opgeslagen</translation>
-    </message>
-    <message>
-        <source>Save the changes to %1 before a new pattern is made?</source>
-        <translation>De wijzigingen in %1 opslaan voordat een nieuw patroon wordt gemaakt?</translation>
-    </message>
-    <message>
-        <source>Save the changes to %1 before Purlgate closes?</source>
-        <translation>De wijzigingen in %1 opslaan voordat Purlgate sluit?</translation>
-    </message>
-    <message>
-        <source>Save the changes to %1 before it goes to the console?</source>
-        <translation>De wijzigingen in %1 opslaan voordat het naar de console gaat?</translation>
-    </message>
-    <message>
-        <source> and %1 more</source>
-        <translation> en nog %1</translation>
-    </message>
-    <message>
-        <source>Row %1: %2 colours</source>
-        <translation>Rij %1: %2 kleuren</translation>
-    </message>
-    <message>
-        <source>Rows %1: %2 colours</source>
-        <translation>Rijen %1: %2 kleuren</translation>
-    </message>
-    <message>
-        <source>%1 — the console knits at most %2</source>
-        <translation>%1 — de console breit hoogstens %2</translation>
-    </message>
-    <message>
-        <source>New pattern</source>
-        <translation>Nieuw patroon</translation>
-    </message>
-    <message>
-        <source>Choose...</source>
-        <translation>Kiezen...</translation>
-    </message>
-    <message>
-        <source>Background colour</source>
-        <translation>Achtergrondkleur</translation>
-    </message>
-    <message>
-        <source>&amp;Stitches:</source>
-        <translation>&amp;Steken:</translation>
-    </message>
-    <message>
-        <source>&amp;Rows:</source>
-        <translation>&amp;Rijen:</translation>
-    </message>
-    <message>
-        <source>&amp;Background:</source>
-        <translation>&amp;Achtergrond:</translation>
-    </message>
-    <message>
-        <source>Resize pattern</source>
-        <translation>Afmetingen van het patroon</translation>
-    </message>
-    <message>
-        <source>&amp;Anchor:</source>
-        <translation>&amp;Vastpunt:</translation>
     </message>
 </context>
 </TS>

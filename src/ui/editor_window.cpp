@@ -116,10 +116,13 @@ class Editor;
 class SwatchBar : public QWidget {
  public:
   SwatchBar(QWidget* parent, Editor* editor) : QWidget(parent), editor_(editor) {
-    setToolTip(QCoreApplication::translate(
+    const QString help = QCoreApplication::translate(
         "Editor",
         "The pattern's colours: click for the current colour, right-click for the second; "
-        "double-click to change a colour"));
+        "double-click to change a colour");
+    setToolTip(help);
+    setAccessibleName(QCoreApplication::translate("Editor", "Pattern colours"));
+    setAccessibleDescription(help);
   }
 
  protected:
@@ -342,6 +345,9 @@ class Editor : public QObject {
   void addButton(QVBoxLayout* layout, QAction* a) {
     auto* b = new QToolButton(strip_);
     b->setDefaultAction(a);
+    // A screen reader names the tool as the menu does and tells its key as the tip does.
+    b->setAccessibleName(a->iconText());
+    b->setAccessibleDescription(a->toolTip());
     b->setAutoRaise(true);
     b->setIconSize(QSize(16, 16));
     b->setFixedSize(22, 21);

@@ -57,9 +57,11 @@ class PicturePanel : public QWidget {
  public:
   PicturePanel(QWidget* frame, DlgCtl* patternField) : QWidget(frame), field_(patternField) {
     setObjectName(kPanelName);
+    setAccessibleName(QCoreApplication::translate("PrepareDialog", "Picture"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     picture_ = new FittedPicture(this);
+    picture_->setAccessibleName(QCoreApplication::translate("PrepareDialog", "Picture"));
     words_ = new QLabel(this);
     words_->setWordWrap(true);
     words_->setAlignment(Qt::AlignCenter);
@@ -82,6 +84,8 @@ class PicturePanel : public QWidget {
     words_->setText(words);
     // The button reads as the end of the words for a screen reader as on the screen.
     button_->setAccessibleDescription(words);
+    setAccessibleDescription(words);
+    picture_->setAccessibleDescription(words);
     picture_->setPicture(picture);
     raise();
     show();

@@ -592,6 +592,8 @@ void PrepareDialog::buildControls() {
   top->addLayout(right, 1);
   auto* scroll = new QScrollArea(this);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Tab goes from field to field (the area follows the focus); the area itself is no stop of its own.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
   scroll->setWidget(content);
   auto* all = new QVBoxLayout(this);
