@@ -91,10 +91,10 @@ TEST_F(ConsoleCli, BackBedFollowsForTechniquesThatTakeIt) {
 }
 
 TEST_F(ConsoleCli, CtrlCCancelsTheTransfer) {
-  // A fiftieth of the real line speed keeps the transfer going long enough to interrupt it, even on a
-  // loaded machine where the program takes a while to start.
+  // A tenth of the real line speed (the slowest the option takes) keeps the transfer going long enough
+  // to interrupt it.
   const CliOutcome r = cli(
-      "send " + kHeart + " --simulate --sim-speed 0.02 & pid=$!; sleep 1.6; kill -INT $pid; wait $pid", true);
+      "send " + kHeart + " --simulate --sim-speed 0.1 & pid=$!; sleep 1.6; kill -INT $pid; wait $pid", true);
   EXPECT_EQ(130, r.status) << r.out;  // never success after a cancel
   EXPECT_TRUE(has(r, "Aborting...")) << r.out;
   EXPECT_TRUE(has(r, "Cancelled")) << r.out;
