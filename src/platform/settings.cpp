@@ -547,7 +547,10 @@ std::string applyGroupChanges(std::string_view original, std::string_view group,
   if (!inserted) {
     if (!out.empty() && out.back() != '\n') out += '\n';
     if (!out.empty()) out += '\n';
-    out += "[" + std::string(group) + "]\n" + appended;
+    out += '[';
+    out += group;
+    out += "]\n";
+    out += appended;
   }
   return out;
 }
@@ -612,8 +615,10 @@ int checkSettingsStorable(const std::string& path) {
   std::size_t size = 0;
   const int readError = checkRegularFile(target, kMaxSettingsFile, &size);
   if (readError != 0 && readError != ENOENT) return readError;
-  std::string folder = target.substr(0, target.rfind('/') == std::string::npos ? 0 : target.rfind('/'));
-  if (folder.empty()) folder = target.rfind('/') == 0 ? "/" : ".";
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0               ? std::string("/")
+                                                        : target.substr(0, slash);
   if (readError == 0) {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0 &&
