@@ -29,19 +29,6 @@ bool isPdfName(const std::string& path) {
   return dot != std::string::npos && asciiEqualNoCase(name.substr(dot + 1), "pdf");
 }
 
-// "30/40", "28.5/36": stitches and rows per 10 cm, each 1 to 200.
-bool parseChartGauge(const std::string& text, double& stitches, double& rows) {
-  const auto slash = text.find('/');
-  if (slash == std::string::npos) return false;
-  auto number = [](const std::string& s, double& v) {
-    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789.") != std::string::npos) return false;
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && v >= 1 && v <= 200;
-  };
-  return number(text.substr(0, slash), stitches) && number(text.substr(slash + 1), rows);
-}
-
 }  // namespace
 
 void addChartVerbs(CLI::App& app) {
@@ -63,8 +50,8 @@ void addChartVerbs(CLI::App& app) {
                    "prepared pattern's own gauge, else square cells)")
       ->check([](const std::string& s) {
         double a, b;
-        return parseChartGauge(s, a, b) ? std::string()
-                                        : "expected S/R, stitches and rows per 10 cm (1 to 200)";
+        return parseGaugeText(s, a, b) ? std::string()
+                                       : "expected S/R, stitches and rows per 10 cm (1 to 200)";
       });
   chart
       ->add_option("--paper", paper,
@@ -103,7 +90,7 @@ void addChartVerbs(CLI::App& app) {
     StiPtr image = loadForOutput(pattern, out, size);
     if (!image) return;
     if (!gauge.empty()) {
-      parseChartGauge(gauge, options.gaugeStitches, options.gaugeRows);
+      parseGaugeText(gauge, options.gaugeStitches, options.gaugeRows);
     } else if (const std::optional<Gauge> own = readPatternGaugeFile(pattern)) {
       options.gaugeStitches = own->stitches;
       options.gaugeRows = own->rows;

@@ -2,6 +2,7 @@
 // The numbers of the verbs' options as a knitter writes them. CLI11 alone takes "nan" and "inf" for a
 // decimal number (and a NaN passes any range, as it compares false with both ends), hexadecimal and digit
 // separators for a whole one; those are refused before the conversion, naming the option.
+#include <cstdlib>
 #include <string>
 
 #include "cli/verbs.h"
@@ -44,6 +45,18 @@ CLI::Validator decimalNumber() {
   return CLI::Validator(
       [](std::string& s) { return isPlainNumber(s, true) ? std::string() : "\"" + s + "\" is not a number"; },
       "NUMBER", "decimal number");
+}
+
+bool parseGaugeText(const std::string& text, double& stitches, double& rows) {
+  const auto slash = text.find('/');
+  if (slash == std::string::npos) return false;
+  auto number = [](const std::string& s, double& v) {
+    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && v >= 1 && v <= 200;
+  };
+  return number(text.substr(0, slash), stitches) && number(text.substr(slash + 1), rows);
 }
 
 }  // namespace purlgate::cli

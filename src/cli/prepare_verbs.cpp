@@ -35,18 +35,6 @@ bool parseNumbers(const std::string& text, char sep, int count, uint32_t low, ui
   return pos == text.size();
 }
 
-bool parseGauge(const std::string& text, Gauge& gauge) {
-  const auto slash = text.find('/');
-  if (slash == std::string::npos) return false;
-  auto number = [](const std::string& s, double& v) {
-    if (s.empty() || s.size() > 12 || s.find_first_not_of("0123456789.") != std::string::npos) return false;
-    char* end = nullptr;
-    v = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && v >= 1 && v <= 200;
-  };
-  return number(text.substr(0, slash), gauge.stitches) && number(text.substr(slash + 1), gauge.rows);
-}
-
 }  // namespace
 
 void addPrepareVerbs(CLI::App& app) {
@@ -109,7 +97,9 @@ void addPrepareVerbs(CLI::App& app) {
       ->check(CLI::Validator(
           [](std::string& s) {
             Gauge g;
-            return parseGauge(s, g) ? std::string() : "expected S/R, stitches and rows per 10 cm (1 to 200)";
+            return parseGaugeText(s, g.stitches, g.rows)
+                       ? std::string()
+                       : "expected S/R, stitches and rows per 10 cm (1 to 200)";
           },
           "S/R"));
   prepare->add_option("--dither", dither, "none, ordered or diffusion")
@@ -146,7 +136,7 @@ void addPrepareVerbs(CLI::App& app) {
     o.widthCm = widthCm;
     o.colours = colours;
     o.cells = cellsAreStitches ? CellMode::stitches : picture ? CellMode::picture : CellMode::guess;
-    if (!gauge.empty()) parseGauge(gauge, o.gauge);
+    if (!gauge.empty()) parseGaugeText(gauge, o.gauge.stitches, o.gauge.rows);
     o.dither = dither == "ordered"     ? Dither::ordered
                : dither == "diffusion" ? Dither::diffusion
                                        : Dither::none;

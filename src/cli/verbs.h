@@ -31,6 +31,8 @@ StiPtr loadForOutput(const std::string& pattern, const std::string& output, uint
 bool isPlainNumber(const std::string& text, bool fraction);
 CLI::Validator wholeNumber();
 CLI::Validator decimalNumber();
+// "30/40", "28.5/36": stitches and rows per 10 cm, each 1 to 200 (prepare's and chart's --gauge).
+bool parseGaugeText(const std::string& text, double& stitches, double& rows);
 
 // Exit status of the verb that ran.
 extern int exitStatus;
