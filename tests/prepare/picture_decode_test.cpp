@@ -10,6 +10,7 @@
 #include <webp/encode.h>
 #include <webp/types.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -389,8 +390,13 @@ TEST(PictureDecode, OnlyTheFirstExifBlockCounts) {
   // An XMP block (not EXIF), then EXIF blocks: the first says "turned right" (6), the thousand after it
   // "turned left" (8).
   auto app1 = [](const Bytes& body) {
-    Bytes b{0xFF, 0xE1, static_cast<uint8_t>((body.size() + 2) >> 8), static_cast<uint8_t>(body.size() + 2)};
-    b.insert(b.end(), body.begin(), body.end());
+    // Sized once and filled: GCC 12 at -O3 misreads an insert after a four-byte start as out of bounds.
+    Bytes b(body.size() + 4);
+    b[0] = 0xFF;
+    b[1] = 0xE1;
+    b[2] = static_cast<uint8_t>((body.size() + 2) >> 8);
+    b[3] = static_cast<uint8_t>(body.size() + 2);
+    std::copy(body.begin(), body.end(), b.begin() + 4);
     return b;
   };
   auto exif = [](uint8_t orientation) {
