@@ -204,9 +204,13 @@ TEST_F(MainWindow, ItsSizeAndMaximisedStateAreRemembered) {
       },
       stage);
   const std::string stored = bagGetString(stage, "DialogXY");
-  EXPECT_NE(std::string::npos, stored.find(" " + std::to_string(grown.width()) + " " +
-                                           std::to_string(grown.height()) + " 0\n"))
-      << stored;
+  // Put together step by step: GCC 12 at -O3 misreads " " + std::string as overlapping copies.
+  std::string size = " ";
+  size += std::to_string(grown.width());
+  size += ' ';
+  size += std::to_string(grown.height());
+  size += " 0\n";
+  EXPECT_NE(std::string::npos, stored.find(size)) << stored;
   runMain([&](DialogProbe& d) { EXPECT_EQ(grown, d.run().size()); }, stage);
 
   // Maximised: kept as such, with the size it returns to.
