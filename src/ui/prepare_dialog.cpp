@@ -40,6 +40,7 @@
 #include "itembag/itembag.h"
 #include "patterns/loader.h"
 #include "patterns/sti_image.h"
+#include "platform/ascii_case.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "prepare/colour_space.h"
@@ -52,6 +53,13 @@ namespace {
 
 PrepareDialogHook prepareHook;
 QSize roomOverride;
+
+// A reason from the core starts in lower case, to follow a colon; shown alone it starts with a capital. Only
+// an ASCII letter is changed: the locale's case rules are not for the program's own words.
+void capitaliseAscii(QString& text) {
+  if (!text.isEmpty() && text[0].unicode() < 128)
+    text[0] = QChar(asciiUpper(static_cast<char>(text[0].unicode())));
+}
 
 // Colours closer than this (in OKLab) are taken as the same colour by an edit.
 constexpr float kSameColour = 0.04f;
@@ -667,7 +675,7 @@ void PrepareDialog::decodeDone(std::shared_ptr<const SourcePicture> source, QIma
   for (QSpinBox* s : {c_.cropX, c_.cropY, c_.cropW, c_.cropH, c_.width}) s->setEnabled(true);
   if (!source_->warning.empty()) {
     QString warning = QString::fromStdString(localMessage(source_->warning));
-    if (!warning.isEmpty()) warning[0] = warning[0].toUpper();
+    capitaliseAscii(warning);
     warning_->setText(warning);
     warning_->show();
   }
@@ -739,7 +747,7 @@ void PrepareDialog::startPreview() {
     } else {
       problem = QString::fromStdString(localMessage(r.error().reason));
     }
-    if (!problem.isEmpty()) problem[0] = problem[0].toUpper();
+    capitaliseAscii(problem);
     QMetaObject::invokeMethod(
         this, [this, number, prepared, keys, problem] { previewDone(number, prepared, keys, problem); },
         Qt::QueuedConnection);

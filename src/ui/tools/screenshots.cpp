@@ -21,6 +21,7 @@
 #include "formdeck/dialog_run.h"
 #include "formdeck/test_driver.h"
 #include "itembag/itembag.h"
+#include "platform/ascii_case.h"
 #include "ui/editor.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
@@ -264,7 +265,7 @@ int main(int argc, char** argv) {
   purlgate::bagSetNumeric(bag, "piRow", 12);
   purlgate::bagSetNumeric(bag, "InProgress", 1);
   for (const char* name : {"Techniques", "LoadSoftware"}) {
-    const std::string file = std::string("transfer-") + QString(name).toLower().toStdString();
+    const std::string file = std::string("transfer-") + purlgate::asciiLower(name);
     driver.onDialog(name, [file](DialogProbe& d) {
       shoot(d, file.c_str());
       d.close();
