@@ -17,33 +17,34 @@ JOBS ?= $(shell nproc)
 DEMO_DIR := build/release
 FUZZ_DIR := build/fuzz
 
-.PHONY: deps test test-clang test-release demo bench fuzz package clean
+.PHONY: test test-clang test-release demo bench fuzz package clean
 
-deps:
-	@scripts/install-deps.sh
+# Each goal installs its own group of packages (scripts/install-deps.sh says which).
+deps-%:
+	@scripts/install-deps.sh $*
 
-test: deps
+test: deps-test
 	cmake --preset debug-asan
 	cmake --build --preset debug-asan -j $(JOBS)
 	ctest --preset debug-asan -j $(JOBS)
 
 # Without the Qt programs: the core, purlgate-cli and their tests (the fuzz replays among them).
-test-clang: deps
+test-clang: deps-test
 	cmake --preset clang
 	cmake --build --preset clang -j $(JOBS)
 	ctest --preset clang -j $(JOBS)
 
-test-release: deps
+test-release: deps-test
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
 
-demo: deps
+demo: deps-build
 	cmake --preset release -DPURLGATE_TESTS=OFF
 	cmake --build --preset release -j $(JOBS)
 	scripts/demo.sh $(DEMO_DIR)/purlgate-cli
 
-bench: deps
+bench: deps-bench
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPURLGATE_TESTS=OFF -DPURLGATE_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	bench/colour_quality.py build/bench/purlgate-cli build/bench/quality
@@ -54,13 +55,13 @@ bench: deps
 	build/bench/purlgate_desktop_bench build/bench/inputs
 	bench/prepare_vs_convert.sh build/bench/purlgate-cli build/bench/inputs
 
-package: deps
+package: deps-build
 	cmake --preset release -DPURLGATE_TESTS=OFF
 	cmake --build --preset release -j $(JOBS)
 	cd $(DEMO_DIR) && cpack -G DEB
 	@ls $(DEMO_DIR)/purlgate_*.deb
 
-fuzz: deps
+fuzz: deps-fuzz
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPURLGATE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
