@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The builds are the presets of CMakePresets.json (cmake --list-presets): debug-asan in build/test, clang
-# in build/clang, release in build/release.
+# in build/clang, release in build/release, tsan in build/tsan.
 # make demo  - install what is missing, build optimised, run the demo
 # make test  - install what is missing, build with sanitizers (warnings are errors), run every test and each
 #              fuzz target once over its seeds
@@ -8,6 +8,7 @@
 #              are errors) and run those tests: the second compiler CI runs after make test
 # make test-release - build optimised with the tests (warnings are errors), run the tests and check the
 #              Debian package made from this build: the third build CI runs
+# make test-tsan - ThreadSanitizer over the tests of the transfer's threads: the fourth
 # make bench - build and run the benchmarks, then the side-by-side comparisons with other decoders, the
 #              desktop program's start and pattern display, and ImageMagick for prepare
 # make fuzz  - build the libFuzzer targets with clang
@@ -17,7 +18,7 @@ JOBS ?= $(shell nproc)
 DEMO_DIR := build/release
 FUZZ_DIR := build/fuzz
 
-.PHONY: test test-clang test-release demo bench fuzz package clean
+.PHONY: test test-clang test-release test-tsan demo bench fuzz package clean
 
 # Each goal installs its own group of packages (scripts/install-deps.sh says which).
 deps-%:
@@ -38,6 +39,12 @@ test-release: deps-test
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
+
+# ThreadSanitizer over the threads that carry a transfer: only the core and their tests.
+test-tsan: deps-test
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
 demo: deps-build
 	cmake --preset release -DPURLGATE_TESTS=OFF
