@@ -414,7 +414,7 @@ int main(int argc, char** argv) {
          {"8-bit BMP (216 colours)", "photo-palette-4000.bmp", Peer::stb, 1.0, nullptr},
          {"P6 PPM (peer: our 24-bit BMP)", "photo-4000.ppm", Peer::ourBmp, 1.1, "photo-4000.bmp"},
          {"P5 PGM (peer: our 8-bit BMP)", "photo-4000.pgm", Peer::ourBmp, 1.1, "photo-grey-4000.bmp"}});
-  table("Full-colour pictures without noise (4000 x 3000; more than 256 colours, read in one pass):",
+  table("Full-colour pictures without noise (4000 x 3000; more than 256 colours, read twice):",
         {{"smooth render RGB PNG", "smooth-4000x3000.png", Peer::png, 1.0, nullptr},
          {"gradient RGB PNG", "gradient-4000x3000.png", Peer::png, 1.0, nullptr},
          {"Adam7 smooth render RGB PNG", "adam7-smooth-4000x3000.png", Peer::png, 1.0, nullptr}});
@@ -482,8 +482,8 @@ int main(int argc, char** argv) {
         idle);
     for (const char* f :
          {"photo-4000.png", "adam7-photo-2000.png", "smooth-4000x3000.png", "adam7-smooth-4000x3000.png",
-          "photo-palette-4000.png", "photo-grey-4000.png", "photo-4000.bmp", "photo-4000.ppm",
-          "photo-4000.pgm", "rgb-4000.png", "palette-4000.png", "knit-383-rgb.png"}) {
+          "gradient-4000x3000.png", "photo-palette-4000.png", "photo-grey-4000.png", "photo-4000.bmp",
+          "photo-4000.ppm", "photo-4000.pgm", "rgb-4000.png", "palette-4000.png", "knit-383-rgb.png"}) {
       const std::string in = dir + f;
       Bytes b = load(in);
       // The stitch image's size from a reading in this process.

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -778,15 +779,14 @@ class KeyPlane {
   std::vector<uint8_t> bytes_;
 };
 
-// True colour. The BMP reader numbers colours in order of first appearance from the bottom row up, the rows
-// arrive top first. While the picture has at most 256 colours they are numbered as they come and renumbered
-// at the end (renumberFromBottom). Once a 257th colour is met no numbering made so far can hold: from then
-// on each pixel's colour key is kept (KeyPlane; the pixels numbered before get the keys of their numbers),
-// and when the last row is read the first 256 colours from the bottom are found and every pixel numbered
-// with them, each row counted as it is done. One pass over the image data, at the cost of two bytes a pixel
-// (three with alpha) beside the stitches.
+// True colour, each pixel's colour key kept: once a 257th colour is met no numbering made so far can hold,
+// so from then on each pixel's colour key is kept (KeyPlane; the pixels numbered before get the keys of their
+// numbers), and when the last row is read the first 256 colours from the bottom are found and every pixel
+// numbered with them, each row counted as it is done. Two bytes a pixel (three with alpha) beside the
+// stitches: only for the rare picture whose bottom rows held too few colours in too many runs for
+// readTrueColourRows.
 template <typename Inflater>
-int readTrueColourRows(const PngFile& f, StitchTarget& t, ColourNumbering& numbering) {
+int readTrueColourKeyed(const PngFile& f, StitchTarget& t, ColourNumbering& numbering) {
   const Header& h = f.h;
   const std::size_t width = t.width, rowBytes = pngRowBytes(h, h.width);
   const std::size_t pixels = std::size_t{h.height} * width;
@@ -845,6 +845,156 @@ int readTrueColourRows(const PngFile& f, StitchTarget& t, ColourNumbering& numbe
     t.counter.addRow(t.stitches + start, h.width);
   }
   return kPngOk;
+}
+
+// The colours of the bottom rows of a picture, read top first, as the keys of the runs of one colour in each
+// row (the first 256 colours from the bottom are found in them in the same order as in the pixels): the
+// newest rows, in at most `budget` keys, and always the newest row whole.
+class BottomRuns {
+ public:
+  explicit BottomRuns(std::size_t budget) : budget_(budget) {}
+  // Adds row y (one more than the row added before), its pixel c's colour key keyOf(c).
+  template <typename KeyOf>
+  void add(uint32_t y, uint32_t cols, KeyOf&& keyOf) {
+    std::vector<uint32_t> runs;
+    if (!spare_.empty()) {
+      runs = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    runs.clear();
+    for (uint32_t c = 0; c < cols; ++c) {
+      const uint32_t key = keyOf(c);
+      if (runs.empty() || runs.back() != key) runs.push_back(key);
+    }
+    total_ += runs.size();
+    rows_.push_back(std::move(runs));
+    top_ = y + 1 - static_cast<uint32_t>(rows_.size());
+    while (rows_.size() > 1 && total_ > budget_) {
+      total_ -= rows_.front().size();
+      spare_.push_back(std::move(rows_.front()));
+      rows_.pop_front();
+      ++top_;
+    }
+  }
+  // The first row held.
+  uint32_t top() const { return top_; }
+  // Numbers the colours held from the bottom row up, until `numbering` is full.
+  void numberFromBottom(ColourNumbering& numbering) const {
+    for (std::size_t r = rows_.size(); r-- > 0 && numbering.count() < 256;)
+      for (const uint32_t key : rows_[r]) numbering.number(key);
+  }
+
+ private:
+  std::size_t budget_, total_ = 0;
+  uint32_t top_ = 0;
+  std::deque<std::vector<uint32_t>> rows_;
+  std::vector<std::vector<uint32_t>> spare_;
+};
+
+// The bottom rows of a picture of more than 256 colours are held in at most this many colour keys: enough
+// for the first 256 colours from the bottom of every picture but one whose bottom rows hold fewer colours in
+// more runs than that.
+constexpr std::size_t kKeptKeys = 64 * 1024;
+// While the image data is read the first time, only this many rows at the bottom are looked at: the first
+// 256 colours from the bottom of a photograph are in its last row. A picture that needs more is looked at
+// whole in a pass of its own.
+constexpr uint32_t kBottomRows = 64;
+
+// True colour. The BMP reader numbers colours in order of first appearance from the bottom row up; the rows
+// arrive top first. While the picture has at most 256 colours they are numbered as they come and renumbered
+// at the end (renumberFromBottom). Once a 257th colour is met no numbering made so far can hold: from then on
+// only the colours of the bottom rows are kept (BottomRuns; an interlaced picture's bottom rows come in
+// pieces, so their keys are kept whole from the start), the first 256 colours from the bottom are found in
+// them, and the picture is read a second time and numbered with them. Beside the file and the stitches this
+// takes at most 256 KiB of kept keys. When the last 64 rows hold fewer than 256 colours, the bottom rows are
+// found in a pass of their own; a picture whose bottom 256 KiB of runs hold fewer is read keyed
+// (readTrueColourKeyed).
+template <typename Inflater>
+int readTrueColourRows(const PngFile& f, StitchTarget& t, ColourNumbering& numbering) {
+  const Header& h = f.h;
+  const std::size_t width = t.width, rowBytes = pngRowBytes(h, h.width);
+  const TrueColourRows colours(h, numbering);
+  auto keyOf = [&](const uint8_t* row) {
+    return [&colours, row](uint32_t c) { return colours.keyOf(row, c); };
+  };
+  BottomRuns bottom(kKeptKeys);
+  const uint32_t lookFrom = h.height - std::min(h.height, kBottomRows);
+  // An interlaced picture's bottom rows, their keys whole.
+  const uint32_t keptRows =
+      h.interlace ? static_cast<uint32_t>(std::clamp<std::size_t>(kKeptKeys / width, 1, h.height)) : 0;
+  const uint32_t firstKept = h.height - keptRows;
+  std::vector<uint32_t> kept(std::size_t{keptRows} * width);
+  bool tooMany = false;
+  const int decoded = decodeRows<Inflater>(
+      f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
+        if (h.interlace && y >= firstKept) {
+          uint32_t* dst = kept.data() + std::size_t{y - firstKept} * width + pass.x0;
+          for (uint32_t c = 0; c < cols; ++c, dst += pass.dx) *dst = colours.keyOf(row, c);
+        }
+        if (tooMany) {
+          if (!h.interlace && y >= lookFrom) bottom.add(y, cols, keyOf(row));
+          return;
+        }
+        uint8_t* dst = t.row(y) + pass.x0;
+        if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0) {
+          // The same pixels as the row above in its pass: the colours are numbered already.
+          std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+        } else if (!colours.number(row, cols, dst, pass.dx, false)) {
+          tooMany = true;
+          if (h.interlace || y < lookFrom) return;
+          // The bottom rows above, numbered already, then this one.
+          for (uint32_t r = lookFrom; r < y; ++r) {
+            const uint8_t* numbered = t.row(r);
+            bottom.add(r, cols, [&](uint32_t c) { return numbering.colour(numbered[c]); });
+          }
+          bottom.add(y, cols, keyOf(row));
+          return;
+        }
+        if (t.countRows) t.counter.addRow(t.row(y), h.width);
+      });
+  if (decoded != kPngOk || !tooMany) return decoded;
+
+  // The first 256 colours from the bottom row up.
+  ColourNumbering bottomUp(256);
+  bool found = false;
+  if (h.interlace) {
+    for (uint32_t y = h.height; y-- > firstKept && bottomUp.count() < 256;) {
+      const uint32_t* keys = kept.data() + std::size_t{y - firstKept} * width;
+      for (std::size_t x = 0; x < width; ++x) bottomUp.number(keys[x]);
+    }
+    found = bottomUp.count() == 256 || firstKept == 0;
+  } else {
+    bottom.numberFromBottom(bottomUp);
+    found = bottomUp.count() == 256 || bottom.top() == 0;
+    if (!found && bottom.top() == lookFrom) {
+      // The last rows held too few colours: the bottom rows, as many as the kept keys hold.
+      bottom = BottomRuns(kKeptKeys);
+      const int looked =
+          decodeRows<Inflater>(f, [&](const Pass&, uint32_t y, const uint8_t* row, const uint8_t*,
+                                      uint32_t cols) { bottom.add(y, cols, keyOf(row)); });
+      if (looked != kPngOk) return looked;
+      bottomUp = ColourNumbering(256);
+      bottom.numberFromBottom(bottomUp);
+      found = bottomUp.count() == 256 || bottom.top() == 0;
+    }
+  }
+  kept = std::vector<uint32_t>();
+  bottom = BottomRuns(0);
+  t.counter = StiRowCounter();
+  if (!found) {
+    numbering = ColourNumbering(256);
+    return readTrueColourKeyed<Inflater>(f, t, numbering);
+  }
+  numbering = bottomUp;
+  return decodeRows<Inflater>(
+      f, [&](const Pass& pass, uint32_t y, const uint8_t* row, const uint8_t* above, uint32_t cols) {
+        uint8_t* dst = t.row(y) + pass.x0;
+        if (pass.dx == 1 && above && std::memcmp(row, above, rowBytes) == 0)
+          std::memcpy(dst, dst + std::size_t{pass.dy} * width, width);
+        else
+          colours.number(row, cols, dst, pass.dx, true);
+        if (t.countRows) t.counter.addRow(t.row(y), h.width);
+      });
 }
 
 // True colour was numbered as the rows came: renumbered in order of first appearance from image row 0 (the

@@ -426,11 +426,20 @@ TEST(PngReader, PicturesOfMoreThan256ColoursAreNumberedAsTheirBitmapIs) {
     }
     colourComesBack.rows.push_back(row);
   }
+  // Noise above, and below it two colours in a checker of more runs than the reader keeps of the bottom.
+  Picture checkeredBottom = picture(1000, 120, 8, 2);
+  for (uint32_t y = 20; y < 120; ++y)
+    for (uint32_t x = 0; x < 1000; ++x) {
+      const uint8_t v = (x + y) % 2 ? 200 : 10;
+      checkeredBottom.rows[y][3 * x] = checkeredBottom.rows[y][3 * x + 1] =
+          checkeredBottom.rows[y][3 * x + 2] = v;
+    }
   struct Case {
     const char* name;
     Picture picture;
   };
   const Case cases[] = {{"RGB noise", picture(64, 40, 8, 2)},
+                        {"two colours checkered below the noise", checkeredBottom},
                         {"the upper rows' colours again below the 257th", colourComesBack},
                         {"RGB noise, 16 bits", picture(23, 17, 16, 2)},
                         {"grey and alpha noise", picture(37, 21, 8, 4)},
