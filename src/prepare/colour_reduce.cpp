@@ -6,6 +6,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace purlgate {
 
 const float* srgbToLinearTable() {
@@ -235,18 +239,26 @@ class RowChoice {
         count_(static_cast<int>(centres.size())),
         perRow_(std::min(perRow, static_cast<int>(centres.size()))),
         dist_(centres.size() * width),
-        level_((static_cast<std::size_t>(perRow_) + 1) * width) {
-    std::fill(level_.begin(), level_.begin() + width, std::numeric_limits<float>::max());
-  }
+        level_((static_cast<std::size_t>(perRow_) + 1) * width),
+        row_(3 * std::size_t{width}) {}
 
-  // Takes a row of width points and gives the mask of the colours it is to use; distance() then holds each
-  // point's distance to each colour.
+  // Takes a row of width points and gives the mask of the colours it is to use.
   uint32_t choose(const Lab* row) {
+    // Each point's distance to each colour, the row first laid out a component at a time so that they are
+    // found in vector registers.
+    float* rl = row_.data();
+    float* ra = rl + width_;
+    float* rb = ra + width_;
+    for (uint32_t x = 0; x < width_; ++x) rl[x] = row[x].l, ra[x] = row[x].a, rb[x] = row[x].b;
     for (int c = 0; c < count_; ++c) {
       const Lab q = centres_[c];
       float* d = &dist_[std::size_t{static_cast<uint32_t>(c)} * width_];
-      for (uint32_t x = 0; x < width_; ++x) d[x] = std::sqrt(distance2(row[x], q));
+      for (uint32_t x = 0; x < width_; ++x) {
+        const float dl = rl[x] - q.l, da = ra[x] - q.a, db = rb[x] - q.b;
+        d[x] = std::sqrt(dl * dl + da * da + db * db);
+      }
     }
+    std::fill(level_.begin(), level_.begin() + width_, std::numeric_limits<float>::max());
     if (perRow_ >= count_) {
       cost_ = 0;
       for (uint32_t x = 0; x < width_; ++x) {
@@ -264,22 +276,26 @@ class RowChoice {
     return bestMask_;
   }
 
-  // The last row's sum of distances under its choice, and a point's distance to a colour.
+  // The last row's sum of distances under its choice.
   double cost() const { return cost_; }
-  float distance(int colour, uint32_t x) const {
-    return dist_[std::size_t{static_cast<uint32_t>(colour)} * width_ + x];
-  }
 
-  // The nearest colour of the mask to the last row's point x.
-  int nearestIn(uint32_t mask, uint32_t x) const {
-    int best = -1;
-    float bestD = 0;
+  // For each point of the last row, the nearest colour of the mask (the first of equals) and its distance.
+  void nearestIn(uint32_t mask, int* owner, float* best) const {
+    bool first = true;
     for (int c = 0; c < count_; ++c) {
       if (!(mask >> c & 1)) continue;
-      const float d = distance(c, x);
-      if (best < 0 || d < bestD) best = c, bestD = d;
+      const float* d = &dist_[std::size_t{static_cast<uint32_t>(c)} * width_];
+      if (first) {
+        std::copy(d, d + width_, best);
+        std::fill(owner, owner + width_, c);
+        first = false;
+        continue;
+      }
+      for (uint32_t x = 0; x < width_; ++x) {
+        owner[x] = d[x] < best[x] ? c : owner[x];
+        best[x] = std::min(d[x], best[x]);
+      }
     }
-    return best;
   }
 
  private:
@@ -295,12 +311,22 @@ class RowChoice {
         search(depth + 1, c + 1, mask | 1u << c);
         continue;
       }
-      // The last colour of a choice: the sum of the least distances, in eight lanes the compiler can keep
-      // in one vector register.
+      // The last colour of a choice: the sum of the least distances, in eight lanes (the compiler does not
+      // keep them in vector registers by itself; the sum is the same either way).
       float lane[8] = {};
       uint32_t x = 0;
+#if defined(__SSE2__)
+      __m128 low = _mm_setzero_ps(), high = _mm_setzero_ps();
+      for (; x + 8 <= width_; x += 8) {
+        low = _mm_add_ps(low, _mm_min_ps(_mm_loadu_ps(prev + x), _mm_loadu_ps(d + x)));
+        high = _mm_add_ps(high, _mm_min_ps(_mm_loadu_ps(prev + x + 4), _mm_loadu_ps(d + x + 4)));
+      }
+      _mm_storeu_ps(lane, low);
+      _mm_storeu_ps(lane + 4, high);
+#else
       for (; x + 8 <= width_; x += 8)
         for (int j = 0; j < 8; ++j) lane[j] += std::min(prev[x + j], d[x + j]);
+#endif
       for (; x < width_; ++x) lane[0] += std::min(prev[x], d[x]);
       const double sum =
           ((lane[0] + lane[4]) + (lane[1] + lane[5])) + ((lane[2] + lane[6]) + (lane[3] + lane[7]));
@@ -311,7 +337,7 @@ class RowChoice {
   const std::vector<Lab>& centres_;
   uint32_t width_;
   int count_, perRow_;
-  std::vector<float> dist_, level_;
+  std::vector<float> dist_, level_, row_;
   double best_ = 0, cost_ = 0;
   uint32_t bestMask_ = 0;
 };
@@ -326,6 +352,8 @@ double refineColours(const std::vector<Lab>& pts, uint32_t width, std::vector<La
   std::vector<Lab> bestCentres = centres;
   double bestCost = std::numeric_limits<double>::max();
   std::vector<double> sum(4 * k);
+  std::vector<int> owner(width);
+  std::vector<float> near(width);
   for (int round = 0; round <= rounds; ++round) {
     RowChoice choice(centres, width, perRow);
     std::fill(sum.begin(), sum.end(), 0.0);
@@ -334,10 +362,11 @@ double refineColours(const std::vector<Lab>& pts, uint32_t width, std::vector<La
       const Lab* row = &pts[std::size_t{y} * width];
       const uint32_t mask = choice.choose(row);
       cost += choice.cost();
+      choice.nearestIn(mask, owner.data(), near.data());
+      for (uint32_t x = 0; x < width; ++x) near[x] = 1.0f / std::max(near[x], 1e-3f);
       for (uint32_t x = 0; x < width; ++x) {
-        const int c = choice.nearestIn(mask, x);
-        const double w = 1.0 / std::max(choice.distance(c, x), 1e-3f);
-        double* s = &sum[4 * static_cast<std::size_t>(c)];
+        const double w = near[x];
+        double* s = &sum[4 * static_cast<std::size_t>(owner[x])];
         s[0] += w * row[x].l;
         s[1] += w * row[x].a;
         s[2] += w * row[x].b;
