@@ -135,7 +135,7 @@ std::vector<Lab> startColours(const std::vector<Lab>& pts, int count, int maxRou
       lo = std::min(lo, component(pts[*i], axis));
       hi = std::max(hi, component(pts[*i], axis));
     }
-    if (!(hi > lo)) break;
+    if (!(hi - lo > 1e-6f)) break;  // far below a visible difference; and the steps stay finite
     const float scale = kBins / (hi - lo);
     std::fill(bins.begin(), bins.end(), 0.0);
     for (const uint32_t* i = first; i < last; ++i) {
