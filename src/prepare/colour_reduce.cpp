@@ -545,7 +545,16 @@ std::vector<uint8_t> mapToColours(const std::vector<Lab>& original, uint32_t wid
   std::vector<uint32_t> allowed(height, ~0u);
   if (static_cast<int>(centres.size()) > perRow) {
     RowChoice choice(centres, width, perRow);
-    for (uint32_t y = 0; y < height; ++y) allowed[y] = choice.choose(&pixels[std::size_t{y} * width]);
+    std::vector<int> owner(width);
+    std::vector<float> near(width);
+    for (uint32_t y = 0; y < height; ++y) {
+      allowed[y] = choice.choose(&pixels[std::size_t{y} * width]);
+      if (dither != Dither::none) continue;
+      // Without dithering each stitch takes the nearest of its row's colours, known from the choice.
+      choice.nearestIn(allowed[y], owner.data(), near.data());
+      for (uint32_t x = 0; x < width; ++x) out[std::size_t{y} * width + x] = static_cast<uint8_t>(owner[x]);
+    }
+    if (dither == Dither::none) return out;
   }
 
   if (dither == Dither::none) {
