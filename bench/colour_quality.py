@@ -11,7 +11,10 @@ stitches at the gauge 30/40; that picture is the reference, and every quantiser 
   liq        libimagequant through Pillow, no dither, where Pillow has it (no limit a row)
 
 and each answer is scored by the mean CIEDE2000 colour difference of its stitches from the reference's.
-Lower is better. The photos are not part of the tests: see PHOTOS below for where they come from.
+Lower is better. With more than 4 colours, `magick/4` is ImageMagick's palette held to 4 colours a row as
+purlgate is: each row keeps the 4 of its colours that leave the least sum of differences, and each stitch
+takes the nearest of those (the fair comparison; the unconstrained figures are what no 4-a-row answer may
+reach). The photos are not part of the tests: see PHOTOS below for where they come from.
 
     colour_quality.py PURLGATE-CLI FOLDER
 
@@ -20,6 +23,7 @@ installed), or taken from $PURLGATE_BENCH_PHOTOS (files named as in PHOTOS); FOL
 of each for the prepare benchmark.
 """
 
+import itertools
 import os
 import shutil
 import subprocess
@@ -154,6 +158,21 @@ def score(reference_lab, answer_path):
     return float(ciede2000(reference_lab, linear_to_lab(srgb_to_linear(rgb))).mean()), most
 
 
+def row_limited(reference_lab, answer_path, per_row=4):
+    """The answer's palette held to per_row colours a row, each row keeping the ones of least total
+    difference and each stitch the nearest of them: the mean CIEDE2000 difference."""
+    rgb = np.asarray(Image.open(answer_path).convert("RGB"), dtype=np.float64)
+    palette = np.unique(rgb.reshape(-1, 3), axis=0)
+    lab = linear_to_lab(srgb_to_linear(palette))
+    d = np.stack([ciede2000(reference_lab, np.broadcast_to(c, reference_lab.shape)) for c in lab], -1)
+    if len(palette) <= per_row:
+        return float(d.min(-1).mean())
+    best = np.full(d.shape[0], np.inf)
+    for subset in itertools.combinations(range(len(palette)), per_row):
+        best = np.minimum(best, d[:, :, list(subset)].min(-1).sum(-1))
+    return float(best.sum() / (d.shape[0] * d.shape[1]))
+
+
 def main():
     if len(sys.argv) != 3:
         raise SystemExit("usage: colour_quality.py PURLGATE-CLI FOLDER")
@@ -166,7 +185,8 @@ def main():
 
     print(f"Mean CIEDE2000 difference from the photo area-averaged to {WIDTH} stitches at {GAUGE[0]}/{GAUGE[1]}"
           " (lower is better); purlgate keeps at most 4 colours a row, the others are unconstrained")
-    print(f"{'photo':<14}{'size':>10} {'K':>2}" + "".join(f"{p:>10}" for p in peers) + "  (most a row)")
+    print(f"{'photo':<14}{'size':>10} {'K':>2}" + "".join(f"{p:>10}" for p in peers)
+          + (f"{'magick/4':>10}" if have_convert else "") + "  (most a row)")
     for name, _, _, what, licence in PHOTOS:
         if name not in photos:
             continue
@@ -195,7 +215,11 @@ def main():
                 s, m = score(ref_lab, out)
                 scores.append(s)
                 most.append(m)
-            print(f"{name:<14}{f'{w}x{h}':>10} {k:>2}" + "".join(f"{s:>10.3f}" for s in scores)
+            limited = ""
+            if have_convert:
+                limited = (f"{row_limited(ref_lab, os.path.join(folder, f'{name}-{k}-magick.png')):>10.3f}"
+                           if k > 4 else f"{'':>10}")
+            print(f"{name:<14}{f'{w}x{h}':>10} {k:>2}" + "".join(f"{s:>10.3f}" for s in scores) + limited
                   + "  (" + " ".join(str(m) for m in most) + ")")
     print("photos: " + "; ".join(f"{n} ({what}, {lic})" for n, _, _, what, lic in PHOTOS if n in photos)
           + "; from the Debian packages python3-skimage and python-matplotlib-data")

@@ -6,6 +6,10 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace purlgate {
 
 const float* srgbToLinearTable() {
@@ -87,6 +91,9 @@ constexpr std::size_t kRowChoiceSample = 8192;
 // given before the best is refined to the end.
 constexpr int kRefineRounds = 8;
 constexpr int kTrialRounds = 2;
+// Rounds of plain k-means for the starts of more colours than a row may use: they are only starts, moved
+// further under the rows' choice.
+constexpr int kStartRounds = 10;
 
 // An 8 x 8 Bayer matrix: thresholds 0 to 63 spread evenly over every block.
 constexpr uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
@@ -94,9 +101,9 @@ constexpr uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 2
                                   {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
                                   {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
 
-// Up to `count` colours for the points by least squares: boxes cut by spread, then k-means. Colours that
-// end with no point are left out.
-std::vector<Lab> startColours(const std::vector<Lab>& pts, int count) {
+// Up to `count` colours for the points by least squares: boxes cut by spread, then at most maxRounds of
+// k-means. Colours that end with no point are left out.
+std::vector<Lab> startColours(const std::vector<Lab>& pts, int count, int maxRounds = 40) {
   // The start: boxes cut in two, the box with the largest spread first, across its widest axis at the point
   // that leaves the least spread in the two halves (a cut at the median would split a large cluster and
   // merge two small ones). Taken on at most 16 Ki of the points; k-means then uses them all.
@@ -109,7 +116,11 @@ std::vector<Lab> startColours(const std::vector<Lab>& pts, int count) {
   };
   std::vector<Box> boxes{
       {0, static_cast<uint32_t>(index.size()), spreadOf(pts, index.data(), index.data() + index.size())}};
-  std::vector<double> prefix;
+  // Each cut is sought among kBins steps across the box's range on its widest axis: sums of the three
+  // components and their squares per step give each cut's spread at once, with no sort.
+  constexpr int kBins = 256;
+  std::vector<double> bins(7 * (kBins + 1));
+  std::vector<uint16_t> binOf(index.size());
   while (static_cast<int>(boxes.size()) < count) {
     std::size_t pick = 0;
     for (std::size_t b = 1; b < boxes.size(); ++b)
@@ -119,37 +130,44 @@ std::vector<Lab> startColours(const std::vector<Lab>& pts, int count) {
     const int axis = static_cast<int>(std::max_element(box.spread.sse, box.spread.sse + 3) - box.spread.sse);
     uint32_t* first = index.data() + box.begin;
     uint32_t* last = index.data() + box.end;
-    std::sort(first, last, [&](uint32_t a, uint32_t b) {
-      const float va = component(pts[a], axis), vb = component(pts[b], axis);
-      return va < vb || (va == vb && a < b);
-    });
-    // Prefix sums of the three components and their squares give each cut's spread at once.
-    const std::size_t n = static_cast<std::size_t>(last - first);
-    prefix.assign(6 * (n + 1), 0.0);
-    for (std::size_t i = 0; i < n; ++i)
-      for (int k = 0; k < 3; ++k) {
-        const double v = component(pts[first[i]], k);
-        prefix[6 * (i + 1) + k] = prefix[6 * i + k] + v;
-        prefix[6 * (i + 1) + 3 + k] = prefix[6 * i + 3 + k] + v * v;
-      }
-    auto sse = [&](std::size_t from, std::size_t to) {
-      const double m = static_cast<double>(to - from);
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    for (const uint32_t* i = first; i < last; ++i) {
+      lo = std::min(lo, component(pts[*i], axis));
+      hi = std::max(hi, component(pts[*i], axis));
+    }
+    if (!(hi - lo > 1e-6f)) break;  // far below a visible difference; and the steps stay finite
+    const float scale = kBins / (hi - lo);
+    std::fill(bins.begin(), bins.end(), 0.0);
+    for (const uint32_t* i = first; i < last; ++i) {
+      const Lab& q = pts[*i];
+      const int bin = std::min(kBins - 1, static_cast<int>((component(q, axis) - lo) * scale));
+      binOf[*i] = static_cast<uint16_t>(bin);
+      double* c = &bins[7 * (static_cast<std::size_t>(bin) + 1)];
+      c[0] += 1;
+      c[1] += q.l, c[2] += q.a, c[3] += q.b;
+      c[4] += double{q.l} * q.l, c[5] += double{q.a} * q.a, c[6] += double{q.b} * q.b;
+    }
+    for (int bin = 1; bin <= kBins; ++bin)
+      for (int k = 0; k < 7; ++k) bins[7 * bin + k] += bins[7 * (bin - 1) + k];
+    auto sse = [&](int from, int to) {  // of the steps from .. to - 1
+      const double m = bins[7 * to] - bins[7 * from];
       double total = 0;
-      for (int k = 0; k < 3; ++k) {
-        const double s1 = prefix[6 * to + k] - prefix[6 * from + k];
-        const double s2 = prefix[6 * to + 3 + k] - prefix[6 * from + 3 + k];
+      for (int k = 1; k <= 3; ++k) {
+        const double s1 = bins[7 * to + k] - bins[7 * from + k];
+        const double s2 = bins[7 * to + 3 + k] - bins[7 * from + 3 + k];
         total += s2 - s1 * s1 / m;
       }
       return total;
     };
-    std::size_t cut = n / 2;
+    int cut = -1;
     double best = -1;
-    for (std::size_t i = 1; i < n; ++i) {
-      if (component(pts[first[i]], axis) == component(pts[first[i - 1]], axis)) continue;
-      const double s2 = sse(0, i) + sse(i, n);
-      if (best < 0 || s2 < best) best = s2, cut = i;
+    for (int bin = 1; bin < kBins; ++bin) {
+      if (bins[7 * bin] == bins[7 * (bin - 1)] || bins[7 * bin] == bins[7 * kBins]) continue;
+      const double s2 = sse(0, bin) + sse(bin, kBins);
+      if (best < 0 || s2 < best) best = s2, cut = bin;
     }
-    uint32_t* mid = first + cut;
+    if (cut < 0) break;
+    uint32_t* mid = std::stable_partition(first, last, [&](uint32_t i) { return binOf[i] < cut; });
     const uint32_t split = static_cast<uint32_t>(mid - index.data());
     boxes[pick] = {box.begin, split, spreadOf(pts, first, mid)};
     boxes.push_back({split, box.end, spreadOf(pts, mid, last)});
@@ -164,7 +182,7 @@ std::vector<Lab> startColours(const std::vector<Lab>& pts, int count) {
   int owner[kBlock];
   std::vector<uint32_t> members(centres.size());
   std::vector<double> sum(3 * centres.size());
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < maxRounds; ++round) {
     std::fill(sum.begin(), sum.end(), 0.0);
     std::fill(members.begin(), members.end(), 0);
     for (std::size_t start = 0; start < pts.size(); start += kBlock) {
@@ -221,18 +239,26 @@ class RowChoice {
         count_(static_cast<int>(centres.size())),
         perRow_(std::min(perRow, static_cast<int>(centres.size()))),
         dist_(centres.size() * width),
-        level_((static_cast<std::size_t>(perRow_) + 1) * width) {
-    std::fill(level_.begin(), level_.begin() + width, std::numeric_limits<float>::max());
-  }
+        level_((static_cast<std::size_t>(perRow_) + 1) * width),
+        row_(3 * std::size_t{width}) {}
 
-  // Takes a row of width points and gives the mask of the colours it is to use; distance() then holds each
-  // point's distance to each colour.
+  // Takes a row of width points and gives the mask of the colours it is to use.
   uint32_t choose(const Lab* row) {
+    // Each point's distance to each colour, the row first laid out a component at a time so that they are
+    // found in vector registers.
+    float* rl = row_.data();
+    float* ra = rl + width_;
+    float* rb = ra + width_;
+    for (uint32_t x = 0; x < width_; ++x) rl[x] = row[x].l, ra[x] = row[x].a, rb[x] = row[x].b;
     for (int c = 0; c < count_; ++c) {
       const Lab q = centres_[c];
       float* d = &dist_[std::size_t{static_cast<uint32_t>(c)} * width_];
-      for (uint32_t x = 0; x < width_; ++x) d[x] = std::sqrt(distance2(row[x], q));
+      for (uint32_t x = 0; x < width_; ++x) {
+        const float dl = rl[x] - q.l, da = ra[x] - q.a, db = rb[x] - q.b;
+        d[x] = std::sqrt(dl * dl + da * da + db * db);
+      }
     }
+    std::fill(level_.begin(), level_.begin() + width_, std::numeric_limits<float>::max());
     if (perRow_ >= count_) {
       cost_ = 0;
       for (uint32_t x = 0; x < width_; ++x) {
@@ -250,22 +276,26 @@ class RowChoice {
     return bestMask_;
   }
 
-  // The last row's sum of distances under its choice, and a point's distance to a colour.
+  // The last row's sum of distances under its choice.
   double cost() const { return cost_; }
-  float distance(int colour, uint32_t x) const {
-    return dist_[std::size_t{static_cast<uint32_t>(colour)} * width_ + x];
-  }
 
-  // The nearest colour of the mask to the last row's point x.
-  int nearestIn(uint32_t mask, uint32_t x) const {
-    int best = -1;
-    float bestD = 0;
+  // For each point of the last row, the nearest colour of the mask (the first of equals) and its distance.
+  void nearestIn(uint32_t mask, int* owner, float* best) const {
+    bool first = true;
     for (int c = 0; c < count_; ++c) {
       if (!(mask >> c & 1)) continue;
-      const float d = distance(c, x);
-      if (best < 0 || d < bestD) best = c, bestD = d;
+      const float* d = &dist_[std::size_t{static_cast<uint32_t>(c)} * width_];
+      if (first) {
+        std::copy(d, d + width_, best);
+        std::fill(owner, owner + width_, c);
+        first = false;
+        continue;
+      }
+      for (uint32_t x = 0; x < width_; ++x) {
+        owner[x] = d[x] < best[x] ? c : owner[x];
+        best[x] = std::min(d[x], best[x]);
+      }
     }
-    return best;
   }
 
  private:
@@ -281,12 +311,22 @@ class RowChoice {
         search(depth + 1, c + 1, mask | 1u << c);
         continue;
       }
-      // The last colour of a choice: the sum of the least distances, in eight lanes the compiler can keep
-      // in one vector register.
+      // The last colour of a choice: the sum of the least distances, in eight lanes (the compiler does not
+      // keep them in vector registers by itself; the sum is the same either way).
       float lane[8] = {};
       uint32_t x = 0;
+#if defined(__SSE2__)
+      __m128 low = _mm_setzero_ps(), high = _mm_setzero_ps();
+      for (; x + 8 <= width_; x += 8) {
+        low = _mm_add_ps(low, _mm_min_ps(_mm_loadu_ps(prev + x), _mm_loadu_ps(d + x)));
+        high = _mm_add_ps(high, _mm_min_ps(_mm_loadu_ps(prev + x + 4), _mm_loadu_ps(d + x + 4)));
+      }
+      _mm_storeu_ps(lane, low);
+      _mm_storeu_ps(lane + 4, high);
+#else
       for (; x + 8 <= width_; x += 8)
         for (int j = 0; j < 8; ++j) lane[j] += std::min(prev[x + j], d[x + j]);
+#endif
       for (; x < width_; ++x) lane[0] += std::min(prev[x], d[x]);
       const double sum =
           ((lane[0] + lane[4]) + (lane[1] + lane[5])) + ((lane[2] + lane[6]) + (lane[3] + lane[7]));
@@ -297,7 +337,7 @@ class RowChoice {
   const std::vector<Lab>& centres_;
   uint32_t width_;
   int count_, perRow_;
-  std::vector<float> dist_, level_;
+  std::vector<float> dist_, level_, row_;
   double best_ = 0, cost_ = 0;
   uint32_t bestMask_ = 0;
 };
@@ -312,6 +352,8 @@ double refineColours(const std::vector<Lab>& pts, uint32_t width, std::vector<La
   std::vector<Lab> bestCentres = centres;
   double bestCost = std::numeric_limits<double>::max();
   std::vector<double> sum(4 * k);
+  std::vector<int> owner(width);
+  std::vector<float> near(width);
   for (int round = 0; round <= rounds; ++round) {
     RowChoice choice(centres, width, perRow);
     std::fill(sum.begin(), sum.end(), 0.0);
@@ -320,10 +362,11 @@ double refineColours(const std::vector<Lab>& pts, uint32_t width, std::vector<La
       const Lab* row = &pts[std::size_t{y} * width];
       const uint32_t mask = choice.choose(row);
       cost += choice.cost();
+      choice.nearestIn(mask, owner.data(), near.data());
+      for (uint32_t x = 0; x < width; ++x) near[x] = 1.0f / std::max(near[x], 1e-3f);
       for (uint32_t x = 0; x < width; ++x) {
-        const int c = choice.nearestIn(mask, x);
-        const double w = 1.0 / std::max(choice.distance(c, x), 1e-3f);
-        double* s = &sum[4 * static_cast<std::size_t>(c)];
+        const double w = near[x];
+        double* s = &sum[4 * static_cast<std::size_t>(owner[x])];
         s[0] += w * row[x].l;
         s[1] += w * row[x].a;
         s[2] += w * row[x].b;
@@ -349,23 +392,71 @@ double refineColours(const std::vector<Lab>& pts, uint32_t width, std::vector<La
   return bestCost;
 }
 
-// Colours are compared in OKLab with lightness at half weight and chroma compressed, C to ln(1 + 6C) / 6:
-// the distance there follows CIEDE2000, by which a knitter's eye is best judged, more closely than OKLab's
-// own (CIEDE2000 weighs a difference of chroma less the stronger the colour, and one of lightness less than
-// OKLab does).
-constexpr float kLightnessWeight = 0.5f;
+// Colours are compared in a bent OKLab whose distance follows CIEDE2000, by which a knitter's eye is best
+// judged, more closely than OKLab's own: chroma compressed, C to ln(1 + 6C) / 6 (CIEDE2000 weighs a
+// difference of chroma less the stronger the colour), and lightness as CIEDE2000 weighs it: OKLab's L taken
+// to CIELAB's L* (as for a grey), each step of L* divided by CIEDE2000's S_L, so that a step near black or
+// white counts less than one in the middle, and scaled so that a step at L* = 50 counts kLightnessWeight of
+// the same step of OKLab's L. The lightness is a table of kLightSteps + 1 points over L from 0 to 1, read
+// with linear interpolation.
+constexpr float kLightnessWeight = 0.45f;
 constexpr float kChromaBend = 6.0f;
+constexpr int kLightSteps = 1024;
+const float* lightnessTable() {
+  static const struct Table {
+    float v[kLightSteps + 2];
+    Table() {
+      auto lstar = [](double l) {
+        const double y = l * l * l;
+        return y > 216.0 / 24389 ? 116 * std::cbrt(y) - 16 : y * 24389.0 / 27;
+      };
+      double f = 0, prev = 0;
+      v[0] = 0;
+      for (int i = 1; i <= kLightSteps; ++i) {
+        // The integral of dL* / S_L, by the midpoint rule in 8 parts per step.
+        const double ls = lstar(static_cast<double>(i) / kLightSteps);
+        for (int j = 0; j < 8; ++j) {
+          const double a = prev + (ls - prev) * j / 8, b = prev + (ls - prev) * (j + 1) / 8, m = (a + b) / 2;
+          const double sl = 1 + 0.015 * (m - 50) * (m - 50) / std::sqrt(20 + (m - 50) * (m - 50));
+          f += (b - a) / sl;
+        }
+        prev = ls;
+        v[i] = static_cast<float>(f * kLightnessWeight / 116);
+      }
+      v[kLightSteps + 1] = v[kLightSteps];
+    }
+  } table;
+  return table.v;
+}
+
+float warpLightness(float l) {
+  const float* t = lightnessTable();
+  if (l <= 0) return l * (t[1] - t[0]) * kLightSteps;
+  if (l >= 1) return t[kLightSteps] + (l - 1) * (t[kLightSteps] - t[kLightSteps - 1]) * kLightSteps;
+  const float x = l * kLightSteps;
+  const int i = static_cast<int>(x);
+  return t[i] + (x - static_cast<float>(i)) * (t[i + 1] - t[i]);
+}
+
+float unwarpLightness(float w) {
+  const float* t = lightnessTable();
+  if (w <= 0) return w / ((t[1] - t[0]) * kLightSteps);
+  if (w >= t[kLightSteps])
+    return 1 + (w - t[kLightSteps]) / ((t[kLightSteps] - t[kLightSteps - 1]) * kLightSteps);
+  const int i = static_cast<int>(std::upper_bound(t, t + kLightSteps + 1, w) - t) - 1;
+  return (static_cast<float>(i) + (w - t[i]) / (t[i + 1] - t[i])) / kLightSteps;
+}
 
 Lab warp(const Lab& q) {
   const float c = std::sqrt(q.a * q.a + q.b * q.b);
   const float g = c > 1e-6f ? std::log1p(kChromaBend * c) / (kChromaBend * c) : 1.0f;
-  return {q.l * kLightnessWeight, q.a * g, q.b * g};
+  return {warpLightness(q.l), q.a * g, q.b * g};
 }
 
 Lab unwarp(const Lab& q) {
   const float c = std::sqrt(q.a * q.a + q.b * q.b);
   const float g = c > 1e-6f ? std::expm1(kChromaBend * c) / (kChromaBend * c) : 1.0f;
-  return {q.l / kLightnessWeight, q.a * g, q.b * g};
+  return {unwarpLightness(q.l), q.a * g, q.b * g};
 }
 
 }  // namespace
@@ -399,7 +490,7 @@ std::vector<std::array<uint8_t, 3>> chooseColours(const std::vector<Lab>& pixels
       cost = refineColours(pts, width, centres, perRow, 0);
     }
     std::vector<std::vector<Lab>> starts;
-    const std::vector<Lab> free = startColours(pts, count);
+    const std::vector<Lab> free = startColours(pts, count, kStartRounds);
     std::vector<Lab> grown = centres;
     std::vector<std::pair<float, std::size_t>> far;  // the free colours farthest from those kept go in first
     for (std::size_t i = 0; i < free.size(); ++i) {
@@ -414,10 +505,10 @@ std::vector<std::array<uint8_t, 3>> chooseColours(const std::vector<Lab>& pixels
     starts.push_back(free);
     const std::size_t cut = pts.size() / width / 2 * width;
     if (cut > 0) {
-      std::vector<Lab> band =
-          startColours({pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(cut)}, count / 2);
-      for (const Lab& q :
-           startColours({pts.begin() + static_cast<std::ptrdiff_t>(cut), pts.end()}, count - count / 2))
+      std::vector<Lab> band = startColours({pts.begin(), pts.begin() + static_cast<std::ptrdiff_t>(cut)},
+                                           count / 2, kStartRounds);
+      for (const Lab& q : startColours({pts.begin() + static_cast<std::ptrdiff_t>(cut), pts.end()},
+                                       count - count / 2, kStartRounds))
         band.push_back(q);
       starts.push_back(std::move(band));
     }
@@ -454,7 +545,16 @@ std::vector<uint8_t> mapToColours(const std::vector<Lab>& original, uint32_t wid
   std::vector<uint32_t> allowed(height, ~0u);
   if (static_cast<int>(centres.size()) > perRow) {
     RowChoice choice(centres, width, perRow);
-    for (uint32_t y = 0; y < height; ++y) allowed[y] = choice.choose(&pixels[std::size_t{y} * width]);
+    std::vector<int> owner(width);
+    std::vector<float> near(width);
+    for (uint32_t y = 0; y < height; ++y) {
+      allowed[y] = choice.choose(&pixels[std::size_t{y} * width]);
+      if (dither != Dither::none) continue;
+      // Without dithering each stitch takes the nearest of its row's colours, known from the choice.
+      choice.nearestIn(allowed[y], owner.data(), near.data());
+      for (uint32_t x = 0; x < width; ++x) out[std::size_t{y} * width + x] = static_cast<uint8_t>(owner[x]);
+    }
+    if (dither == Dither::none) return out;
   }
 
   if (dither == Dither::none) {

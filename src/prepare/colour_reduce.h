@@ -12,9 +12,9 @@
 namespace purlgate {
 
 // Up to `count` colours that stand for the pixels of a picture `width` wide, as sRGB, when each row may use
-// at most perRow of them: chosen to lessen the sum of OKLab distances from each pixel to the nearest colour
-// its row may use. More colours never give a larger sum than perRow colours. Deterministic: the same pixels
-// give the same colours. Fewer when the pixels hold fewer.
+// at most perRow of them: chosen to lessen the sum of distances (in a space that follows CIEDE2000) from
+// each pixel to the nearest colour its row may use. More colours never give a larger sum than perRow colours.
+// Deterministic: the same pixels give the same colours. Fewer when the pixels hold fewer.
 std::vector<std::array<uint8_t, 3>> chooseColours(const std::vector<Lab>& pixels, uint32_t width, int count,
                                                   int perRow);
 

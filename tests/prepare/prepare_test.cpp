@@ -254,7 +254,9 @@ TEST(PrepareColours, FindsTheColoursOfAPicture) {
     EXPECT_NE(matchOf[0], matchOf[2]);
     std::size_t right = 0;
     for (std::size_t i = 0; i < truth.size(); ++i) right += matchOf[p.pixels[i]] == truth[i];
-    EXPECT_GE(right, truth.size() * 97 / 100) << "dither " << static_cast<int>(dither);
+    // Ordered dithering moves a noisy stitch to its second nearest colour at some of its thresholds.
+    const std::size_t least = truth.size() * (dither == Dither::ordered ? 96 : 97) / 100;
+    EXPECT_GE(right, least) << "dither " << static_cast<int>(dither);
   }
 }
 
