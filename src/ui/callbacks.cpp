@@ -134,8 +134,7 @@ void fillAboutItems(Bag* app, const VersionFacts& facts, const std::string& line
 
 int CB_PurlgateVersion(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message == kDlgInitialised)
-    if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1)))
-      fillAboutItems(app, versionFacts(), systemLine());
+    if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) fillAboutItems(app, versionFacts(), systemLine());
   return dlgCtlDefProc(handle, message, p1, p2);
 }
 

@@ -216,16 +216,19 @@ int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app)
   }
   bagSetNumeric(app, items::kCancelling, 0);
   DownloadSession session;
-  session.bag = app;
   session.request.pattern = bagGetString(app, items::kCurrentPattern);
   session.request.backPattern = bagGetString(app, items::kBackPattern);
   session.request.technique = technique;
   session.request.port = bagGetString(app, items::kPort1);
   const DownloadCheck check = checkPatternDownload(session);
+  // The chosen technique's header, as the check found it.
+  if (check.technique)
+    bagSetItem(app, items::kTechHdr, check.technique->bytes.data(),
+               static_cast<int>(check.technique->bytes.size()));
   if (!check.ok) {
     dlgDoMessage(window, 0, check.caption.c_str(), check.message.c_str());
     // A refused method or width is a failure; a refused technique leaves the answer at 1.
-    if (check.caption == "Pattern Download") result = -1;
+    if (check.refusal == DownloadRefusal::pattern) result = -1;
   } else if (!cableForDownload(window, app)) {
     result = 1;
   } else {

@@ -25,8 +25,8 @@
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "prepare/picture_kind.h"
-#include "ui/editor.h"
 #include "shell/settings_store.h"
+#include "ui/editor.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
 #include "ui/string_ids.h"
@@ -155,8 +155,50 @@ void rememberRecent(Bag* app, const std::string& path) {
   bagSetString(app, items::kRecentFiles, joined.c_str());
 }
 
-int kslChooserTrampoline(Bag* bag, void*) {
-  return kslChooser ? kslChooser(bag) : 2;
+// The selection dialog's table "KslTable": one row a listed pattern, with the columns "Name", "Sts",
+// "Rows", "Type" and "pDir".
+constexpr const char* kKslColumns[5] = {"Name", "Sts", "Rows", "Type", "pDir"};
+
+void putKslTable(Bag* bag, const KslLibrary& lib) {
+  Table* table = tableCreate(5, 0);
+  for (int i = 0; i < 5; ++i) tableSetField(table, kTableFieldRow, i, kKslColumns[i]);
+  for (const KslEntry& e : lib.entries) {
+    std::string record;
+    for (const std::string& field : kslTableFields(e)) {
+      record += field;
+      record += '\0';
+    }
+    tableAddRow(table, kTableAppend);
+    tableSetRow(table, tableRowCount(table) - 1, record.data(), static_cast<int>(record.size()));
+  }
+  bagSetTable(bag, items::kKslTable, table);
+  tableDestroy(table);
+}
+
+// The library's list goes to the selection dialog in the bag "PermBag"; the dialog leaves the chosen
+// row's fields there as items named after the columns (or answers 2 when cancelled).
+KslChoice chooseInLibraryBag(const KslLibrary& lib) {
+  Bag* bag = bagOpen("PermBag");
+  struct Closer {
+    Bag* bag;
+    ~Closer() { bagClose(bag); }
+  } closer{bag};
+  putKslTable(bag, lib);
+  // A choice left from an earlier selection must not be taken for this one.
+  for (const char* column : kKslColumns) bagSetItem(bag, column, nullptr, 0);
+
+  KslChoice choice;
+  if ((kslChooser ? kslChooser(bag) : 2) == 2) return choice;
+  if (bagGetType(bag, items::kName) == 0) {
+    choice.answer = KslChoice::Answer::nothing;
+    return choice;
+  }
+  choice.answer = KslChoice::Answer::chosen;
+  choice.index = bagGetNumeric(bag, items::kPDir);
+  char name[128];
+  bagGetString(bag, items::kName, name, sizeof name);
+  choice.name = name;
+  return choice;
 }
 
 // The library dialog lists "KslTable"; OK leaves the chosen row's fields in the bag.
@@ -190,7 +232,7 @@ int browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool front) {
     return dlgCtlDefProc(handle, message, p1, p2);
   }
   if (lower(patternExtension(path)) == "ksl") {
-    if (SelectKslPattern(path, kslChooserTrampoline, nullptr) != 0) {
+    if (SelectKslPattern(path, chooseInLibraryBag) != 0) {
       dlgDoMessageEx(window, 0, strings::kBrowse, strings::kNoPatternFileSelected);
       return dlgCtlDefProc(handle, message, p1, p2);
     }

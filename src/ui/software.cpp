@@ -47,7 +47,6 @@ int Bin2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
       std::string file = bagGetString(app, items::kBin2Load);
       if (bagGetType(app, items::kBin2Load) == 0) file = bagGetString(app, items::kCurrentPattern);
       DownloadSession session;
-      session.bag = app;
       session.request.port = bagGetString(app, items::kPort1);
       if (!followTransfer(window, session, startSoftwareTransfer(session, file), "Load Software", stage, app))
         result = -1;
