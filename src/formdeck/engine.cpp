@@ -1070,11 +1070,11 @@ int dlgDoMessageFmt(DlgWindow window, unsigned style, const char* title, const c
 void* dlgGetInfo(DlgCtl* handle, int what) {
   if (!handle) return nullptr;
   switch (what) {
-    case 1:
+    case kDlgInfoAppBag:
       return handle->dialog->appBag();
-    case 2:
+    case kDlgInfoStageBag:
       return handle->dialog->stageBag();
-    case 3:
+    case kDlgInfoWindow:
       return static_cast<QWidget*>(handle->dialog);
     default:
       return nullptr;

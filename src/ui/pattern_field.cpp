@@ -212,8 +212,8 @@ int chooseFromLibrary(Bag* bag) {
 // The shared steps of the two browse buttons: choose, the marker file, a library, then store.
 int browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool front) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  Bag* app = dlgAppBag(handle);
+  auto* window = dlgWindowOf(handle);
   // The dialog opens in the folder of the pattern shown (for the back pattern, of that one first).
   std::string path;
   if (app) {
@@ -315,7 +315,7 @@ void setKslChooser(std::function<int(Bag*)> chooser) {
 }
 
 int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  Bag* app = dlgAppBag(handle);
   if (message == kDlgInitialised) {
     // Settings that could not be stored at the end are said now, while the knitter can still act.
     if (app) {
@@ -342,7 +342,7 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     selectWholeText(handle);
     return r;
   }
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  auto* window = dlgWindowOf(handle);
   // The path is used whole: a shortened one would name another file.
   const std::string path = bagGetString(app, items::kCurrentPattern);
   // The pattern editor asks about unsaved changes first, and may keep the edited pattern.
@@ -488,7 +488,7 @@ int CB_ClearBack(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
   const int back = dlgGetIndexFromTag(handle, "BackPattern");
   if (back >= 0) dlgSetItem(handle, back, "", 0);
-  if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) bagSetItem(app, items::kBackPattern, nullptr, 0);
+  if (Bag* app = dlgAppBag(handle)) bagSetItem(app, items::kBackPattern, nullptr, 0);
   return kDlgHandled;
 }
 
