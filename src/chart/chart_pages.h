@@ -120,13 +120,4 @@ inline std::vector<ChartPage> chartPages(int rows, int stitches, const ChartCapa
   return pages;
 }
 
-// The number (from 1) of the page of cells in the grid at band and column, or 0 when there is none.
-inline int chartPageAt(const std::vector<ChartPage>& pages, int band, int column) {
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    const ChartPage& p = pages[i];
-    if (p.firstRow && p.band == band && p.column == column) return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
-
 }  // namespace purlgate

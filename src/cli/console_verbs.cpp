@@ -17,7 +17,6 @@
 #include "console/pattern_code.h"
 #include "console/technique.h"
 #include "console/transfer.h"
-#include "itembag/itembag.h"
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
@@ -284,7 +283,6 @@ void addSendVerb(CLI::App& app) {
       return it == stored.end() ? std::string() : it->second;
     };
     DownloadSession session;
-    session.bag = bagOpen("appmain:Perm");
     DownloadRequest& request = session.request;
     request.pattern = absolutePath(pattern.empty() ? storedValue(kSettingPatternFile) : pattern);
     if (request.pattern.empty()) {
@@ -337,7 +335,6 @@ void addSoftwareVerb(CLI::App& app) {
   software->callback([] {
     exitStatus = 1;
     DownloadSession session;
-    session.bag = bagOpen("appmain:Perm");
     const bool simulated = choosePort(link, sim::SimProtocol::software, session.request);
     if (storedPortIsVirtual(session.request)) return;
     signal(SIGINT, onInterrupt);

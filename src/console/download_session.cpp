@@ -7,8 +7,6 @@
 #include <cstdlib>
 
 #include "console/com_link.h"
-#include "console/technique.h"
-#include "itembag/item_names.h"
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
@@ -27,9 +25,10 @@ constexpr char kDefaultPort[] = "ttyUSB0";
 constexpr char kWaitingText[] = "Waiting for the console: press the large ENT key";
 constexpr double kBytesPerSecondAt9600 = 9600.0 / 12.0;  // 12 bit times per byte
 
-DownloadCheck refuse(DownloadCheck c, const std::string& caption, const std::string& message) {
+DownloadCheck refuse(DownloadCheck c, DownloadRefusal refusal, const std::string& message) {
   c.ok = false;
-  c.caption = caption;
+  c.refusal = refusal;
+  c.caption = refusal == DownloadRefusal::technique ? "Technique warning" : "Pattern Download";
   c.message = message;
   return c;
 }
@@ -74,14 +73,7 @@ std::string describePattern(const std::string& path, DownloadCheck& c) {
   return "";
 }
 
-void setOrRemove(Bag* bag, const char* key, const std::string& value) {
-  if (value.empty())
-    bagSetItem(bag, key, nullptr, 0);
-  else
-    bagSetString(bag, key, value.c_str());
-}
-
-// The port a start goes to (the com thread opens the job's port: the bag's Port1 stays the user's).
+// The port a start goes to (the com thread opens the job's port: the stored Port1 stays the user's).
 void choosePort(DownloadSession& s) {
   s.port = downloadPort(s.request);
 }
@@ -133,28 +125,25 @@ std::string downloadPort(const DownloadRequest& request) {
 
 DownloadCheck checkPatternDownload(DownloadSession& session) {
   DownloadCheck c;
-  Bag* bag = session.bag;
   const DownloadRequest& r = session.request;
-  if (r.pattern.size() < 2) return refuse(c, "Pattern Download", "No file selected");
-  setOrRemove(bag, items::kCurrentPattern, r.pattern);
-  setOrRemove(bag, items::kBackPattern, r.backPattern);
+  if (r.pattern.size() < 2) return refuse(c, DownloadRefusal::pattern, "No file selected");
   int technique = 0;
   if (!r.technique.empty() && !parseTechnique(r.technique, technique))
-    return refuse(c, "Technique warning",
+    return refuse(c, DownloadRefusal::technique,
                   "Technique \"" + printableName(r.technique) + "\" is not a number.");
-  setOrRemove(bag, items::kTechnique, r.technique.empty() ? "" : std::to_string(technique));
 
   const std::string reason = describePattern(r.pattern, c);
-  if (!reason.empty()) return refuse(c, "Pattern Download", fileMessage(r.pattern, reason));
-  bagSetNumeric(bag, items::kMethod, c.method);
-  bagSetNumeric(bag, items::kNStitches, c.stitches);
-  bagSetNumeric(bag, items::kNRows, c.rows);
-  std::string caption, text;
-  if (!patternDownloadChecks(bag, caption, text)) return refuse(c, caption, text);
-  if (!r.backPattern.empty()) {
-    c.backBed = backBedQuery(bag) == 1;
-    c.backIgnored = !c.backBed;
+  if (!reason.empty()) return refuse(c, DownloadRefusal::pattern, fileMessage(r.pattern, reason));
+  c.patternRead = true;
+  if (const Status fits = checkMethodAndWidth(c.method, c.stitches); !fits)
+    return refuse(c, DownloadRefusal::pattern, fits.error().reason);
+  if (!r.technique.empty()) {
+    const Result<TechniqueHeader> header = checkTechnique(technique, r.pattern);
+    if (!header) return refuse(c, DownloadRefusal::technique, header.error().reason);
+    c.technique = *header;
   }
+  c.backBed = !r.backPattern.empty() && c.technique && c.technique->backBed();
+  c.backIgnored = !r.backPattern.empty() && !c.backBed;
   c.ok = true;
   return c;
 }

@@ -11,11 +11,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "console/technique.h"
 #include "console/transfer.h"
-#include "itembag/itembag.h"
 
 namespace purlgate {
 
@@ -31,18 +32,29 @@ struct DownloadRequest {
 // The port a request goes to: its own, else the stored Port1, else ttyUSB0.
 std::string downloadPort(const DownloadRequest& request);
 
+// Which check refused a download.
+enum class DownloadRefusal {
+  none,
+  pattern,    // no file, or one that cannot be read or loaded, or its method or width (caption "Pattern
+              // Download")
+  technique,  // the technique is not a number, does not exist or takes no drawing (caption "Technique
+              // warning")
+};
+
 // The outcome of the checks.
 struct DownloadCheck {
   bool ok = false;
+  DownloadRefusal refusal = DownloadRefusal::none;
   std::string caption, message;  // the refusal, when not ok
   bool backBed = false;          // the back pattern is sent too (the technique takes a back-bed drawing)
   bool backIgnored = false;      // a back pattern was given, but the technique takes none
+  bool patternRead = false;      // method, stitches and rows are those of the pattern as it will be sent
   int method = 0, stitches = 0, rows = 0;
+  std::optional<TechniqueHeader> technique;  // the chosen technique's header, once it passed
 };
 
 // A session: one request, sent bed by bed (or as console software).
 struct DownloadSession {
-  Bag* bag = nullptr;  // the checks' items (CurrentPattern, Technique, Method ...)
   DownloadRequest request;
   std::string port;          // chosen at the start of a transfer
   std::string startedPort;   // the port of the last transfer that started; "" while none has
@@ -56,9 +68,8 @@ struct DownloadSession {
   std::shared_ptr<Transfer> transfer = std::make_shared<Transfer>();
 };
 
-// Fills the bag (CurrentPattern, BackPattern, Technique, Method, nStitches, nRows) and runs the checks
-// of a pattern download: the file can be read and loaded, its method and width, the technique, and
-// whether a back bed follows. Nothing is sent.
+// Runs the checks of a pattern download: the file can be read and loaded, its method and width, the
+// technique, and whether a back bed follows. Nothing is sent.
 DownloadCheck checkPatternDownload(DownloadSession& session);
 
 // The start of one transfer.
@@ -68,7 +79,7 @@ struct DownloadStart {
 };
 
 // Starts the pattern transfer of a bed (1: the front pattern, 2: the back pattern) on the chosen port
-// (downloadPort). The bag's Port1 is left as the user set it.
+// (downloadPort). The stored Port1 is left as the user set it.
 DownloadStart startPatternBed(DownloadSession& session, int bed);
 // Starts the transfer of a console software file.
 DownloadStart startSoftwareTransfer(DownloadSession& session, const std::string& file);

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "itembag/item_names.h"
 #include "patterns/reader_io.h"
-#include "platform/messages.h"
 #include "platform/paths.h"
 
 namespace purlgate {
@@ -60,12 +58,10 @@ int findIn(const TechRange* table, std::size_t count, int technique) {
   return -1;
 }
 
-std::vector<uint8_t> headerFor(int technique, uint8_t flags) {
-  std::vector<uint8_t> h(kTechHdrSize, 0);
-  h[1] = static_cast<uint8_t>((technique >> 8) & 0xFF);
-  h[2] = static_cast<uint8_t>(technique & 0xFF);
-  h[4] = flags;
-  return h;
+Error refusal(ErrorCode code, const char* format, int technique) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, technique);
+  return makeError(code, text);
 }
 
 }  // namespace
@@ -93,64 +89,36 @@ std::vector<NamedTechnique> namedPatternTechniques() {
   return list;
 }
 
-int catalogueLookup(Bag* bag) {
-  const int technique = bagGetNumeric(bag, items::kTechnique);
+std::optional<TechniqueHeader> catalogueLookup(int technique) {
   const int flags = catalogueTechniqueFlags(technique);
-  if (flags < 0) return 0;
-  const std::vector<uint8_t> h = headerFor(technique, static_cast<uint8_t>(flags));
-  bagSetItem(bag, items::kTechHdr, h.data(), kTechHdrSize);
-  return 1;
+  if (flags < 0) return std::nullopt;
+  TechniqueHeader h;
+  h.bytes[1] = static_cast<uint8_t>((technique >> 8) & 0xFF);
+  h.bytes[2] = static_cast<uint8_t>(technique & 0xFF);
+  h.bytes[4] = static_cast<uint8_t>(flags);
+  return h;
 }
 
-int techniqueCheck(Bag* bag) {
-  std::string caption, text;
-  if (techniqueCheck(bag, caption, text)) return 1;
-  showMessage(caption, text);
-  return -1;
-}
-
-bool techniqueCheck(Bag* bag, std::string& caption, std::string& refusal) {
-  if (bagGetType(bag, items::kTechnique) == 0) return true;
-  const int technique = bagGetNumeric(bag, items::kTechnique);
+Result<TechniqueHeader> checkTechnique(int technique, const std::string& patternPath) {
   char name[32];
   std::snprintf(name, sizeof name, "T%04d.e8k", technique);
-  const std::string folder = folderOf(bagGetString(bag, items::kCurrentPattern));
+  const std::string folder = folderOf(patternPath);
   const std::string path = folder.empty() ? std::string(name) : folder + "/" + name;
 
+  TechniqueHeader header;
   std::vector<uint8_t> file;
   if (readWholeFile(path, file)) {
     // A short technique file: the missing header bytes count as 0.
-    std::vector<uint8_t> h(kTechHdrSize, 0);
-    std::memcpy(h.data(), file.data(), std::min<std::size_t>(file.size(), kTechHdrSize));
-    bagSetItem(bag, items::kTechHdr, h.data(), kTechHdrSize);
-  } else if (catalogueLookup(bag) == 0) {
-    char text[128];
-    std::snprintf(text, sizeof text, "Technique %d does not exist.", technique);
-    caption = "Technique warning";
-    refusal = text;
-    return false;
+    std::memcpy(header.bytes.data(), file.data(), std::min<std::size_t>(file.size(), kTechHdrSize));
+  } else if (const std::optional<TechniqueHeader> found = catalogueLookup(technique)) {
+    header = *found;
+  } else {
+    return refusal(ErrorCode::badArgument, "Technique %d does not exist.", technique);
   }
-  uint8_t h[kTechHdrSize] = {};
-  bagGetItem(bag, items::kTechHdr, h, kTechHdrSize);
-  if ((h[4] & (kTechFront | kTechBack)) == 0) {
-    char text[128];
-    std::snprintf(text, sizeof text, "Technique %d cannot be knitted with a pattern drawing.", technique);
-    caption = "Technique warning";
-    refusal = text;
-    return false;
-  }
-  return true;
-}
-
-int backBedQuery(Bag* bag) {
-  if (bagGetType(bag, items::kTechnique) == 0) return 0;
-  uint8_t h[kTechHdrSize] = {};
-  if (bagGetItem(bag, items::kTechHdr, h, kTechHdrSize) != kTechHdrSize) {
-    catalogueLookup(bag);
-    std::memset(h, 0, sizeof h);
-    bagGetItem(bag, items::kTechHdr, h, kTechHdrSize);
-  }
-  return (h[4] & kTechBack) ? 1 : 0;
+  if (!header.fromDrawing())
+    return refusal(ErrorCode::unsupported, "Technique %d cannot be knitted with a pattern drawing.",
+                   technique);
+  return header;
 }
 
 }  // namespace purlgate

@@ -3,11 +3,13 @@
 // and which take a second drawing for the back bed.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "itembag/itembag.h"
+#include "platform/result.h"
 
 namespace purlgate {
 
@@ -31,17 +33,23 @@ struct NamedTechnique {
 // The named techniques that can be knitted from a pattern drawing, in number order.
 std::vector<NamedTechnique> namedPatternTechniques();
 
-// Looks Technique up in the catalogues; on a find stores its 11-byte header as TechHdr and answers 1.
-int catalogueLookup(Bag* bag);
+// A technique's 11-byte header, as the console keeps it; only byte 4 is interpreted.
+struct TechniqueHeader {
+  std::array<uint8_t, kTechHdrSize> bytes{};
+  // Knitted from a pattern drawing (front bed, or front and back bed).
+  bool fromDrawing() const { return (bytes[4] & (kTechFront | kTechBack)) != 0; }
+  // Takes a second drawing for the back bed.
+  bool backBed() const { return (bytes[4] & kTechBack) != 0; }
+};
 
-// 1 to go on, -1 to stop (the reason has been shown with showMessage, caption "Technique warning").
-// A file T%04d.e8k beside CurrentPattern wins over the catalogues.
-int techniqueCheck(Bag* bag);
-// The same check, answering the refusal instead of showing it: true to go on; false with the message's
-// caption and text.
-bool techniqueCheck(Bag* bag, std::string& caption, std::string& text);
+// The catalogues' header of a technique (its number in bytes 1 and 2, byte 4, the rest 0), or none when
+// the number does not exist.
+std::optional<TechniqueHeader> catalogueLookup(int technique);
 
-// 1 when the chosen technique takes a back-bed drawing.
-int backBedQuery(Bag* bag);
+// The check of a chosen technique before a download: its header, from a file T%04d.e8k in the folder of
+// patternPath (which wins over the catalogues; missing bytes count as 0) or from the catalogues. Refused
+// with the words the knitter reads (caption "Technique warning"): badArgument "Technique %d does not
+// exist.", unsupported "Technique %d cannot be knitted with a pattern drawing.".
+Result<TechniqueHeader> checkTechnique(int technique, const std::string& patternPath);
 
 }  // namespace purlgate

@@ -5,8 +5,6 @@
 #include <mutex>
 
 #include "console/com_link.h"
-#include "console/technique.h"
-#include "itembag/item_names.h"
 #include "patterns/sti_image.h"
 #include "platform/debug_log.h"
 #include "platform/messages.h"
@@ -198,21 +196,15 @@ bool finishTransfer(Transfer& t, int timeoutMs) {
   return true;
 }
 
-bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text) {
-  const int method = bagGetNumeric(bag, items::kMethod);
+Status checkMethodAndWidth(int method, int stitches) {
   if (method != 0 && method != 2 && method != 3 && method != 4) {
     char line[96];
     std::snprintf(line, sizeof line, "Method %d not supported by E8000 console", method);
-    caption = "Pattern Download";
-    text = line;
-    return false;
+    return makeError(ErrorCode::unsupported, line);
   }
-  if (bagGetNumeric(bag, items::kNStitches) > static_cast<int>(kConsoleMaxStitches)) {
-    caption = "Pattern Download";
-    text = "Pattern has more than 383 stitches";
-    return false;
-  }
-  return techniqueCheck(bag, caption, text);
+  if (stitches > static_cast<int>(kConsoleMaxStitches))
+    return makeError(ErrorCode::tooLarge, "Pattern has more than 383 stitches");
+  return success();
 }
 
 }  // namespace purlgate

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console/com_link.h"
-#include "itembag/itembag.h"
 #include "platform/result.h"
 #include "platform/worker_thread.h"
 
@@ -69,9 +68,10 @@ TransferStart startSoftwareDownload(Transfer& transfer, const std::string& port,
 // threads. True when nothing runs any more.
 bool finishTransfer(Transfer& transfer, int timeoutMs);
 
-// Method, width and technique checks before a pattern download: true to go on; false with the
-// message's caption and text of the refusal.
-bool patternDownloadChecks(Bag* bag, std::string& caption, std::string& text);
+// The method and width checks before a pattern download: success, or refused with the words the knitter
+// reads (caption "Pattern Download"): unsupported "Method %d not supported by E8000 console", tooLarge
+// "Pattern has more than 383 stitches". The technique is checked by checkTechnique (console/technique.h).
+Status checkMethodAndWidth(int method, int stitches);
 
 // Cuts the ROM image at path into "-tecpat.e8v" and "-code.bin" beside it. 1, or -1 when the image is not
 // a whole ROM or the outputs cannot be written.

@@ -32,6 +32,7 @@
 #include "formdeck/definition_texts.h"
 #include "formdeck/dialog_run.h"
 #include "formdeck/translation.h"
+#include "itembag/dialog_places.h"
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/ascii_case.h"
@@ -142,10 +143,6 @@ static ControlCallback findCallback(const std::string& callbackText) {
 }
 
 namespace formdeck {
-
-std::string positionItem(const std::string& dialogName) {
-  return "DialogXY:" + asciiUpper(dialogName);
-}
 
 bool mostlyOnScreens(const QRect& place, const std::vector<QRect>& screens) {
   if (place.isEmpty()) return false;
@@ -814,55 +811,42 @@ void DialogRun::fillListMenu(QMenu* menu, const MenuEntry& entry) {
 
 void DialogRun::restorePosition() {
   if (!stage_) return;
-  const std::string all = bagGetString(stage_, items::kDialogXY);
-  const std::string key = def_->name + " ";
-  std::size_t at = 0;
-  while (at < all.size()) {
-    std::size_t end = all.find('\n', at);
-    if (end == std::string::npos) end = all.size();
-    const std::string line = all.substr(at, end - at);
-    at = end + 1;
-    if (line.compare(0, key.size(), key) != 0) continue;
-    int x = 0, y = 0, w = 0, h = 0, maximised = 0;
-    const int read = std::sscanf(line.c_str() + key.size(), "%d %d %d %d %d", &x, &y, &w, &h, &maximised);
-    if (read < 2) return;
+  for (const DialogPlace& place : parseDialogXY(bagGetString(stage_, items::kDialogXY))) {
+    if (place.name != def_->name) continue;
     std::vector<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
     // A growing dialog also keeps its size, within the screens' largest.
-    if (def_->resizable && read >= 4) {
+    if (def_->resizable && place.width > 0) {
       QSize largest = designedSize_;
       for (const QRect& s : screens) largest = largest.expandedTo(s.size());
-      resize(QSize(w, h).expandedTo(designedSize_).boundedTo(largest));
+      resize(QSize(place.width, place.height).expandedTo(designedSize_).boundedTo(largest));
     }
-    if (mostlyOnScreens(QRect(QPoint(x, y), size()), screens)) move(x, y);
-    if (def_->resizable && read >= 5 && maximised == 1) setWindowState(windowState() | Qt::WindowMaximized);
+    if (mostlyOnScreens(QRect(QPoint(place.x, place.y), size()), screens)) move(place.x, place.y);
+    if (def_->resizable && place.maximised) setWindowState(windowState() | Qt::WindowMaximized);
     return;
   }
 }
 
 void DialogRun::savePosition() {
   if (!stage_ || !isVisible()) return;
-  std::string all = bagGetString(stage_, items::kDialogXY);
   std::string kept;
-  const std::string key = def_->name + " ";
-  std::size_t at = 0;
-  while (at < all.size()) {
-    std::size_t end = all.find('\n', at);
-    if (end == std::string::npos) end = all.size();
-    const std::string line = all.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.compare(0, key.size(), key) != 0) kept += line + "\n";
-  }
+  for (const DialogPlace& other : parseDialogXY(bagGetString(stage_, items::kDialogXY)))
+    if (other.name != def_->name) kept += dialogXYLine(other);
+  DialogPlace place;
+  place.name = def_->name;
   if (def_->resizable) {
     // The place and size it has when not maximised, and whether it is.
-    const bool maximised = isMaximized();
-    const QRect normal = maximised ? normalGeometry() : QRect(pos(), size());
-    kept += key + std::to_string(normal.x()) + " " + std::to_string(normal.y()) + " " +
-            std::to_string(normal.width()) + " " + std::to_string(normal.height()) +
-            (maximised ? " 1" : " 0") + "\n";
+    place.maximised = isMaximized();
+    const QRect normal = place.maximised ? normalGeometry() : QRect(pos(), size());
+    place.x = normal.x();
+    place.y = normal.y();
+    place.width = normal.width();
+    place.height = normal.height();
   } else {
-    kept += key + std::to_string(pos().x()) + " " + std::to_string(pos().y()) + "\n";
+    place.x = pos().x();
+    place.y = pos().y();
   }
+  kept += dialogXYLine(place);
   bagSetString(stage_, items::kDialogXY, kept.c_str());
 }
 
@@ -1086,11 +1070,11 @@ int dlgDoMessageFmt(DlgWindow window, unsigned style, const char* title, const c
 void* dlgGetInfo(DlgCtl* handle, int what) {
   if (!handle) return nullptr;
   switch (what) {
-    case 1:
+    case kDlgInfoAppBag:
       return handle->dialog->appBag();
-    case 2:
+    case kDlgInfoStageBag:
       return handle->dialog->stageBag();
-    case 3:
+    case kDlgInfoWindow:
       return static_cast<QWidget*>(handle->dialog);
     default:
       return nullptr;

@@ -65,8 +65,18 @@ int dlgDoMessageFmt(DlgWindow window, unsigned style, const char* title, const c
 int dlgDoMessageVFmt(DlgWindow window, unsigned style, const char* title, const char* format, va_list args)
     __attribute__((format(printf, 4, 0)));
 
+// What dlgGetInfo hands out.
+enum DlgInfo { kDlgInfoAppBag = 1, kDlgInfoStageBag = 2, kDlgInfoWindow = 3 };
 // 1: the dialog's application bag; 2: its stage bag; 3: the dialog's window. Null for others.
 void* dlgGetInfo(DlgCtl* handle, int what);
+// The application bag of the control's dialog.
+inline Bag* dlgAppBag(DlgCtl* handle) {
+  return static_cast<Bag*>(dlgGetInfo(handle, kDlgInfoAppBag));
+}
+// The control's dialog window.
+inline DlgWindow dlgWindowOf(DlgCtl* handle) {
+  return static_cast<DlgWindow>(dlgGetInfo(handle, kDlgInfoWindow));
+}
 int dlgGetIndexFromTag(DlgCtl* handle, const char* tag);
 int dlgGetIndexFromId(DlgCtl* handle, int id);
 int dlgGetIndexFromHandle(DlgCtl* handle);
@@ -115,9 +125,6 @@ DlgWindow dlgCreateBaseWnd(int reserved1, int reserved2, Bag* stage);
 void dlgDestroyBaseWnd(DlgWindow window);
 
 namespace formdeck {
-
-// Stage-bag item that keeps a dialog's place on the screen ("x y"), by dialog name in capitals.
-std::string positionItem(const std::string& dialogName);
 
 // Whether a dialog at that place would be mostly visible: more than half of its area lies on the screens
 // (their available areas). A remembered place is used only then; otherwise the dialog is centred as a new

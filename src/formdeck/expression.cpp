@@ -212,13 +212,6 @@ bool conditionHolds(const std::vector<ConditionTerm>& terms,
   return true;
 }
 
-std::vector<std::string> conditionItems(const std::vector<ConditionTerm>& terms) {
-  std::vector<std::string> items;
-  for (const ConditionTerm& t : terms)
-    if (t.kind != ConditionTerm::Kind::always) items.push_back(t.item);
-  return items;
-}
-
 std::string formatRow(const std::string& format, const std::vector<std::string>& fields) {
   std::string out;
   std::size_t next = 0;

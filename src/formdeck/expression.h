@@ -51,9 +51,6 @@ std::vector<ConditionTerm> parseCondition(const std::string& condition);
 bool conditionHolds(const std::vector<ConditionTerm>& terms,
                     const std::function<bool(const std::string& item)>& itemHoldsValue);
 
-// The names of the items a condition looks at (every term but "(*)").
-std::vector<std::string> conditionItems(const std::vector<ConditionTerm>& terms);
-
 // A printf-style line for a list: only "%s" conversions with an optional "-" flag, width and precision
 // (as "%-20.20s" or "%3s") and "%%"; any other conversion is copied as text. Missing arguments format
 // as empty texts; width and precision are capped at 256, so a definition cannot ask for absurd lines.

@@ -15,8 +15,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "itembag/item_names.h"
-#include "itembag/itembag.h"
 #include "platform/ascii_case.h"
 #include "platform/port_open_message.h"
 #include "platform/termios_port.h"
@@ -185,41 +183,18 @@ int currentUserPortAccess(const std::string& devicePath) {
   return portAccess(devicePath, currentPortUser());
 }
 
-int detectCables(Bag* bag, const CableScan& scan) {
+std::vector<CablePort> detectCables(const CableScan& scan) {
+  std::vector<CablePort> ports;
   std::vector<FtdiDevice> devices;
-  if (listFtdiDevices(scan, devices) < 0) return -1;
+  if (listFtdiDevices(scan, devices) < 0) return ports;
   const PortAccessCheck access = scan.access ? scan.access : PortAccessCheck(currentUserPortAccess);
-  Table* table = tableCreate(2, 0);
-  tableSetField(table, kTableFieldRow, 0, "Port1");
-  tableSetField(table, kTableFieldRow, 1, kPortNoteField);
   for (const FtdiDevice& device : devices) {
     if (!isUsableCable(device)) continue;
     // Still offered: the user sees the cable and learns (from the note and the port field) what to fix.
     const bool denied = access(scan.devRoot + "/" + device.portName) == EACCES;
-    const std::string record = device.portName + '\0' + (denied ? kNoPermissionNote : "") + '\0';
-    tableSetRow(table, kTableAppend, record.data(), static_cast<int>(record.size()));
+    ports.push_back({device.portName, denied ? kNoPermissionNote : ""});
   }
-  const int found = tableRowCount(table);
-  if (found > 0 && bag) bagSetTable(bag, items::kPorts, table);
-  tableDestroy(table);
-  return found > 0 ? 1 : -1;
-}
-
-bool isListedPort(Bag* bag, const std::string& typed) {
-  if (!bag || typed.empty()) return false;
-  return bagTableFindField(bag, "Ports", typed.data(), static_cast<int>(typed.size()), 0, 0) >= 0;
-}
-
-std::string listedPortNote(Bag* bag, const std::string& port) {
-  if (!bag || port.empty()) return {};
-  const int row = bagTableFindField(bag, "Ports", port.data(), static_cast<int>(port.size()), 0, 0);
-  if (row < 0) return {};
-  Table* table = bagGetTable(bag, items::kPorts);
-  std::string note;
-  for (int f = 0; table && f < tableFieldCount(table); ++f)
-    if (tableFieldName(table, f) == kPortNoteField) note = tableGetField(table, row, f);
-  tableDestroy(table);
-  return note;
+  return ports;
 }
 
 bool isOpenableTtyPath(const std::string& typed, const PortAccessCheck& access) {

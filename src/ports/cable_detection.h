@@ -8,8 +8,6 @@
 
 namespace purlgate {
 
-struct Bag;
-
 // The description that replaces a device's own when another program holds it.
 constexpr const char* kInUseDescription = "In Use";
 
@@ -38,10 +36,15 @@ struct CableScan {
   PortAccessCheck access;  // null: currentUserPortAccess
 };
 
-// The second field of `Ports`: beside a cable that this user may not open, kNoPermissionNote, so that the
-// list shows why that port will fail; "" beside the others.
-constexpr const char* kPortNoteField = "PortNote";
+// The note beside a cable that this user may not open, so that the list shows why that port will fail.
 constexpr const char* kNoPermissionNote = "(no permission)";
+
+// A usable cable's port as the port list offers it.
+struct CablePort {
+  std::string port;  // the device name ("ttyUSB0")
+  std::string note;  // kNoPermissionNote, or ""
+  bool operator==(const CablePort& other) const { return port == other.port && note == other.note; }
+};
 
 // The FTDI devices (USB vendor 0403) in device-index order: the order of their place on the USB buses
 // ("1-2" before "1-10" before "2-1"), then interface and port. Only accepted cables are probed, so that
@@ -54,15 +57,9 @@ bool isAcceptedCable(const std::string& description);
 // An accepted cable that nobody else holds and whose port node exists.
 bool isUsableCable(const FtdiDevice& device);
 
-// Stores the table `Ports` (fields "Port1" and "PortNote", one row per usable cable with its port name, in
-// device-index order) and answers 1 when at least one was found; otherwise answers -1 and leaves `Ports`
-// alone.
-int detectCables(Bag* bag, const CableScan& scan = {});
-
-// The port field's check: true when the typed text is a row of the bag's `Ports`.
-bool isListedPort(Bag* bag, const std::string& typed);
-// The note beside a listed port ("" for one without a note or not listed).
-std::string listedPortNote(Bag* bag, const std::string& port);
+// The usable cables' ports in device-index order, each with its note; empty when none was found or the
+// device list cannot be read.
+std::vector<CablePort> detectCables(const CableScan& scan = {});
 
 // A port typed as a path although no cable lists it: a terminal device "/dev/tty<name>" (a character device,
 // not the controlling terminal "/dev/tty" itself) that this user may open.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/host_link.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "itembag/dialog_places.h"
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/paths.h"
@@ -45,15 +45,6 @@ bool plainName(const std::string& name) {
 // file is handled as the settings file is.
 constexpr const char* kPositions = "Positions";
 
-// " w h m": a grown window's size and whether it was maximised (m is 1 or 0).
-std::string sizeWords(int w, int h, bool maximised) {
-  std::string words = " ";
-  words += std::to_string(w);
-  words += ' ';
-  words += std::to_string(h);
-  words += maximised ? " 1" : " 0";
-  return words;
-}
 }  // namespace
 
 int stageGetDialogXY(Bag* stage) {
@@ -62,18 +53,12 @@ int stageGetDialogXY(Bag* stage) {
   int count = 0;
   for (const auto& [key, value] : readSettingsGroup(dialogPositionsFilePath(), kPositions)) {
     if (!plainName(key) || ++count > kMaxDialogs) continue;
-    int x = 0, y = 0, w = 0, h = 0, maximised = 0;
-    const int read = std::sscanf(value.c_str(), "%d %d %d %d %d", &x, &y, &w, &h, &maximised);
-    if (read < 2) continue;
-    if (x < -100000 || x > 100000 || y < -100000 || y > 100000) continue;
-    std::string name = key;
-    for (char& c : name)
+    DialogPlace place;
+    if (!parseDialogPlaceNumbers(value, place)) continue;
+    place.name = key;
+    for (char& c : place.name)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    lines += name + " " + std::to_string(x) + " " + std::to_string(y);
-    // A window that grows also keeps its size (and whether it was maximised).
-    if (read >= 4 && w > 0 && w <= 100000 && h > 0 && h <= 100000)
-      lines += sizeWords(w, h, read >= 5 && maximised == 1);
-    lines += "\n";
+    lines += dialogXYLine(place);
   }
   bagSetString(stage, items::kDialogXY, lines.c_str());
   return 1;
@@ -81,21 +66,9 @@ int stageGetDialogXY(Bag* stage) {
 
 int stageSaveDialogXY(Bag* stage) {
   if (!stage) return 0;
-  const std::string all = bagGetString(stage, items::kDialogXY);
   std::vector<SettingChange> changes;
-  std::size_t at = 0;
-  while (at < all.size()) {
-    std::size_t end = all.find('\n', at);
-    if (end == std::string::npos) end = all.size();
-    const std::string line = all.substr(at, end - at);
-    at = end + 1;
-    char name[65] = {};
-    int x = 0, y = 0, w = 0, h = 0, maximised = 0;
-    const int read = std::sscanf(line.c_str(), "%64s %d %d %d %d %d", name, &x, &y, &w, &h, &maximised);
-    if (read < 3 || !plainName(name)) continue;
-    std::string value = std::to_string(x) + " " + std::to_string(y);
-    if (read >= 5 && w > 0 && h > 0) value += sizeWords(w, h, read >= 6 && maximised == 1);
-    changes.push_back({name, value});
+  for (const DialogPlace& place : parseDialogXY(bagGetString(stage, items::kDialogXY))) {
+    if (plainName(place.name)) changes.push_back({place.name, dialogPlaceNumbers(place)});
   }
   if (!changes.empty()) writeSettingsGroup(dialogPositionsFilePath(), kPositions, changes);
   return 1;

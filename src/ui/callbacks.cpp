@@ -68,7 +68,7 @@ std::string explainedPort;
 
 // A listed cable that this user may not open: say what to do about it.
 void explainPortPermission(DlgCtl* handle) {
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  Bag* app = dlgAppBag(handle);
   const std::string port = app ? bagGetString(app, items::kPort1) : std::string();
   if (listedPortNote(app, port) != kNoPermissionNote) {
     explainedPort.clear();
@@ -76,7 +76,7 @@ void explainPortPermission(DlgCtl* handle) {
   }
   if (port == explainedPort) return;
   explainedPort = port;
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  auto* window = dlgWindowOf(handle);
   dlgDoMessage(window, kMbIconExclamation, uiText("Messages", "Serial Port").c_str(),
                portOpenMessage(port, EACCES).c_str());
 }
@@ -134,8 +134,7 @@ void fillAboutItems(Bag* app, const VersionFacts& facts, const std::string& line
 
 int CB_PurlgateVersion(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message == kDlgInitialised)
-    if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1)))
-      fillAboutItems(app, versionFacts(), systemLine());
+    if (Bag* app = dlgAppBag(handle)) fillAboutItems(app, versionFacts(), systemLine());
   return dlgCtlDefProc(handle, message, p1, p2);
 }
 
@@ -155,7 +154,7 @@ std::string helpPagePath(const std::string& language) {
 namespace {
 int openHelp(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, const std::string& language) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  auto* window = dlgWindowOf(handle);
   const std::string path = helpPagePath(language);
   struct stat st {};
   if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {

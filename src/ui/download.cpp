@@ -48,7 +48,7 @@ void setItemById(DlgCtl* handle, const char* tag, const std::string& text) {
   const int index = dlgGetIndexFromTag(handle, tag);
   if (index >= 0)
     dlgSetItem(handle, index, text.c_str(), 0);
-  else if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1)))
+  else if (Bag* app = dlgAppBag(handle))
     bagSetString(app, tag, text.c_str());
 }
 
@@ -216,16 +216,19 @@ int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app)
   }
   bagSetNumeric(app, items::kCancelling, 0);
   DownloadSession session;
-  session.bag = app;
   session.request.pattern = bagGetString(app, items::kCurrentPattern);
   session.request.backPattern = bagGetString(app, items::kBackPattern);
   session.request.technique = technique;
   session.request.port = bagGetString(app, items::kPort1);
   const DownloadCheck check = checkPatternDownload(session);
+  // The chosen technique's header, as the check found it.
+  if (check.technique)
+    bagSetItem(app, items::kTechHdr, check.technique->bytes.data(),
+               static_cast<int>(check.technique->bytes.size()));
   if (!check.ok) {
     dlgDoMessage(window, 0, check.caption.c_str(), check.message.c_str());
     // A refused method or width is a failure; a refused technique leaves the answer at 1.
-    if (check.caption == "Pattern Download") result = -1;
+    if (check.refusal == DownloadRefusal::pattern) result = -1;
   } else if (!cableForDownload(window, app)) {
     result = 1;
   } else {
@@ -252,7 +255,7 @@ int Pattern2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app)
 
 int CB_Progress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   QWidget* frame = dlgCtlWindow(handle);
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  Bag* app = dlgAppBag(handle);
   char tag[256] = {};
   dlgGetProperty(handle, dlgGetIndexFromHandle(handle), 1, tag, sizeof tag);
   const std::string rangeItem = std::string(tag) + "Range";
@@ -287,7 +290,7 @@ int CB_Progress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 }
 
 int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  Bag* app = dlgAppBag(handle);
   if ((message == kDlgInitialised || message == kDlgChanged) && app &&
       bagGetNumeric(app, items::kInProgress) == 0) {
     // The threads have ended: collect them so that the exit code is the one they left.
@@ -321,7 +324,7 @@ int CB_InProgress(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 }
 
 int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  Bag* app = dlgAppBag(handle);
   if (message == kDlgBeforeAct && app && bagGetNumeric(app, items::kXfrComplete) == 0) return kDlgHoldBack;
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (message == kDlgActivated && app)
@@ -332,7 +335,7 @@ int CB_Progress_OK(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
 }
 
 int CB_Cancel(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  Bag* app = dlgAppBag(handle);
   // While the transfer runs the press cancels it and the dialog stays (its action is held back).
   if (message == kDlgBeforeAct && app && bagGetNumeric(app, items::kInProgress) != 0) {
     if (activeSession)

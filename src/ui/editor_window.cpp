@@ -140,7 +140,7 @@ class Editor : public QObject {
   Editor(DlgCtl* picture, QWidget* frame) : QObject(frame->window()), picture_(picture), frame_(frame) {
     setObjectName("purlgateEditor");
     window_ = frame->window();
-    app_ = static_cast<Bag*>(dlgGetInfo(picture, 1));
+    app_ = dlgAppBag(picture);
     view_ = pictureFieldView(frame);
     baseTitle_ = window_->windowTitle();
     buildStrip();

@@ -25,8 +25,8 @@
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "prepare/picture_kind.h"
-#include "ui/editor.h"
 #include "shell/settings_store.h"
+#include "ui/editor.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
 #include "ui/string_ids.h"
@@ -155,8 +155,50 @@ void rememberRecent(Bag* app, const std::string& path) {
   bagSetString(app, items::kRecentFiles, joined.c_str());
 }
 
-int kslChooserTrampoline(Bag* bag, void*) {
-  return kslChooser ? kslChooser(bag) : 2;
+// The selection dialog's table "KslTable": one row a listed pattern, with the columns "Name", "Sts",
+// "Rows", "Type" and "pDir".
+constexpr const char* kKslColumns[5] = {"Name", "Sts", "Rows", "Type", "pDir"};
+
+void putKslTable(Bag* bag, const KslLibrary& lib) {
+  Table* table = tableCreate(5, 0);
+  for (int i = 0; i < 5; ++i) tableSetField(table, kTableFieldRow, i, kKslColumns[i]);
+  for (const KslEntry& e : lib.entries) {
+    std::string record;
+    for (const std::string& field : kslTableFields(e)) {
+      record += field;
+      record += '\0';
+    }
+    tableAddRow(table, kTableAppend);
+    tableSetRow(table, tableRowCount(table) - 1, record.data(), static_cast<int>(record.size()));
+  }
+  bagSetTable(bag, items::kKslTable, table);
+  tableDestroy(table);
+}
+
+// The library's list goes to the selection dialog in the bag "PermBag"; the dialog leaves the chosen
+// row's fields there as items named after the columns (or answers 2 when cancelled).
+KslChoice chooseInLibraryBag(const KslLibrary& lib) {
+  Bag* bag = bagOpen("PermBag");
+  struct Closer {
+    Bag* bag;
+    ~Closer() { bagClose(bag); }
+  } closer{bag};
+  putKslTable(bag, lib);
+  // A choice left from an earlier selection must not be taken for this one.
+  for (const char* column : kKslColumns) bagSetItem(bag, column, nullptr, 0);
+
+  KslChoice choice;
+  if ((kslChooser ? kslChooser(bag) : 2) == 2) return choice;
+  if (bagGetType(bag, items::kName) == 0) {
+    choice.answer = KslChoice::Answer::nothing;
+    return choice;
+  }
+  choice.answer = KslChoice::Answer::chosen;
+  choice.index = bagGetNumeric(bag, items::kPDir);
+  char name[128];
+  bagGetString(bag, items::kName, name, sizeof name);
+  choice.name = name;
+  return choice;
 }
 
 // The library dialog lists "KslTable"; OK leaves the chosen row's fields in the bag.
@@ -170,8 +212,8 @@ int chooseFromLibrary(Bag* bag) {
 // The shared steps of the two browse buttons: choose, the marker file, a library, then store.
 int browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool front) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  Bag* app = dlgAppBag(handle);
+  auto* window = dlgWindowOf(handle);
   // The dialog opens in the folder of the pattern shown (for the back pattern, of that one first).
   std::string path;
   if (app) {
@@ -190,7 +232,7 @@ int browse(DlgCtl* handle, int message, intptr_t p1, intptr_t p2, bool front) {
     return dlgCtlDefProc(handle, message, p1, p2);
   }
   if (lower(patternExtension(path)) == "ksl") {
-    if (SelectKslPattern(path, kslChooserTrampoline, nullptr) != 0) {
+    if (SelectKslPattern(path, chooseInLibraryBag) != 0) {
       dlgDoMessageEx(window, 0, strings::kBrowse, strings::kNoPatternFileSelected);
       return dlgCtlDefProc(handle, message, p1, p2);
     }
@@ -273,7 +315,7 @@ void setKslChooser(std::function<int(Bag*)> chooser) {
 }
 
 int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  Bag* app = dlgAppBag(handle);
   if (message == kDlgInitialised) {
     // Settings that could not be stored at the end are said now, while the knitter can still act.
     if (app) {
@@ -300,7 +342,7 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     selectWholeText(handle);
     return r;
   }
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  auto* window = dlgWindowOf(handle);
   // The path is used whole: a shortened one would name another file.
   const std::string path = bagGetString(app, items::kCurrentPattern);
   // The pattern editor asks about unsaved changes first, and may keep the edited pattern.
@@ -446,7 +488,7 @@ int CB_ClearBack(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
   const int back = dlgGetIndexFromTag(handle, "BackPattern");
   if (back >= 0) dlgSetItem(handle, back, "", 0);
-  if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) bagSetItem(app, items::kBackPattern, nullptr, 0);
+  if (Bag* app = dlgAppBag(handle)) bagSetItem(app, items::kBackPattern, nullptr, 0);
   return kDlgHandled;
 }
 

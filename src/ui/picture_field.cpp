@@ -927,7 +927,7 @@ int PictureFld(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     const char* text = reinterpret_cast<const char*>(p2);
     if (PictureView* v = viewOf(frame)) {
       std::optional<Gauge> patternGauge;
-      if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1))) {
+      if (Bag* app = dlgAppBag(handle)) {
         v->setGrid(bagGetNumeric(app, items::kNStitches), bagGetNumeric(app, items::kNRows));
         describePicture(v, app, text && *text);
         // The gauge of the prepare step, when one was set; else the usual 30 x 40 per 10 cm.

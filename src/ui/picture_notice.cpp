@@ -103,7 +103,7 @@ class PicturePanel : public QWidget {
     const int index = dlgGetIndexFromHandle(field);
     if (index >= 0)
       dlgSetItem(field, index, saved.c_str(), 0);
-    else if (Bag* app = static_cast<Bag*>(dlgGetInfo(field, 1)))
+    else if (Bag* app = dlgAppBag(field))
       bagSetString(app, items::kCurrentPattern, saved.c_str());
   }
 
@@ -128,7 +128,7 @@ PicturePanel* panelOf(QWidget* window) {
 // The picture field's frame of the pattern field's dialog.
 QWidget* pictureFrame(DlgCtl* patternField) {
   const int index = dlgGetIndexFromTag(patternField, "CurrentPatternBmp");
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(patternField, 3));
+  auto* window = dlgWindowOf(patternField);
   if (index < 0 || !window) return nullptr;
   return dlgGetDlgItem(window, dlgGetItemInfo(patternField, index, 2));
 }
@@ -136,8 +136,8 @@ QWidget* pictureFrame(DlgCtl* patternField) {
 }  // namespace
 
 bool openPictureToPrepare(DlgCtl* patternField, const std::string& path, std::string& problem) {
-  Bag* app = static_cast<Bag*>(dlgGetInfo(patternField, 1));
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(patternField, 3));
+  Bag* app = dlgAppBag(patternField);
+  auto* window = dlgWindowOf(patternField);
   QWidget* frame = pictureFrame(patternField);
   if (!app || !frame) {
     problem = "the window has no picture field";

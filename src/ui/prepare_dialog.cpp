@@ -866,10 +866,6 @@ QString PrepareDialog::problemText() const {
   return problemText_;
 }
 
-QString PrepareDialog::warningText() const {
-  return warning_->isHidden() ? QString() : warning_->text();
-}
-
 bool PrepareDialog::save() {
   if (!hasResult_ || shown_ != latest_.load() || !problemText_.isEmpty()) return false;
   const std::string path = knitPatternPath(picturePath_);
@@ -936,7 +932,7 @@ void usePattern(DlgCtl* handle, const std::string& saved) {
   const int field = dlgGetIndexFromTag(handle, "CurrentPattern");
   if (field >= 0)
     dlgSetItem(handle, field, saved.c_str(), 0);
-  else if (Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1)))
+  else if (Bag* app = dlgAppBag(handle))
     bagSetString(app, items::kCurrentPattern, saved.c_str());
 }
 }  // namespace
@@ -964,9 +960,9 @@ void offerPrepare(DlgCtl* patternField, const std::string& path, const uint8_t* 
   if (question.empty() || !field) return;
   // Asked once the field has shown the load, not in the middle of it.
   QTimer::singleShot(0, field, [patternField, field, path, question] {
-    Bag* app = static_cast<Bag*>(dlgGetInfo(patternField, 1));
+    Bag* app = dlgAppBag(patternField);
     if (!field || !app || bagGetString(app, items::kCurrentPattern) != path) return;
-    auto* window = static_cast<DlgWindow>(dlgGetInfo(patternField, 3));
+    auto* window = dlgWindowOf(patternField);
     if (dlgDoMessage(
             window, kMbYesNo | kMbIconQuestion,
             QCoreApplication::translate("PrepareDialog", "Prepare for knitting").toUtf8().constData(),
@@ -979,8 +975,8 @@ void offerPrepare(DlgCtl* patternField, const std::string& path, const uint8_t* 
 
 int CB_Prepare(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  Bag* app = dlgAppBag(handle);
+  auto* window = dlgWindowOf(handle);
   // Photos and drawings as well as every pattern the loader reads; the current pattern is proposed.
   std::vector<DlgFileFilter> filters = patternFilterList();
   if (!filters.empty())

@@ -101,7 +101,6 @@ class PrepareDialog : public QDialog {
   const PreparedPattern* result() const { return hasResult_ ? &result_ : nullptr; }
   QString summaryText() const;
   QString problemText() const;  // why there is no result ("" when there is one)
-  QImage originalPicture() const { return original_; }
 
   // What the swatches' menus do: entry index of the shown palette.
   void recolour(int index, Rgb colour);
@@ -110,7 +109,6 @@ class PrepareDialog : public QDialog {
   // Save: writes the pattern next to the picture and closes the dialog; false when nothing was written.
   bool save();
   const std::string& savedPath() const { return savedPath_; }
-  QString warningText() const;  // what the decoder noticed in a damaged picture ("" when nothing)
 
   // Never larger than the screen's available room (less the window's frame): called as it shows.
   void fitToScreen();

@@ -209,8 +209,8 @@ PrintOutcome PrintWindowImage(QWidget* dialog, Bag* app) {
 
 int CB_Print(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  auto* window = dlgWindowOf(handle);
+  Bag* app = dlgAppBag(handle);
   const int status = dlgGetIndexFromTag(handle, "_Status");
   QWidget* field = status >= 0 ? dlgGetDlgItem(window, dlgGetItemInfo(handle, status, 2)) : nullptr;
   std::string text;
@@ -450,8 +450,8 @@ PrintOutcome PrintPatternChart(QWidget* parent, Bag* app) {
 
 int CB_PrintChart(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  auto* window = dlgWindowOf(handle);
+  Bag* app = dlgAppBag(handle);
   // A picture shown in place of a pattern has no chart until it is prepared.
   if (offerPreparingInstead(window, app)) return dlgCtlDefProc(handle, message, p1, p2);
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));

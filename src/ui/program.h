@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formdeck/engine.h"
+#include "ports/cable_detection.h"
 
 class QPrinter;
 
@@ -299,8 +300,14 @@ struct StartupContext {
   bool withoutCable = false;  // the knitter chose to go on without the machine
 };
 StartupContext& startupContext();
-// Looks for the cables (the context's detection, else the real one): 1 when one was found, as detectCables.
+// Looks for the cables (the context's detection, else the real one, through storeCablePorts): 1 when one
+// was found, else -1.
 int findCables(Bag* app);
+// Stores the cables' ports as the table `Ports` (fields "Port1" and "PortNote", one row a port, in their
+// order) and answers 1; with none, answers -1 and leaves `Ports` alone.
+int storeCablePorts(Bag* app, const std::vector<CablePort>& ports);
+// The note beside a port of `Ports` ("" for one without a note, or not listed).
+std::string listedPortNote(Bag* app, const std::string& port);
 
 // The main procedure: settings, pattern path, Idle, cable detection, the first dialog, settings stored.
 int MainProcedure(DlgWindow window, int argc, const char* const* argv, Bag* stage, Bag* app);

@@ -47,7 +47,6 @@ int Bin2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
       std::string file = bagGetString(app, items::kBin2Load);
       if (bagGetType(app, items::kBin2Load) == 0) file = bagGetString(app, items::kCurrentPattern);
       DownloadSession session;
-      session.bag = app;
       session.request.port = bagGetString(app, items::kPort1);
       if (!followTransfer(window, session, startSoftwareTransfer(session, file), "Load Software", stage, app))
         result = -1;
@@ -59,8 +58,8 @@ int Bin2E8k(DlgWindow window, int, const char* const*, Bag* stage, Bag* app) {
 
 int CB_BrowseBin(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   if (message != kDlgActivated) return dlgCtlDefProc(handle, message, p1, p2);
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
-  auto* window = static_cast<DlgWindow>(dlgGetInfo(handle, 3));
+  Bag* app = dlgAppBag(handle);
+  auto* window = dlgWindowOf(handle);
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (!app) return r;
   // The program files (PRG) and loaders (LD) lie in the Code folder, the technique data (T&P) in TecPat.

@@ -49,11 +49,41 @@ void addSimulatedPort(Bag* app) {
 // The buttons of "CableNotFound" beside Close.
 constexpr int kRetryButton = kIdRetry, kContinueButton = 1004;
 
+// The second field of `Ports`: the note beside a port (kNoPermissionNote, or "").
+constexpr const char* kPortNoteField = "PortNote";
+
 }  // namespace
 
 int findCables(Bag* app) {
   const StartupContext& ctx = startupContext();
-  return ctx.detect ? ctx.detect(app) : detectCables(app);
+  return ctx.detect ? ctx.detect(app) : storeCablePorts(app, detectCables());
+}
+
+int storeCablePorts(Bag* app, const std::vector<CablePort>& ports) {
+  if (ports.empty()) return -1;
+  if (!app) return 1;
+  Table* table = tableCreate(2, 0);
+  tableSetField(table, kTableFieldRow, 0, items::kPort1);
+  tableSetField(table, kTableFieldRow, 1, kPortNoteField);
+  for (const CablePort& p : ports) {
+    const std::string record = p.port + '\0' + p.note + '\0';
+    tableSetRow(table, kTableAppend, record.data(), static_cast<int>(record.size()));
+  }
+  bagSetTable(app, items::kPorts, table);
+  tableDestroy(table);
+  return 1;
+}
+
+std::string listedPortNote(Bag* app, const std::string& port) {
+  if (!app || port.empty()) return {};
+  const int row = bagTableFindField(app, items::kPorts, port.data(), static_cast<int>(port.size()), 0, 0);
+  if (row < 0) return {};
+  Table* table = bagGetTable(app, items::kPorts);
+  std::string note;
+  for (int f = 0; table && f < tableFieldCount(table); ++f)
+    if (tableFieldName(table, f) == kPortNoteField) note = tableGetField(table, row, f);
+  tableDestroy(table);
+  return note;
 }
 
 // Stores the settings at the end; a store that failed is said (a read-only file has said so itself), and

@@ -27,7 +27,7 @@ constexpr const char* kNameColumn = "TechniqueName";
 
 int CB_Technique(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   const int r = dlgCtlDefProc(handle, message, p1, p2);
-  Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
+  Bag* app = dlgAppBag(handle);
   if (message == kDlgValidate && app) {
     char typed[256] = {};
     dlgCtlGetText(handle, typed, sizeof typed);
@@ -93,8 +93,7 @@ int CB_MethodWords(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   const int r = dlgCtlDefProc(handle, message, p1, p2);
   if (message == kDlgInitialised || message == kDlgChangedShown) {
     if (auto* label = qobject_cast<QLabel*>(dlgCtlWindow(handle)))
-      label->setText(
-          QString::fromStdString(localMessage(methodWords(static_cast<Bag*>(dlgGetInfo(handle, 1))))));
+      label->setText(QString::fromStdString(localMessage(methodWords(dlgAppBag(handle)))));
   }
   return r;
 }

@@ -38,7 +38,6 @@ class DownloadSessionTest : public LinkTest {
  protected:
   DownloadSession session(const std::string& pattern) {
     DownloadSession s;
-    s.bag = bag_;
     s.request.pattern = pattern;
     s.request.port = "SIM";
     return s;
@@ -292,6 +291,9 @@ TEST_F(DownloadSessionTest, RefusalsComeBackWithTheirMessages) {
     const DownloadCheck check = checkPatternDownload(s);
     EXPECT_FALSE(check.ok) << c.message;
     EXPECT_EQ(c.caption, check.caption) << c.message;
+    EXPECT_EQ(c.caption == "Technique warning" ? DownloadRefusal::technique : DownloadRefusal::pattern,
+              check.refusal)
+        << c.message;
     EXPECT_EQ(c.message, check.message);
   }
   DownloadSession s = session(fits);
@@ -303,6 +305,9 @@ TEST_F(DownloadSessionTest, RefusalsComeBackWithTheirMessages) {
   EXPECT_EQ(383, check.stitches);
   s.request.technique = "300";
   EXPECT_TRUE(checkPatternDownload(s).backIgnored);
+  s.request.technique = "";  // no technique: no back bed either
+  const DownloadCheck without = checkPatternDownload(s);
+  EXPECT_TRUE(without.ok && without.backIgnored && !without.backBed && !without.technique);
   EXPECT_TRUE(sim::virtualConsoleReports().empty());
 }
 
@@ -339,31 +344,24 @@ TEST_F(DownloadSessionTest, BothBedsGoTheSameWayAndALostLinkIsNamed) {
 }
 
 TEST_F(DownloadSessionTest, APortIsTakenOnlyOnceATransferStartedOnIt) {
-  // The front end's Port1 (the configuration's choice) survives a start on a port that cannot be opened.
+  // A start on a port that cannot be opened takes no port; the front end keeps its Port1 (the session
+  // has no way to write it: a transfer opens its job's port).
   const std::string front = writeFile("front", busyPattern(2, 5));
   const std::string software = writeFile("code.bin", softwareItem(20));
   expectFailedStarts();
   for (const bool isSoftware : {false, true}) {
     SCOPED_TRACE(isSoftware ? "software" : "pattern");
-    bagSetString(bag_, "Port1", "ttyUSB7");
     DownloadSession s = session(front);
     s.request.port = "null";
     const DownloadStart refused = isSoftware ? startSoftwareTransfer(s, software) : startPatternBed(s, 1);
     EXPECT_FALSE(refused.started);
     EXPECT_EQ("/dev/null is not a serial port.", refused.message);
-    EXPECT_EQ("ttyUSB7", bagGetString(bag_, "Port1"));
     EXPECT_EQ("", s.startedPort);
   }
-  bagSetItem(bag_, "Port1", nullptr, 0);
   DownloadSession s = session(front);
-  s.request.port = "null";
-  EXPECT_FALSE(startPatternBed(s, 1).started);
-  EXPECT_EQ(0, bagGetType(bag_, "Port1")) << "no Port1 before, none after";
-
   s.request.port = "SIM";
   ASSERT_TRUE(startPatternBed(s, 1).started);
   EXPECT_EQ("SIM", s.startedPort);
-  EXPECT_EQ(0, bagGetType(bag_, "Port1")) << "a transfer opens its job's port and never writes Port1";
   ASSERT_TRUE(waitDownloadEnd(s, 20000));
 }
 

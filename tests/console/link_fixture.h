@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,7 +16,6 @@
 
 #include "console/com_link.h"
 #include "console/transfer.h"
-#include "itembag/itembag.h"
 #include "patterns/reader_io.h"
 #include "platform/debug_log.h"
 #include "sim/virtual_console.h"
@@ -77,10 +75,6 @@ class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     useLinkTimings();
-    static std::atomic<int> serial{0};
-    const std::string name = "linktest:" + std::to_string(serial++);
-    bag_ = bagOpen(name.c_str());
-    bagSetString(bag_, "Port1", "SIM");
     char folder[] = "/tmp/purlgate-link-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(folder));
     dir_ = folder;
@@ -174,7 +168,6 @@ class LinkTest : public ::testing::Test {
     return reports.empty() ? sim::SimReport{} : reports.back();
   }
 
-  Bag* bag_ = nullptr;
   Transfer xfer_;  // the transfer of download() and sendSoftware()
   std::string dir_;
   std::mutex logMutex_;

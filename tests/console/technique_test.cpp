@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "itembag/itembag.h"
 #include "patterns/reader_io.h"
-#include "platform/messages.h"
 
 namespace purlgate {
 namespace {
@@ -19,57 +18,40 @@ namespace {
 class Technique : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int serial = 0;
-    bag_ = bagOpen(("technique:" + std::to_string(serial++)).c_str());
     char folder[] = "/tmp/purlgate-tech-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(folder));
     dir_ = folder;
-    bagSetString(bag_, "CurrentPattern", (dir_ + "/heart.txt").c_str());
-    setMessageHook([this](const std::string& caption, const std::string& text, MessageButtons) {
-      messages_.push_back(caption + ": " + text);
-      return kAnswerOk;
-    });
+    pattern_ = dir_ + "/heart.txt";
   }
-  void TearDown() override {
-    setMessageHook(nullptr);
-    [[maybe_unused]] int r = system(("rm -rf '" + dir_ + "'").c_str());
+  void TearDown() override { [[maybe_unused]] int r = system(("rm -rf '" + dir_ + "'").c_str()); }
+  // "" when the check passes, else its refusal's words.
+  std::string refusal(int technique) {
+    const Result<TechniqueHeader> h = checkTechnique(technique, pattern_);
+    return h ? std::string() : h.error().reason;
   }
-  Bag* bag_ = nullptr;
-  std::string dir_;
-  std::vector<std::string> messages_;
+  std::string dir_, pattern_;
 };
 
 TEST_F(Technique, CatalogueDecides) {
   struct Case {
-    const char* technique;  // null: no Technique item
-    int check, back;
-    const char* message;
+    int technique;
+    bool back;
+    const char* refusal;
   } cases[] = {
-      {"300", 1, 0, nullptr},
-      {"350", 1, 1, nullptr},
-      {"545", 1, 1, nullptr},  // second catalogue only
-      {"1", -1, 0, "Technique warning: Technique 1 cannot be knitted with a pattern drawing."},
-      {"33", -1, 0, "Technique warning: Technique 33 cannot be knitted with a pattern drawing."},
-      {"15", -1, 0, "Technique warning: Technique 15 does not exist."},
-      {"5757", -1, 0, "Technique warning: Technique 5757 does not exist."},
-      {nullptr, 1, 0, nullptr},
+      {300, false, ""},
+      {350, true, ""},
+      {545, true, ""},  // second catalogue only
+      {1, false, "Technique 1 cannot be knitted with a pattern drawing."},
+      {33, false, "Technique 33 cannot be knitted with a pattern drawing."},
+      {15, false, "Technique 15 does not exist."},
+      {5757, false, "Technique 5757 does not exist."},
   };
   for (const Case& c : cases) {
-    messages_.clear();
-    bagSetItem(bag_, "TechHdr", nullptr, 0);
-    if (c.technique)
-      bagSetString(bag_, "Technique", c.technique);
-    else
-      bagSetItem(bag_, "Technique", nullptr, 0);
-    EXPECT_EQ(c.check, techniqueCheck(bag_)) << (c.technique ? c.technique : "none");
-    if (c.check == 1) {
-      EXPECT_EQ(c.back, backBedQuery(bag_)) << c.technique;
-    }
-    if (c.message) {
-      ASSERT_EQ(1u, messages_.size());
-      EXPECT_EQ(c.message, messages_[0]);
-    } else {
-      EXPECT_TRUE(messages_.empty());
+    const Result<TechniqueHeader> h = checkTechnique(c.technique, pattern_);
+    EXPECT_EQ(c.refusal, h ? std::string() : h.error().reason) << c.technique;
+    if (h) {
+      EXPECT_EQ(c.back, h->backBed()) << c.technique;
+      EXPECT_EQ(c.technique, h->bytes[1] << 8 | h->bytes[2]) << c.technique;
     }
   }
 }
@@ -77,17 +59,15 @@ TEST_F(Technique, CatalogueDecides) {
 TEST_F(Technique, AFileBesideThePatternWins) {
   const uint8_t front[11] = {0, 0, 15, 0, 4};
   ASSERT_TRUE(writeWholeFile(dir_ + "/T0015.e8k", front, sizeof front));
-  bagSetString(bag_, "Technique", "15");
-  EXPECT_EQ(1, techniqueCheck(bag_));
-  EXPECT_EQ(0, backBedQuery(bag_));
+  const Result<TechniqueHeader> h = checkTechnique(15, pattern_);
+  ASSERT_TRUE(h);
+  EXPECT_FALSE(h->backBed());
+  EXPECT_EQ(0, std::memcmp(front, h->bytes.data(), sizeof front));
 
   // Also over a number the catalogue knows, and a short file counts its missing bytes as 0.
   const uint8_t none[3] = {1, 2, 3};
   ASSERT_TRUE(writeWholeFile(dir_ + "/T0300.e8k", none, sizeof none));
-  bagSetString(bag_, "Technique", "300");
-  EXPECT_EQ(-1, techniqueCheck(bag_));
-  ASSERT_EQ(1u, messages_.size());
-  EXPECT_EQ("Technique warning: Technique 300 cannot be knitted with a pattern drawing.", messages_[0]);
+  EXPECT_EQ("Technique 300 cannot be knitted with a pattern drawing.", refusal(300));
 }
 
 // The names that purlgate-cli lists are those of the desktop program's Techniques dialog.

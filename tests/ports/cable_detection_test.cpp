@@ -10,24 +10,17 @@
 #include <memory>
 #include <set>
 
-#include "itembag/itembag.h"
 #include "platform/termios_port.h"
 #include "ports/fake_sys.h"
 
 namespace purlgate {
 namespace {
 
-// The bag's Ports rows, in order.
-std::vector<std::string> portRows(Bag* bag) {
-  std::vector<std::string> rows;
-  Table* t = bagGetTable(bag, "Ports");
-  if (!t) return rows;
-  EXPECT_EQ(2, tableFieldCount(t));
-  EXPECT_EQ("Port1", tableFieldName(t, 0));
-  EXPECT_EQ("PortNote", tableFieldName(t, 1));
-  for (int r = 0; r < tableRowCount(t); ++r) rows.push_back(tableGetField(t, r, 0));
-  tableDestroy(t);
-  return rows;
+// The ports offered, in order.
+std::vector<std::string> portNames(const std::vector<CablePort>& ports) {
+  std::vector<std::string> names;
+  for (const CablePort& p : ports) names.push_back(p.port);
+  return names;
 }
 
 struct Detection {
@@ -68,10 +61,8 @@ TEST(CableDetection, UsableCablesInDeviceIndexOrder) {
   // Nobody else's device gets its port opened to see whether it is busy.
   EXPECT_EQ((std::vector<std::string>{"ttyUSB5", "ttyUSB6", "ttyUSB7", "ttyUSB3"}), d.probed);
 
-  Bag* bag = bagOpen("CableDetectionOrder");
-  EXPECT_EQ(1, detectCables(bag, d.scan()));
-  EXPECT_EQ((std::vector<std::string>{"ttyUSB5", "ttyUSB6", "ttyUSB7", "ttyUSB3"}), portRows(bag));
-  bagClose(bag);
+  EXPECT_EQ((std::vector<std::string>{"ttyUSB5", "ttyUSB6", "ttyUSB7", "ttyUSB3"}),
+            portNames(detectCables(d.scan())));
 }
 
 TEST(CableDetection, HeldOrMissingPortsAreNotOffered) {
@@ -87,45 +78,25 @@ TEST(CableDetection, HeldOrMissingPortsAreNotOffered) {
   EXPECT_FALSE(isUsableCable(devices[0]));
   EXPECT_TRUE(isUsableCable(devices[1]));
 
-  Bag* bag = bagOpen("CableDetectionHeld");
-  EXPECT_EQ(1, detectCables(bag, d.scan()));
-  EXPECT_EQ((std::vector<std::string>{"ttyUSB1"}), portRows(bag));
+  EXPECT_EQ((std::vector<std::string>{"ttyUSB1"}), portNames(detectCables(d.scan())));
 
-  // The only cable left is held, or its node is gone: nothing found, and the old list stays.
+  // The only cable left is held, or its node is gone: nothing found.
   d.held.insert("ttyUSB1");
-  EXPECT_EQ(-1, detectCables(bag, d.scan()));
-  EXPECT_EQ((std::vector<std::string>{"ttyUSB1"}), portRows(bag));
+  EXPECT_TRUE(detectCables(d.scan()).empty());
   d.held.clear();
   std::filesystem::remove(d.sys.dev() + "/ttyUSB0");
   std::filesystem::remove(d.sys.dev() + "/ttyUSB1");
-  EXPECT_EQ(-1, detectCables(bag, d.scan()));
-  bagClose(bag);
+  EXPECT_TRUE(detectCables(d.scan()).empty());
 }
 
 TEST(CableDetection, NoDeviceListMeansNoCable) {
   Detection d;
-  Bag* bag = bagOpen("CableDetectionNone");
-  EXPECT_EQ(-1, detectCables(bag, d.scan()));  // no FTDI device at all
-  EXPECT_EQ(0, bagGetType(bag, "Ports"));
+  EXPECT_TRUE(detectCables(d.scan()).empty());  // no FTDI device at all
   CableScan nowhere;
   nowhere.sysRoot = d.sys.dev() + "/no-sys-here";
   std::vector<FtdiDevice> devices;
   EXPECT_EQ(-1, listFtdiDevices(nowhere, devices));
-  EXPECT_EQ(-1, detectCables(bag, nowhere));
-  EXPECT_EQ(0, bagGetType(bag, "Ports"));
-  bagClose(bag);
-}
-
-TEST(CableDetection, PortFieldAcceptsOnlyListedPorts) {
-  Detection d;
-  d.sys.addUsb("1-1", "0403", "Knotwire", {"ttyUSB0"});
-  d.sys.addUsb("1-2", "0403", "Knotwire", {"ttyUSB12"});
-  Bag* bag = bagOpen("CableDetectionPortField");
-  ASSERT_EQ(1, detectCables(bag, d.scan()));
-  for (const char* ok : {"ttyUSB0", "ttyUSB12"}) EXPECT_TRUE(isListedPort(bag, ok)) << ok;
-  for (const char* refused : {"", "ttyUSB", "ttyUSB1", "ttyUSB120", "TTYUSB0", "Com3"})
-    EXPECT_FALSE(isListedPort(bag, refused)) << refused;
-  bagClose(bag);
+  EXPECT_TRUE(detectCables(nowhere).empty());
 }
 
 TEST(CableDetection, ACableThisUserMayNotOpenIsOfferedWithANote) {
@@ -138,13 +109,8 @@ TEST(CableDetection, ACableThisUserMayNotOpenIsOfferedWithANote) {
     asked.push_back(node);
     return node == d.sys.dev() + "/ttyUSB12" ? EACCES : 0;
   };
-  Bag* bag = bagOpen("CableDetectionPermission");
-  ASSERT_EQ(1, detectCables(bag, scan));
-  EXPECT_EQ((std::vector<std::string>{"ttyUSB0", "ttyUSB12"}), portRows(bag));
+  EXPECT_EQ((std::vector<CablePort>{{"ttyUSB0", ""}, {"ttyUSB12", "(no permission)"}}), detectCables(scan));
   EXPECT_EQ((std::vector<std::string>{d.sys.dev() + "/ttyUSB0", d.sys.dev() + "/ttyUSB12"}), asked);
-  EXPECT_EQ("(no permission)", listedPortNote(bag, "ttyUSB12"));
-  for (const char* none : {"ttyUSB0", "ttyUSB1", ""}) EXPECT_EQ("", listedPortNote(bag, none)) << none;
-  bagClose(bag);
 }
 
 TEST(CableDetection, ATerminalDevicePathIsAcceptedWhenThisUserMayOpenIt) {

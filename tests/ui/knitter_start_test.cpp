@@ -39,7 +39,7 @@ class KnitterStart : public ::testing::Test {
       scan.devRoot = sys.dev();
       scan.probe = [](const std::string&) { return 0; };
       scan.access = [](const std::string&) { return 0; };
-      return detectCables(bag, scan);
+      return storeCablePorts(bag, detectCables(scan));
     };
     std::ofstream(pattern) << "P1\n4 2\n0101\n1010\n";
   }

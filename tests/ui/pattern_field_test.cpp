@@ -256,11 +256,25 @@ TEST_F(PatternField, NothingChosenSaysSoAndChangesNothing) {
 
 TEST_F(PatternField, ALibraryChoiceGoesThroughTheSelectionAndItsCancel) {
   const std::string library = kExamples + "garden.ksl";
-  // Cancelled: nothing changes.
-  setKslChooser([](Bag*) { return 2; });
-  driver->answerFileDialogs({{true, library, 21}});
-  runMain([&](DialogProbe& d) { d.press(kBrowse); });
-  ASSERT_EQ(1u, driver->messages().size());
+  // Cancelled: nothing changes. The selection finds the library's table and no choice left from an
+  // earlier selection (this one leaves a row's fields behind and cancels, twice).
+  setKslChooser([](Bag* bag) {
+    Table* table = bagGetTable(bag, "KslTable");
+    EXPECT_TRUE(table && tableRowCount(table) > 0 && tableFieldName(table, 0) == "Name" &&
+                tableFieldName(table, 4) == "pDir");
+    tableDestroy(table);
+    EXPECT_EQ(0, bagGetType(bag, "Name"));
+    EXPECT_EQ(0, bagGetType(bag, "pDir"));
+    bagSetString(bag, "Name", "LEFT.KSW");
+    bagSetNumeric(bag, "pDir", 0);
+    return 2;
+  });
+  driver->answerFileDialogs({{true, library, 21}, {true, library, 21}});
+  runMain([&](DialogProbe& d) {
+    d.press(kBrowse);
+    d.press(kBrowse);
+  });
+  ASSERT_EQ(2u, driver->messages().size());
   EXPECT_EQ("Browse: No pattern file selected", messageTexts()[0]);
   EXPECT_EQ(0, bagGetType(app, "CurrentPattern"));
 

@@ -8,8 +8,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "itembag/item_names.h"
-#include "itembag/itembag.h"
 #include "patterns/byte_cursor.h"
 #include "patterns/reader_io.h"
 #include "patterns/text_palette.h"
@@ -27,8 +25,6 @@ constexpr std::size_t kNameSize = 33;
 constexpr std::size_t kBmpHeaders = 118;
 // Larger pictures are refused rather than built: no knitting pattern comes near this.
 constexpr std::size_t kMaxBmpSize = std::size_t{16} << 20;
-
-const char* const kColumns[5] = {"Name", "Sts", "Rows", "Type", "pDir"};
 
 // The type names in flag-bit order, then the texts for flags without a known bit and for no flags.
 const char* const kTypeNames[20] = {
@@ -156,21 +152,6 @@ std::vector<std::string> kslTableFields(const KslEntry& entry) {
   return fields;
 }
 
-Table* makeKslTable(const KslLibrary& lib) {
-  Table* table = tableCreate(5, 0);
-  for (int i = 0; i < 5; ++i) tableSetField(table, kTableFieldRow, i, kColumns[i]);
-  for (const KslEntry& e : lib.entries) {
-    std::string record;
-    for (const std::string& field : kslTableFields(e)) {
-      record += field;
-      record += '\0';
-    }
-    tableAddRow(table, kTableAppend);
-    tableSetRow(table, tableRowCount(table) - 1, record.data(), static_cast<int>(record.size()));
-  }
-  return table;
-}
-
 const KslEntry* findKslEntry(const KslLibrary& lib, int index) {
   for (const KslEntry& e : lib.entries)
     if (e.index == index) return &e;
@@ -238,36 +219,21 @@ std::string kslTempFileName(const std::string& libraryPath, const std::string& p
   return base + name + ".bmp";
 }
 
-int SelectKslPattern(std::string& path, KslChooser chooser, void* context) {
-  Bag* bag = bagOpen("PermBag");
-  struct Closer {
-    Bag* bag;
-    ~Closer() { bagClose(bag); }
-  } closer{bag};
-
+int SelectKslPattern(std::string& path, const KslChooser& chooser) {
   KslLibrary lib;
   if (const int r = readKslLibrary(path, lib); r < 0) return r;
 
-  Table* table = makeKslTable(lib);
-  bagSetTable(bag, items::kKslTable, table);
-  tableDestroy(table);
-  // A choice left from an earlier selection must not be taken for this one.
-  for (const char* column : kColumns) bagSetItem(bag, column, nullptr, 0);
+  const KslChoice choice = chooser ? chooser(lib) : KslChoice{};
+  if (choice.answer == KslChoice::Answer::cancelled) return kKslErrCancelled;
+  if (choice.answer == KslChoice::Answer::nothing) return 0;
 
-  const int code = chooser ? chooser(bag, context) : 2;
-  if (code == 2) return kKslErrCancelled;
-  if (bagGetType(bag, items::kName) == 0) return 0;
-  const int index = bagGetNumeric(bag, items::kPDir);
-  char name[128];
-  bagGetString(bag, items::kName, name, sizeof name);
-
-  const KslEntry* entry = findKslEntry(lib, index);
+  const KslEntry* entry = findKslEntry(lib, choice.index);
   if (!entry) return kKslErrEntry;
   std::vector<uint8_t> bmp;
   if (const int r = makeKslBmp(lib, *entry, bmp); r < 0) return r;
   const std::string folder = tempFolder();
   if (folder.empty()) return kKslErrTemp;
-  const std::string bmpPath = folder + "/" + kslTempFileName(path, name);
+  const std::string bmpPath = folder + "/" + kslTempFileName(path, choice.name);
   if (!writeWholeFile(bmpPath, bmp.data(), bmp.size())) return kKslErrTemp;
   path = bmpPath;
   return 0;

@@ -6,15 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/result.h"
 
 namespace purlgate {
-
-struct Bag;
-struct Table;
 
 // Results of reading a library and of SelectKslPattern.
 constexpr int kKslErrOpen = -2;       // the library file cannot be opened
@@ -59,10 +57,8 @@ int kslCode(const Error& error);
 // that stays valid until the next call on the same thread.
 const char* KslTypeName(uint32_t techniqueFlags);
 
-// The selection table "KslTable": columns "Name", "Sts", "Rows", "Type", "pDir"; one row per entry.
-// The caller destroys it.
-Table* makeKslTable(const KslLibrary& lib);
-// The five texts of an entry's table row, in column order.
+// The five texts of an entry's row in the list the knitter chooses from: its name (padded or cut to 20
+// characters), stitches, rows, type name and directory index.
 std::vector<std::string> kslTableFields(const KslEntry& entry);
 
 // The listed entry with that directory index, or null.
@@ -77,13 +73,20 @@ int makeKslBmp(const KslLibrary& lib, const KslEntry& entry, std::vector<uint8_t
 // pattern name that could lead out of the folder or are not printable become "_".
 std::string kslTempFileName(const std::string& libraryPath, const std::string& patternName);
 
-// Lets the user choose a row of "KslTable" in `bag`. Returns 2 when cancelled; on confirmation leaves the
-// chosen row's fields in the bag as items named after the columns and returns 1.
-using KslChooser = int (*)(Bag* bag, void* context);
+// The knitter's answer to the list of a library's patterns.
+struct KslChoice {
+  enum class Answer { cancelled, nothing, chosen };
+  Answer answer = Answer::cancelled;
+  int index = 0;     // chosen: the pattern's directory index
+  std::string name;  // chosen: its name as the list shows it (the file name is made from it)
+};
+// Shows the library's listed patterns (kslTableFields of each entry, in directory order) and answers the
+// knitter's choice.
+using KslChooser = std::function<KslChoice(const KslLibrary& library)>;
 
 // Lists the library `path`, lets the chooser pick a pattern, writes it as a BMP into the temporary
 // folder and replaces `path` with the BMP's path. 0 on success and also when nothing was chosen (path
-// unchanged); kKslErrCancelled when cancelled; the other codes above on failure.
-int SelectKslPattern(std::string& path, KslChooser chooser, void* context);
+// unchanged); kKslErrCancelled when cancelled (or without a chooser); the other codes above on failure.
+int SelectKslPattern(std::string& path, const KslChooser& chooser);
 
 }  // namespace purlgate

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "itembag/itembag.h"
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
@@ -75,19 +74,14 @@ TEST(KslLibrary, TableTexts) {
   };
   KslLibrary lib;
   ASSERT_EQ(0, parseKslLibrary(kslFile(patterns), lib));
-  Table* table = makeKslTable(lib);
-  ASSERT_EQ(4, tableRowCount(table));
-  const char* columns[] = {"Name", "Sts", "Rows", "Type", "pDir"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(columns[i], tableFieldName(table, i));
+  ASSERT_EQ(4u, lib.entries.size());
   const std::vector<std::vector<std::string>> want = {
       {"ROSE.KSW            ", "  3", "  3", "Fair Isle", "0"},
       {"A_NAME_LONGER_THAN_T", "  2", "  1", "Weaving", "1"},
       {"TWELVE.KSW          ", " 24", "  1", " ", "2"},
       {"ODD.KSW             ", "  2", "  1", "Not defined", "3"},
   };
-  for (int r = 0; r < 4; ++r)
-    for (int f = 0; f < 5; ++f) EXPECT_EQ(want[r][f], tableGetField(table, r, f)) << r << "," << f;
-  tableDestroy(table);
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(want[r], kslTableFields(lib.entries[r])) << r;
 }
 
 TEST(KslLibrary, TypeNames) {
@@ -228,28 +222,32 @@ class SelectKsl : public ::testing::Test {
   std::string dir_, library_;
 };
 
-struct Choice {
-  int code;
-  int row;                        // table row to confirm, -1 for none
-  std::vector<std::string> seen;  // Name column as the chooser saw it
-};
-
-int chooseRow(Bag* bag, void* context) {
-  Choice& c = *static_cast<Choice*>(context);
-  Table* table = bagGetTable(bag, "KslTable");
-  for (int r = 0; table && r < tableRowCount(table); ++r) c.seen.push_back(tableGetField(table, r, 0));
-  if (table && c.row >= 0) {
-    const char* columns[] = {"Name", "Sts", "Rows", "Type", "pDir"};
-    for (int f = 0; f < 5; ++f) bagSetString(bag, columns[f], tableGetField(table, c.row, f).c_str());
+// A chooser that answers `answer`, with the row `row` of the list when it chooses, and notes the names
+// the list showed.
+struct Chooser {
+  KslChoice::Answer answer;
+  int row;
+  std::vector<std::string> seen;
+  KslChooser operator()() {
+    return [this](const KslLibrary& lib) {
+      KslChoice choice;
+      choice.answer = answer;
+      for (const KslEntry& e : lib.entries) seen.push_back(kslTableFields(e)[0]);
+      if (answer == KslChoice::Answer::chosen) {
+        const std::vector<std::string> fields = kslTableFields(lib.entries.at(static_cast<std::size_t>(row)));
+        choice.name = fields[0];
+        choice.index = std::stoi(fields[4]);
+      }
+      return choice;
+    };
   }
-  tableDestroy(table);
-  return c.code;
-}
+};
+constexpr KslChoice::Answer kChosen = KslChoice::Answer::chosen;
 
 TEST_F(SelectKsl, ChosenPatternBecomesATemporaryBitmap) {
   std::string path = library_;
-  Choice choice{1, 1, {}};
-  ASSERT_EQ(0, SelectKslPattern(path, chooseRow, &choice));
+  Chooser choice{kChosen, 1, {}};
+  ASSERT_EQ(0, SelectKslPattern(path, choice()));
   EXPECT_EQ((std::vector<std::string>{"TULIP.KSW           ", "ROSE.KSW            "}), choice.seen);
   EXPECT_EQ(tempFolder() + "/lib_ROSE.bmp", path);
   Bytes written, expected;
@@ -270,17 +268,13 @@ TEST_F(SelectKsl, ChosenPatternBecomesATemporaryBitmap) {
 
 TEST_F(SelectKsl, CancelAndNoChoice) {
   std::string path = library_;
-  Choice cancel{2, 0, {}};
-  EXPECT_EQ(kKslErrCancelled, SelectKslPattern(path, chooseRow, &cancel));
+  Chooser cancel{KslChoice::Answer::cancelled, 0, {}};
+  EXPECT_EQ(kKslErrCancelled, SelectKslPattern(path, cancel()));
   EXPECT_EQ(library_, path);
+  EXPECT_EQ(kKslErrCancelled, SelectKslPattern(path, nullptr));
 
-  // A choice made in an earlier run is not taken for this one.
-  Choice first{1, 0, {}};
-  ASSERT_EQ(0, SelectKslPattern(path, chooseRow, &first));
-  std::remove(path.c_str());
-  path = library_;
-  Choice none{1, -1, {}};
-  EXPECT_EQ(0, SelectKslPattern(path, chooseRow, &none));
+  Chooser none{KslChoice::Answer::nothing, 0, {}};
+  EXPECT_EQ(0, SelectKslPattern(path, none()));
   EXPECT_EQ(library_, path);
 }
 
@@ -290,11 +284,11 @@ TEST_F(SelectKsl, FailuresBeforeTheDialog) {
   b.resize(kKslDataStart - 1);
   ASSERT_TRUE(writeWholeFile(library_, b.data(), b.size()));
   std::string path = library_;
-  Choice never{1, 0, {}};
-  EXPECT_EQ(kKslErrShort, SelectKslPattern(path, chooseRow, &never));
+  Chooser never{kChosen, 0, {}};
+  EXPECT_EQ(kKslErrShort, SelectKslPattern(path, never()));
   EXPECT_TRUE(never.seen.empty());
   path = dir_ + "/missing.ksl";
-  EXPECT_EQ(kKslErrOpen, SelectKslPattern(path, chooseRow, &never));
+  EXPECT_EQ(kKslErrOpen, SelectKslPattern(path, never()));
   EXPECT_EQ(dir_ + "/missing.ksl", path);
 }
 
