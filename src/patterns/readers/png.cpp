@@ -190,6 +190,100 @@ void unfilter(uint8_t type, uint8_t* row, const uint8_t* prior, std::size_t n, s
   }
 }
 
+#if defined(__SSE2__)
+// Two rows of 3- or 4-byte pixels undone together: each pixel of a row filtered by Sub, Average or Paeth
+// waits for the pixel to its left, so one row leaves the processor idle between them, but the lower row's
+// pixel j - 1 needs only what is known once the upper row's pixel j - 1 is, and goes beside the upper row's
+// pixel j. The two pixels ride in one register, 16 bits a byte: the upper row's in the low half, the lower
+// row's in the high; each half takes the predictor of its row's filter. Gives the same bytes as
+// unfilterPixels. `upper` is followed in memory by the lower row's filter type byte and `prior` by at least
+// one byte, as the rows of decodeRows are.
+template <std::size_t B>
+void unfilterTwoRows(uint8_t upperType, uint8_t* upper, uint8_t lowerType, uint8_t* lower,
+                     const uint8_t* prior, std::size_t n) {
+  const __m128i zero = _mm_setzero_si128(), byteMask = _mm_set1_epi16(0xFF);
+  const __m128i lowHalf = _mm_set_epi32(0, 0, -1, -1);
+  // The lanes of the halves whose row has filter `type`.
+  auto lanesOf = [&](uint8_t type) {
+    return _mm_set_epi32(lowerType == type ? -1 : 0, lowerType == type ? -1 : 0, upperType == type ? -1 : 0,
+                         upperType == type ? -1 : 0);
+  };
+  const __m128i sub = lanesOf(kFilterSub), up = lanesOf(kFilterUp), average = lanesOf(kFilterAverage),
+                paethLanes = lanesOf(kFilterPaeth);
+  const bool anyPaeth = upperType == kFilterPaeth || lowerType == kFilterPaeth;
+  auto load4 = [](const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(static_cast<int>(v));
+  };
+  auto loadLast = [](const uint8_t* p) {  // the last pixel of the lower row: nothing may be read after it
+    uint32_t v = 0;
+    for (std::size_t k = 0; k < B; ++k) v |= uint32_t{p[k]} << (8 * k);
+    return _mm_cvtsi32_si128(static_cast<int>(v));
+  };
+  auto store = [](uint8_t* p, uint32_t v) {
+    if constexpr (B == 4) {
+      std::memcpy(p, &v, 4);
+    } else {
+      const uint16_t low = static_cast<uint16_t>(v);
+      std::memcpy(p, &low, 2);
+      p[2] = static_cast<uint8_t>(v >> 16);
+    }
+  };
+  auto paethOf = [&](__m128i a, __m128i b, __m128i c) {
+    __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+    __m128i pc = _mm_add_epi16(pa, pb);
+    pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
+    pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
+    pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    const __m128i useA = _mm_cmpeq_epi16(smallest, pa), useB = _mm_cmpeq_epi16(smallest, pb);
+    // a where pa is the smallest, else b where pb is, else c: as paeth() chooses
+    const __m128i bOrC = _mm_or_si128(_mm_and_si128(useB, b), _mm_andnot_si128(useB, c));
+    return _mm_or_si128(_mm_and_si128(useA, a), _mm_andnot_si128(useA, bOrC));
+  };
+  const std::size_t pixels = n / B;
+  // x: the pixels just made, [upper j - 1 | lower j - 2]; above: [prior j - 1 | upper j - 2].
+  __m128i x = zero, above = zero;
+  for (std::size_t j = 0; j <= pixels; ++j) {
+    const bool upperPixel = j<pixels, lowerPixel = j> 0;
+    const __m128i priorJ = upperPixel ? _mm_unpacklo_epi8(load4(prior + j * B), zero) : zero;
+    const __m128i filteredUpper = upperPixel ? load4(upper + j * B) : zero;
+    const __m128i filteredLower = !lowerPixel  ? zero
+                                  : j < pixels ? load4(lower + (j - 1) * B)
+                                               : loadLast(lower + (j - 1) * B);
+    const __m128i filtered = _mm_unpacklo_epi8(_mm_unpacklo_epi32(filteredUpper, filteredLower), zero);
+    const __m128i b = _mm_unpacklo_epi64(priorJ, x);  // [prior j | upper j - 1]
+    __m128i predicted = _mm_or_si128(_mm_and_si128(sub, x), _mm_and_si128(up, b));
+    predicted = _mm_or_si128(predicted, _mm_and_si128(average, _mm_srli_epi16(_mm_add_epi16(x, b), 1)));
+    if (anyPaeth) predicted = _mm_or_si128(predicted, _mm_and_si128(paethLanes, paethOf(x, b, above)));
+    x = _mm_and_si128(_mm_add_epi16(filtered, predicted), byteMask);
+    if (!lowerPixel) x = _mm_and_si128(x, lowHalf);  // nothing left of the lower row's first pixel
+    above = b;
+    const __m128i bytes = _mm_packus_epi16(x, x);
+    if (upperPixel) store(upper + j * B, static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)));
+    if (lowerPixel)
+      store(lower + (j - 1) * B, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4))));
+  }
+}
+#endif
+
+// Undoes the filters of two rows one after the other (`lower` after `upper`), together where that is faster;
+// false when it is not, and nothing is done.
+bool unfilterTwo(uint8_t upperType, uint8_t* upper, uint8_t lowerType, uint8_t* lower, const uint8_t* prior,
+                 std::size_t n, std::size_t bpp) {
+#if defined(__SSE2__)
+  // Worth it where both rows wait pixel by pixel (Average, Paeth): a row of Up or None takes no time alone.
+  auto waits = [](uint8_t t) { return t == kFilterAverage || t == kFilterPaeth; };
+  if (!waits(upperType) || !waits(lowerType) || n < 2 * bpp) return false;
+  if (bpp == 3) return unfilterTwoRows<3>(upperType, upper, lowerType, lower, prior, n), true;
+  if (bpp == 4) return unfilterTwoRows<4>(upperType, upper, lowerType, lower, prior, n), true;
+#else
+  (void)upperType, (void)upper, (void)lowerType, (void)lower, (void)prior, (void)n, (void)bpp;
+#endif
+  return false;
+}
+
 // Copies pixel `column` of an unfiltered PNG row to pixel x of a bitmap row.
 void placePixel(const Header& h, const uint8_t* src, uint32_t column, uint8_t* dst, uint32_t x) {
   const std::size_t c = column;
@@ -555,10 +649,22 @@ int decodeRows(const PngFile& f, Place&& place) {
         complete = false;
         break;
       }
+      // The batch's filters undone (two rows at a time where that is faster), then its rows placed.
       const uint8_t* above = aboveBatch + 1;
-      for (std::size_t i = 0; i < k; ++i, ++r) {
+      for (std::size_t i = 0; i < k;) {
         uint8_t* row = batch + i * line;
-        unfilter(row[0], row + 1, above, n, bpp);
+        if (i + 1 < k && unfilterTwo(row[0], row + 1, row[line], row + line + 1, above, n, bpp)) {
+          above = row + line + 1;
+          i += 2;
+        } else {
+          unfilter(row[0], row + 1, above, n, bpp);
+          above = row + 1;
+          ++i;
+        }
+      }
+      above = aboveBatch + 1;
+      for (std::size_t i = 0; i < k; ++i, ++r) {
+        const uint8_t* row = batch + i * line;
         place(pass, pass.y0 + r * pass.dy, row + 1, r == 0 ? nullptr : above, cols);
         above = row + 1;
       }

@@ -74,13 +74,14 @@ int samples(int colourType) {
   return colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
 }
 
-// Filters each row with the type (row + firstFilter) % 5, the way an encoder would.
-Bytes filterRows(const std::vector<Bytes>& rows, std::size_t bpp, int firstFilter) {
+// Filters each row r with the type typeOf(r), the way an encoder would.
+template <typename TypeOf>
+Bytes filterRowsAs(const std::vector<Bytes>& rows, std::size_t bpp, TypeOf typeOf) {
   Bytes out;
   Bytes prior;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const Bytes& row = rows[r];
-    const int type = static_cast<int>((r + firstFilter) % 5);
+    const int type = typeOf(r);
     out.push_back(static_cast<uint8_t>(type));
     for (std::size_t i = 0; i < row.size(); ++i) {
       const int a = i >= bpp ? row[i - bpp] : 0, b = prior.empty() ? 0 : prior[i];
@@ -98,6 +99,11 @@ Bytes filterRows(const std::vector<Bytes>& rows, std::size_t bpp, int firstFilte
     prior = row;
   }
   return out;
+}
+
+// Filters each row with the type (row + firstFilter) % 5.
+Bytes filterRows(const std::vector<Bytes>& rows, std::size_t bpp, int firstFilter) {
+  return filterRowsAs(rows, bpp, [&](std::size_t r) { return static_cast<int>((r + firstFilter) % 5); });
 }
 
 std::size_t bytesPerPixel(const Picture& p) {
@@ -379,6 +385,28 @@ Bytes throughBitmap(const Bytes& file) {
   std::free(dib);
   auto r = readBytes(ReadBmp, bmp);
   return r.image ? Bytes(r.p(), r.p() + r.size) : Bytes{};
+}
+
+TEST(PngReader, RowsOfAverageAndPaethAreUndoneAsOneRowAtATime) {
+  // Rows of Average and Paeth one after the other are undone two at a time: every order of the two, the
+  // other filters between them, 3- and 4-byte pixels, and widths where a row's last pixel ends the data.
+  const std::vector<std::vector<int>> plans = {{4}, {3}, {3, 4}, {4, 3}, {4, 4, 3, 2, 4, 1, 3, 0, 3}};
+  for (const int colourType : {2, 6})
+    for (const uint32_t width : {1u, 2u, 3u, 17u})
+      for (const std::vector<int>& plan : plans) {
+        const Picture p = pattern(width, 10, 8, colourType);
+        const Bytes raw =
+            filterRowsAs(p.rows, bytesPerPixel(p), [&](std::size_t r) { return plan[r % plan.size()]; });
+        Bytes file = png({ihdr(width, 10, 8, colourType, 0)});
+        for (const Bytes& c : {chunk("IDAT", zlibOf(raw)), iend()})
+          file.insert(file.end(), c.begin(), c.end());
+        auto want = readBytes(ReadPng, encode(p));
+        auto got = readBytes(ReadPng, file);
+        ASSERT_TRUE(want.image);
+        ASSERT_TRUE(got.image) << colourType << " width " << width << " plan " << plan.size();
+        EXPECT_EQ(Bytes(want.p(), want.p() + want.size), Bytes(got.p(), got.p() + got.size))
+            << colourType << " width " << width << " plan " << plan.size();
+      }
 }
 
 TEST(PngReader, PicturesOfMoreThan256ColoursAreNumberedAsTheirBitmapIs) {
