@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
 
@@ -83,6 +84,26 @@ inline ReadResult readBytes(ReaderFn reader, const Bytes& bytes, const char* nam
   r.size = static_cast<uint32_t>(read->size());
   r.image = read->release();
   return r;
+}
+
+// A pattern file through the loader, with the numbers its reader reports: the reader's number with an
+// image, its failure code without (0 when no reader ran), and the reason in words.
+struct LoadedFile : ReadResult {
+  LoadOutcome outcome = LoadOutcome::noExtension;
+};
+
+inline LoadedFile loadFile(const std::string& path, bool useSample = false) {
+  LoadedFile l;
+  Result<StiImage> loaded = loadPatternFile(path, useSample, &l.outcome);
+  if (!loaded) {
+    if (l.outcome == LoadOutcome::readerFailed) l.code = readerCode(loaded.error());
+    l.reason = errorText(loaded.error());
+    return l;
+  }
+  l.code = readerNumber(*loaded);
+  l.size = static_cast<uint32_t>(loaded->size());
+  l.image = loaded->release();
+  return l;
 }
 
 inline Bytes textBytes(const std::string& s) {

@@ -233,7 +233,7 @@ void addEncodeVerb(CLI::App& app) {
       return;
     }
     LoadOutcome outcome = LoadOutcome::noExtension;
-    Result<StiImage> loaded = loadPattern(pattern, false, &outcome);
+    Result<StiImage> loaded = loadPatternFile(pattern, false, &outcome);
     if (!loaded) {
       std::fprintf(stderr, "%s: %s\n", shown(pattern).c_str(),
                    outcome == LoadOutcome::readerFailed

@@ -80,7 +80,7 @@ StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
     return nullptr;
   }
   LoadOutcome outcome = LoadOutcome::noExtension;
-  Result<StiImage> loaded = loadPattern(path, false, &outcome);
+  Result<StiImage> loaded = loadPatternFile(path, false, &outcome);
   if (loaded) {
     size = static_cast<uint32_t>(loaded->size());
     return loaded->release();

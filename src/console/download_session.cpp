@@ -66,7 +66,7 @@ std::string describePattern(const std::string& path, DownloadCheck& c) {
   }
   const std::string extension = patternExtension(fileNameOf(path));
   if (!findPatternReader(extension)) return "unknown extension \"" + printableName(extension) + "\"";
-  const Result<StiImage> image = loadPattern(path, false);
+  const Result<StiImage> image = loadPatternFile(path, false);
   if (!image) return errorText(image.error(), extension);
   c.method = image->method();
   c.stitches = static_cast<int>(image->stitches());

@@ -359,12 +359,10 @@ void savePaletteWhenAsked(DlgWindow window, Bag* app, const std::string& pattern
   if (!app || bagGetNumeric(app, items::kFSavePalette) != 1 || patternPath.empty()) return;
   StiPtr loaded;
   if (!image) {
-    uint8_t* raw = nullptr;
-    uint32_t size = 0;
-    loadPatternFile(patternPath.c_str(), &raw, &size, true);
-    loaded.reset(raw);
+    Result<StiImage> read = loadPatternFile(patternPath, true);
+    if (!read) return;  // nothing loaded, no colours to save (the pattern field has said why)
+    loaded = read->release();
     image = loaded.get();
-    if (!image) return;  // nothing loaded, no colours to save
   }
   const int error = writePaletteFile(patternPath, image);
   if (error == 0) return;
@@ -380,11 +378,15 @@ int DP_ShowFull(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
   if (!app || bagGetType(app, items::kCurrentPattern) == 0) return -1;
   const std::string path = bagGetString(app, items::kCurrentPattern);
   if (path.find('.') == std::string::npos) return -1;
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(path.c_str(), &raw, &size, true);
-  StiPtr image(raw);
-  if (!image) return -1;
+  LoadOutcome outcome = LoadOutcome::noExtension;
+  Result<StiImage> loaded = loadPatternFile(path, true, &outcome);
+  if (!loaded) {
+    // Said as the pattern field says it, with the reader's reason.
+    sayPatternNotLoaded(window, path, outcome, loaded.error());
+    return -1;
+  }
+  const uint32_t size = static_cast<uint32_t>(loaded->size());
+  StiPtr image = loaded->release();
   uint8_t* sti = image.get();
   sti[kStiFlags] |= kStiFramed;
   WriteLaceText(path.c_str(), sti, size);

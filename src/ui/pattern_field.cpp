@@ -25,8 +25,8 @@
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "prepare/picture_kind.h"
-#include "ui/editor.h"
 #include "shell/settings_store.h"
+#include "ui/editor.h"
 #include "ui/prepare_dialog.h"
 #include "ui/program.h"
 #include "ui/string_ids.h"
@@ -272,6 +272,20 @@ void setKslChooser(std::function<int(Bag*)> chooser) {
   kslChooser = chooser ? std::move(chooser) : chooseFromLibrary;
 }
 
+void sayPatternNotLoaded(DlgWindow window, const std::string& path, LoadOutcome outcome, const Error& error) {
+  if (outcome == LoadOutcome::noExtension) {
+    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoExtension,
+                      printableName(path).c_str());
+    return;
+  }
+  // The reader's reason after the message, as purlgate-cli info gives it.
+  std::string formatName = patternExtension(path);
+  for (char& c : formatName) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  dlgDoMessageFmtExReason(
+      window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion, printableName(path).c_str(),
+      outcome == LoadOutcome::readerFailed ? printableName(errorText(error, formatName)) : "");
+}
+
 int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   Bag* app = static_cast<Bag*>(dlgGetInfo(handle, 1));
   if (message == kDlgInitialised) {
@@ -362,19 +376,18 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     return r;
   }
   LoadOutcome outcome;
-  Result<StiImage> read = loadPattern(path, true, &outcome);
+  Result<StiImage> read = loadPatternFile(path, true, &outcome);
   // A picture the reader of its name cannot read may still be one by its content (a PNG named .jpg).
   if (!read && format != PictureFormat::unknown && showPicture()) return r;
   if (!read) {
-    // The reader's reason after the message, as purlgate-cli info gives it.
-    std::string formatName = patternExtension(path);
-    for (char& c : formatName) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    dlgDoMessageFmtExReason(
-        window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion, printableName(path).c_str(),
-        outcome == LoadOutcome::readerFailed ? printableName(errorText(read.error(), formatName)) : "");
+    sayPatternNotLoaded(window, path, outcome, read.error());
     failed();
     return r;
   }
+  // What the reader passed over is said once, here.
+  for (const ReaderRemark& remark : read->remarks())
+    dlgDoMessage(nullptr, kMbOk | kMbIconExclamation, remark.caption.c_str(),
+                 printableName(remark.text).c_str());
   const uint32_t size = static_cast<uint32_t>(read->size());
   StiPtr image = read->release();
   if (needsPreparing(format, mostColoursInARow(image.get()), stiStitches(image.get())) && showPicture())

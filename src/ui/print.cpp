@@ -385,15 +385,20 @@ PrintOutcome PrintPatternChart(QWidget* parent, Bag* app) {
   PrintOutcome out;
   const std::string path =
       app && bagGetType(app, items::kCurrentPattern) != 0 ? bagGetString(app, items::kCurrentPattern) : "";
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  if (!path.empty()) loadPatternFile(path.c_str(), &raw, &size, true);
-  StiPtr image(raw);
-  if (!image) {
+  if (path.empty()) {
     out.result = -1;
     out.reason = "the pattern could not be loaded";
     return out;
   }
+  LoadOutcome outcome = LoadOutcome::noExtension;
+  Result<StiImage> loaded = loadPatternFile(path, true, &outcome);
+  if (!loaded) {
+    out.result = -1;
+    out.notLoaded = outcome;
+    out.loadError = std::move(loaded.error());
+    return out;
+  }
+  StiPtr image = loaded->release();
   ChartInfo info;
   info.name = printableName(fileNameOf(path));
   info.creator = "Purlgate " PURLGATE_VERSION;
@@ -461,6 +466,9 @@ int CB_PrintChart(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     const std::string where =
         "No printer is installed: the chart was saved as a PDF file:\n" + printableName(outcome.pdfPath);
     dlgDoMessage(window, kMbOk | kMbIconInformation, "Purlgate", where.c_str());
+  } else if (outcome.notLoaded) {
+    sayPatternNotLoaded(window, bagGetString(app, items::kCurrentPattern), *outcome.notLoaded,
+                        outcome.loadError);
   } else if (outcome.result < 0) {
     const std::string why = "The chart could not be printed: " + printableName(outcome.reason);
     dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());

@@ -320,7 +320,7 @@ TEST(PatternEditor, SavedPatternReadsBackToTheSameStitches) {
     SCOPED_TRACE(name);
     const std::string path = dir.file(name);
     ASSERT_TRUE(savePattern(e, path).ok());
-    auto back = loadPattern(path, false);
+    auto back = loadPatternFile(path, false);
     ASSERT_TRUE(back.ok());
     auto read = PatternEditor::fromStiImage(*back);
     ASSERT_TRUE(read.ok());

@@ -30,11 +30,9 @@ TEST(PngWriter, WrittenPictureReadsBackAsTheSameStitches) {
   const std::string path = dir.file("out.png");
   ASSERT_EQ(0, writeIndexedPng(path, p));
 
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  const LoadResult r = loadPatternFile(path.c_str(), &raw, &size, false);
-  StiPtr image(raw);
-  ASSERT_EQ(LoadOutcome::loaded, r.outcome) << r.code;
+  Result<StiImage> loaded = loadPatternFile(path, false);
+  ASSERT_TRUE(loaded) << errorText(loaded.error());
+  StiPtr image = loaded->release();
   EXPECT_EQ(5, stiStitches(image.get()));
   EXPECT_EQ(3, stiRows(image.get()));
   // Each stitch keeps the colour of its pixel (palette entries are blue, green, red); the top row of the

@@ -52,10 +52,9 @@ TEST(PrepareCli, WritesAKnittablePatternAndItsSummary) {
   EXPECT_NE(std::string::npos, r.out.find("\"width_cm\":30.0,\"height_cm\":20.0}\n")) << r.out;
   EXPECT_EQ(r.out.size() - 1, r.out.find('\n'));
 
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  ASSERT_EQ(LoadOutcome::loaded, loadPatternFile(out.c_str(), &raw, &size, false).outcome);
-  StiPtr image(raw);
+  Result<StiImage> loaded = loadPatternFile(out, false);
+  ASSERT_TRUE(loaded) << errorText(loaded.error());
+  StiPtr image = loaded->release();
   EXPECT_EQ(90, stiStitches(image.get()));
   EXPECT_EQ(80, stiRows(image.get()));
   const int method = image.get()[kStiColourCount];

@@ -80,7 +80,7 @@ class Editing : public ::testing::Test {
   }
   // The stitch as the file on disk holds it.
   static int onDisk(const std::string& path, int row, int stitch) {
-    auto image = loadPattern(path, false);
+    auto image = loadPatternFile(path, false);
     if (!image) return -1;
     return image->row(row)[stitch];
   }
@@ -195,7 +195,7 @@ TEST_F(Editing, APatternOfAFormatWeDoNotWriteIsSavedAsAPngBesideIt) {
     EXPECT_EQ(png, d.text(kPatternField)) << "the saved file is the pattern now";
     ASSERT_TRUE(editorView(window).pattern);
     EXPECT_TRUE(editorView(window).pattern->canUndo()) << "the history stays after Save As";
-    auto back = loadPattern(png, false);
+    auto back = loadPatternFile(png, false);
     ASSERT_TRUE(back.ok());
     auto read = PatternEditor::fromStiImage(*back);
     ASSERT_TRUE(read.ok());

@@ -31,10 +31,8 @@ constexpr int kPatternField = 1002, kBrowse = 1012, kPicture = 1001, kBackBrowse
 const std::string kExamples = std::string(PURLGATE_SOURCE_DIR) + "/examples/";
 
 int stiStitchesOf(const std::string& path) {
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(path.c_str(), &raw, &size, false);
-  StiPtr image(raw);
+  Result<StiImage> loaded = loadPatternFile(path, false);
+  StiPtr image = loaded ? loaded->release() : StiPtr();
   return image ? stiStitches(image.get()) : 1;
 }
 
@@ -81,10 +79,8 @@ class PatternField : public ::testing::Test {
 
 TEST_F(PatternField, BrowsingLoadsThePatternWritesItsPictureAndRemembersTheFilter) {
   const std::string heart = kExamples + "heart.pat", diamond = kExamples + "diamond.stc";
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(diamond.c_str(), &raw, &size, false);
-  StiPtr expected(raw);
+  Result<StiImage> loaded = loadPatternFile(diamond, false);
+  StiPtr expected = loaded ? loaded->release() : StiPtr();
   ASSERT_TRUE(expected);
 
   driver->answerFileDialogs({{true, heart, 4}, {true, diamond, 1}});
