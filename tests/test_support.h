@@ -106,6 +106,12 @@ inline LoadedFile loadFile(const std::string& path, bool useSample = false) {
   return l;
 }
 
+// The errno of a failed step, 0 for success.
+template <typename T>
+int errnoOf(const Result<T>& r) {
+  return r ? 0 : r.error().sysErrno;
+}
+
 inline Bytes textBytes(const std::string& s) {
   return Bytes(s.begin(), s.end());
 }

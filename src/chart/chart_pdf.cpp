@@ -23,18 +23,19 @@ namespace purlgate {
 namespace {
 
 // The functions of cairo the chart uses, found in the library when it is first needed.
-#define PURLGATE_CAIRO_FUNCTIONS(F)                                                                          \
-  F(cairo_pdf_surface_create_for_stream)                                                                     \
-  F(cairo_pdf_surface_set_size)                                                                              \
-  F(cairo_pdf_surface_set_metadata)                                                                          \
-  F(cairo_surface_finish)                                                                                    \
-  F(cairo_surface_status)                                                                                    \
-  F(cairo_surface_destroy) F(cairo_create) F(cairo_destroy) F(cairo_status) F(cairo_show_page) F(cairo_save) \
-      F(cairo_restore) F(cairo_translate) F(cairo_rotate) F(cairo_scale) F(cairo_set_source_rgb)             \
-          F(cairo_set_line_width) F(cairo_set_line_cap) F(cairo_rectangle) F(cairo_move_to) F(cairo_line_to) \
-              F(cairo_close_path) F(cairo_new_path) F(cairo_arc) F(cairo_fill) F(cairo_stroke)               \
-                  F(cairo_select_font_face) F(cairo_set_font_size) F(cairo_font_extents)                     \
-                      F(cairo_text_extents) F(cairo_show_text) F(cairo_debug_reset_static_data)
+#define PURLGATE_CAIRO_FUNCTIONS(F)                                                                      \
+  F(cairo_pdf_surface_create_for_stream)                                                                 \
+  F(cairo_pdf_surface_set_size)                                                                          \
+  F(cairo_pdf_surface_set_metadata)                                                                      \
+  F(cairo_surface_finish)                                                                                \
+  F(cairo_surface_status)                                                                                \
+  F(cairo_surface_destroy)                                                                               \
+  F(cairo_create) F(cairo_destroy) F(cairo_status) F(cairo_show_page) F(cairo_save) F(cairo_restore)     \
+      F(cairo_translate) F(cairo_rotate) F(cairo_scale) F(cairo_set_source_rgb) F(cairo_set_line_width)  \
+          F(cairo_set_line_cap) F(cairo_rectangle) F(cairo_move_to) F(cairo_line_to) F(cairo_close_path) \
+              F(cairo_new_path) F(cairo_arc) F(cairo_fill) F(cairo_stroke) F(cairo_select_font_face)     \
+                  F(cairo_set_font_size) F(cairo_font_extents) F(cairo_text_extents) F(cairo_show_text)  \
+                      F(cairo_debug_reset_static_data)
 
 struct Cairo {
   void (*fontconfigFini)() = nullptr;
@@ -208,9 +209,12 @@ std::string writeChartPdf(const std::string& path, const uint8_t* image, const C
                           const ChartOptions& options, int maxPages, int* pages) {
   // The same rule as every other output: a link of the user's own is written through, a read-only file
   // is left alone.
-  std::string target;
-  if (const int refused = outputFile(path, target); refused != 0)
+  const Result<std::string> output = outputFile(path);
+  if (!output) {
+    const int refused = output.error().sysErrno;
     return writeErrorText(refused == EISDIR ? EINVAL : refused);  // a folder too is "not a regular file"
+  }
+  const std::string& target = *output;
   const double width = options.paper.width - 2 * kChartPageMarginMm,
                height = options.paper.height - 2 * kChartPageMarginMm;
   const std::size_t count = chartPagesFor(image, width, height, options).size();

@@ -332,8 +332,9 @@ using FilePtr = std::unique_ptr<FILE, FileClose>;
 // A regular file within the size cap, opened for streaming: the decoders read it through a small buffer, so
 // the picture is held once and never beside the whole file.
 Result<FilePtr> openStream(const std::string& path) {
-  const int fd = openRegularFileForReading(path);
-  if (fd < 0) return makeError(ErrorCode::fileError, fileErrorText(-fd), -fd);
+  const Result<int> opened = openFileForReading(path);
+  if (!opened) return opened.error();
+  const int fd = *opened;
   FilePtr file(fdopen(fd, "rb"));
   if (!file) {
     const int error = errno;
@@ -914,10 +915,7 @@ namespace {
 
 // Reads the whole of a regular file within the size cap, for the decoders that take bytes in memory.
 Result<std::vector<uint8_t>> wholeFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (const int rc = readRegularFile(path, bytes); rc != 0)
-    return makeError(rc == ENOMEM ? ErrorCode::noMemory : ErrorCode::fileError, fileErrorText(rc), rc);
-  return bytes;
+  return readFileBytes(path);
 }
 
 Result<SourcePicture> decodeByFormat(const std::string& path, PictureFormat format,

@@ -257,10 +257,10 @@ bool ChoosePatternFile(std::string& path, DlgWindow) {
 
 bool isMarkerFile(const std::string& path) {
   if (lower(fileNameOf(path)) != "no_file.txt") return false;
-  std::vector<uint8_t> bytes;
   // Only the first seven bytes count; a marker larger than a page is no marker anyway.
-  if (readRegularFile(path, bytes, 4096) != 0 || bytes.size() < 7) return false;
-  return lower(std::string(bytes.begin(), bytes.begin() + 7)) == "no_file";
+  const Result<std::vector<uint8_t>> bytes = readFileBytes(path, 4096);
+  if (!bytes || bytes->size() < 7) return false;
+  return lower(std::string(bytes->begin(), bytes->begin() + 7)) == "no_file";
 }
 
 std::string currentPatternBmpPath() {
@@ -410,7 +410,7 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   uint8_t* bmp = nullptr;
   uint32_t bmpSize = 0;
   if (!bmpPath.empty() && StiToBmp(nullptr, &bmp, &bmpSize, nullptr, sti, size, 0) == 0 && bmp) {
-    writeFileAtomically(bmpPath, bmp, bmpSize);
+    writeFileBytes(bmpPath, bmp, bmpSize);  // no picture file: the field shows the grey pixel
     std::free(bmp);
   }
   // The picture file keeps its name: the picture field is told that it was written again.

@@ -28,7 +28,7 @@ TEST(PngWriter, WrittenPictureReadsBackAsTheSameStitches) {
   test::ScratchDir dir;
   const IndexedPicture p = threeColours();
   const std::string path = dir.file("out.png");
-  ASSERT_EQ(0, writeIndexedPng(path, p));
+  ASSERT_TRUE(writeIndexedPng(path, p));
 
   Result<StiImage> loaded = loadPatternFile(path, false);
   ASSERT_TRUE(loaded) << errorText(loaded.error());
@@ -48,17 +48,15 @@ TEST(PngWriter, WrittenPictureReadsBackAsTheSameStitches) {
 }
 
 TEST(PngWriter, RefusesAPictureThatIsNotWhole) {
-  std::vector<uint8_t> png;
   IndexedPicture p = threeColours();
   p.pixels[7] = 3;  // beyond the palette
-  EXPECT_EQ(EINVAL, encodeIndexedPng(p, png));
+  EXPECT_EQ(ErrorCode::badArgument, encodeIndexedPng(p).error().code);
   p = threeColours();
   p.pixels.pop_back();
-  EXPECT_EQ(EINVAL, encodeIndexedPng(p, png));
+  EXPECT_EQ(ErrorCode::badArgument, encodeIndexedPng(p).error().code);
   p = threeColours();
   p.palette.clear();
-  EXPECT_EQ(EINVAL, encodeIndexedPng(p, png));
-  EXPECT_TRUE(png.empty());
+  EXPECT_EQ(ErrorCode::badArgument, encodeIndexedPng(p).error().code);
 }
 
 }  // namespace

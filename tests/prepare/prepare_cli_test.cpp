@@ -38,7 +38,7 @@ std::string writePhoto(const test::ScratchDir& dir) {
   for (uint32_t y = 0; y < 200; ++y)
     for (uint32_t x = 0; x < 300; ++x) p.pixels.push_back(static_cast<uint8_t>((x + y) * 239 / 498));
   const std::string path = dir.file("photo.png");
-  EXPECT_EQ(0, writeIndexedPng(path, p));
+  EXPECT_TRUE(writeIndexedPng(path, p));
   return path;
 }
 
@@ -80,7 +80,7 @@ TEST(PrepareCli, UsageErrorsAndBadInputs) {
   bands.palette = {{200, 30, 30}, {240, 240, 240}};
   for (uint32_t y = 0; y < 40; ++y) bands.pixels.insert(bands.pixels.end(), 60, (y / 5) % 2);
   const std::string stripes = dir.file("stripes.png");
-  ASSERT_EQ(0, writeIndexedPng(stripes, bands));
+  ASSERT_TRUE(writeIndexedPng(stripes, bands));
   struct Case {
     std::string args;
     int status;

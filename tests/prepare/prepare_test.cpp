@@ -400,8 +400,8 @@ TEST(PrepareColours, TheSameInputGivesTheSameBytes) {
     o.width = 77;
     o.dither = dither;
     std::vector<uint8_t> first, second;
-    ASSERT_EQ(0, encodeIndexedPng(preparePattern(s, o)->pattern, first));
-    ASSERT_EQ(0, encodeIndexedPng(preparePattern(s, o)->pattern, second));
+    first = *encodeIndexedPng(preparePattern(s, o)->pattern);
+    second = *encodeIndexedPng(preparePattern(s, o)->pattern);
     EXPECT_EQ(first, second);
   }
 }

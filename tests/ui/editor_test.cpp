@@ -234,7 +234,7 @@ TEST_F(Editing, ANewPatternStaysWithinTheConsolesWidthAndHasNoFileUntilSaved) {
 TEST_F(Editing, AFailedSaveKeepsTheFileAndSaysWhy) {
   const std::string path = open("zigzag-4bit.bmp");
   std::vector<uint8_t> before, after;
-  ASSERT_EQ(0, readRegularFile(path, before));
+  ASSERT_TRUE(readWholeFile(path, before));
   runMain([&](DialogProbe& d) {
     QWidget* window = &d.run();
     EditorView e = editorView(window);
@@ -248,7 +248,7 @@ TEST_F(Editing, AFailedSaveKeepsTheFileAndSaysWhy) {
     setFileWriteFunction(nullptr);
     EXPECT_TRUE(e.pattern->modified());
   });
-  ASSERT_EQ(0, readRegularFile(path, after));
+  ASSERT_TRUE(readWholeFile(path, after));
   EXPECT_EQ(before, after);
   ASSERT_EQ(1u, driver->messages().size());
   EXPECT_NE(std::string::npos, driver->messages()[0].text.find("No space left on device"))
