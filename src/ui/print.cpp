@@ -119,8 +119,9 @@ PrintOutcome printToPdf(const PrintPainter& paintOn, const std::string& patternP
   bool painted = paintOn(printer, out.reason);
   if (painted && setup.pdfWritten) setup.pdfWritten(temporary);
   if (painted) {
-    out.reason = finishPdf(temporary);
-    painted = out.reason.empty();
+    const Status whole = finishPdf(temporary);
+    if (!whole) out.reason = errorText(whole.error());
+    painted = whole.ok();
   }
   if (!painted) {
     // Nothing half-written stays behind.
@@ -133,7 +134,8 @@ PrintOutcome printToPdf(const PrintPainter& paintOn, const std::string& patternP
   const std::string stem = name.substr(0, name.size() - 4);
   for (int n = 1; n <= 100; ++n) {
     const std::string candidate = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ").pdf");
-    const int error = placeWithoutReplacing(temporary, candidate);
+    const Status placed = placeWithoutReplacing(temporary, candidate);
+    const int error = placed ? 0 : placed.error().sysErrno;
     if (error == 0) {
       out.result = 1;
       out.pdfPath = candidate;
@@ -332,9 +334,10 @@ bool paintChart(QPrinter& printer, const uint8_t* image, const ChartInfo& info, 
   }
   options.symbols = chartSymbols;
   PainterCanvas canvas(painter, printer);
-  const int pages = drawChart(canvas, image, info, options, reason);
-  if (!painter.end() && pages > 0) reason = "the printer could not finish the chart";
-  return pages > 0 && reason.empty();
+  const Result<int> pages = drawChart(canvas, image, info, options);
+  if (!pages) reason = pages.error().reason;
+  if (!painter.end() && pages) reason = "the printer could not finish the chart";
+  return pages && reason.empty();
 }
 
 // The print preview, whose Print button opens the printer dialog; its tool bar has the symbols' check box.
