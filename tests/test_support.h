@@ -18,6 +18,7 @@
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
+#include "platform/serial_port.h"
 
 namespace purlgate::test {
 
@@ -110,6 +111,14 @@ inline LoadedFile loadFile(const std::string& path, bool useSample = false) {
 template <typename T>
 int errnoOf(const Result<T>& r) {
   return r ? 0 : r.error().sysErrno;
+}
+
+// A port opened, or the errno of the failure: for tables of the errnos that opening gives.
+inline int portErrno(Result<std::unique_ptr<SerialPort>> opened, std::unique_ptr<SerialPort>& port) {
+  port.reset();
+  if (!opened) return opened.error().sysErrno;
+  port = std::move(*opened);
+  return 0;
 }
 
 inline Bytes textBytes(const std::string& s) {

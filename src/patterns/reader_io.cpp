@@ -22,9 +22,7 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size
 }
 
 bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size) {
-  const Status written = writeFileBytes(path, data, size);
-  errno = written ? 0 : written.error().sysErrno;
-  return written.ok();
+  return writeFileBytes(path, data, size).ok();
 }
 
 std::string stiSideFileName(const std::string& inPath) {
