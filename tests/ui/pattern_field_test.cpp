@@ -183,6 +183,18 @@ TEST_F(PatternField, AFailedLoadSaysWhyAndClearsThePictureAndTheNumbers) {
   }
 }
 
+// What the text reader passed over is said by the field, once a line, and the pattern still loads.
+TEST_F(PatternField, ATextPatternsPassedOverLinesAreSaidOnceAndItLoads) {
+  const std::string path = writeFile("band.txt", "Fernstitch\n$colours 4\n$odd\x1b line\n0110\n1001\n");
+  bagSetString(app, "CurrentPattern", path.c_str());
+  runMain([&](DialogProbe& d) { EXPECT_EQ(path, d.text(kPatternField)); });
+  EXPECT_EQ((std::vector<std::string>{"Text conversion: Discarded $colours 4",
+                                      "Text conversion: Discarded $odd\\x1b line"}),
+            messageTexts());
+  EXPECT_EQ(2, bagGetNumeric(app, "nRows"));
+  EXPECT_EQ(4, bagGetNumeric(app, "nStitches"));
+}
+
 TEST_F(PatternField, APathLongerThan1023CharactersLoadsWhole) {
   // Folders of 200 characters each, deep enough that cutting the path at 1023 would name another file.
   std::filesystem::path folder = scratch;
