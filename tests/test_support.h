@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
+#include "platform/serial_port.h"
 
 namespace purlgate::test {
 
@@ -83,6 +85,40 @@ inline ReadResult readBytes(ReaderFn reader, const Bytes& bytes, const char* nam
   r.size = static_cast<uint32_t>(read->size());
   r.image = read->release();
   return r;
+}
+
+// A pattern file through the loader, with the numbers its reader reports: the reader's number with an
+// image, its failure code without (0 when no reader ran), and the reason in words.
+struct LoadedFile : ReadResult {
+  LoadOutcome outcome = LoadOutcome::noExtension;
+};
+
+inline LoadedFile loadFile(const std::string& path, bool useSample = false) {
+  LoadedFile l;
+  Result<StiImage> loaded = loadPatternFile(path, useSample, &l.outcome);
+  if (!loaded) {
+    if (l.outcome == LoadOutcome::readerFailed) l.code = readerCode(loaded.error());
+    l.reason = errorText(loaded.error());
+    return l;
+  }
+  l.code = readerNumber(*loaded);
+  l.size = static_cast<uint32_t>(loaded->size());
+  l.image = loaded->release();
+  return l;
+}
+
+// The errno of a failed step, 0 for success.
+template <typename T>
+int errnoOf(const Result<T>& r) {
+  return r ? 0 : r.error().sysErrno;
+}
+
+// A port opened, or the errno of the failure: for tables of the errnos that opening gives.
+inline int portErrno(Result<std::unique_ptr<SerialPort>> opened, std::unique_ptr<SerialPort>& port) {
+  port.reset();
+  if (!opened) return opened.error().sysErrno;
+  port = std::move(*opened);
+  return 0;
 }
 
 inline Bytes textBytes(const std::string& s) {

@@ -479,30 +479,27 @@ std::string chartSubject(const uint8_t* image, const ChartInfo& info) {
   return subject;
 }
 
-int drawChart(ChartCanvas& canvas, const uint8_t* image, const ChartInfo& info, const ChartOptions& options,
-              std::string& reason) {
-  if (stiRows(image) == 0 || stiStitches(image) == 0) {
-    reason = "the pattern has no stitches";
-    return 0;
-  }
+Result<int> drawChart(ChartCanvas& canvas, const uint8_t* image, const ChartInfo& info,
+                      const ChartOptions& options) {
+  if (stiRows(image) == 0 || stiStitches(image) == 0)
+    return makeError(ErrorCode::badArgument, "the pattern has no stitches");
   Chart chart{
       canvas, image, info, options, chartColours(image), {}, {}, options.cellMm, chartCellHeight(options),
       {},     {}};
-  if (chart.cellH < 1 || chart.cellH > 3 * kChartMaxCellMm) {
-    reason = format("the gauge makes cells %.1f mm wide and %.1f mm high, too flat or too tall to draw",
-                    chart.cellW, chart.cellH);
-    return 0;
-  }
+  if (chart.cellH < 1 || chart.cellH > 3 * kChartMaxCellMm)
+    return makeError(
+        ErrorCode::badArgument,
+        format("the gauge makes cells %.1f mm wide and %.1f mm high, too flat or too tall to draw",
+               chart.cellW, chart.cellH));
   std::fill(std::begin(chart.symbolOf), std::end(chart.symbolOf), -1);
   for (const ChartColour& c : chart.colours) chart.symbolOf[c.number] = c.symbol;
   for (int v = 0; v < 256; ++v) chart.colourOf[v] = entryColour(image, v);
   const int colours = static_cast<int>(chart.colours.size());
   chart.capacity = chartCapacity(canvas.pageWidth(), canvas.pageHeight(), chart.cellW, chart.cellH, colours);
   chart.pages = chartPages(stiRows(image), stiStitches(image), chart.capacity, colours);
-  if (chart.pages.empty()) {
-    reason = format("the page is too small for cells of %.1f mm", options.cellMm);
-    return 0;
-  }
+  if (chart.pages.empty())
+    return makeError(ErrorCode::badArgument,
+                     format("the page is too small for cells of %.1f mm", options.cellMm));
   int firstCellPage = 0;
   for (const ChartPage& p : chart.pages) {
     if (!p.firstRow) continue;
@@ -513,10 +510,8 @@ int drawChart(ChartCanvas& canvas, const uint8_t* image, const ChartInfo& info, 
   const int total = static_cast<int>(chart.pages.size());
   for (int i = 0; i < total; ++i) {
     const ChartPage& page = chart.pages[static_cast<std::size_t>(i)];
-    if (i > 0 && !canvas.newPage()) {
-      reason = "the printer could not start a new page";
-      return 0;
-    }
+    if (i > 0 && !canvas.newPage())
+      return makeError(ErrorCode::fileError, "the printer could not start a new page");
     if (page.map) {
       chart.header(format("Page %d of %d: page map", i + 1, total));
       chart.map(page, firstCellPage);

@@ -11,6 +11,7 @@
 
 #include "chart/chart_canvas.h"
 #include "chart/chart_pages.h"
+#include "platform/result.h"
 
 namespace purlgate {
 
@@ -59,18 +60,19 @@ std::vector<ChartPage> chartPagesFor(const uint8_t* image, double pageWidthMm, d
                                      const ChartOptions& options);
 
 // Draws the chart on the canvas, a new page started between the chart's pages. The number of pages drawn,
-// or 0 with the reason.
-int drawChart(ChartCanvas& canvas, const uint8_t* image, const ChartInfo& info, const ChartOptions& options,
-              std::string& reason);
+// or the Error with the reason.
+Result<int> drawChart(ChartCanvas& canvas, const uint8_t* image, const ChartInfo& info,
+                      const ChartOptions& options);
 
 // "120 rows x 70 stitches, method 2, technique 183 Single bed tuck-stitch": the PDF's subject.
 std::string chartSubject(const uint8_t* image, const ChartInfo& info);
 
 // Writes the chart as a PDF on the options' paper at path: through a temporary file in the same folder
 // that is checked whole before it takes the name, so that a full disk leaves an older file alone. More
-// than maxPages pages are refused (the reason then starts with "the chart takes"). "" when written, else
-// the reason. An existing path that is not a regular file is refused and left alone.
-std::string writeChartPdf(const std::string& path, const uint8_t* image, const ChartInfo& info,
-                          const ChartOptions& options, int maxPages, int* pages = nullptr);
+// than maxPages pages are refused (ErrorCode::tooLarge, "the chart takes N pages"). The number of pages
+// written, or the Error with the reason. An existing path that is not a regular file is refused and left
+// alone.
+Result<int> writeChartPdf(const std::string& path, const uint8_t* image, const ChartInfo& info,
+                          const ChartOptions& options, int maxPages);
 
 }  // namespace purlgate

@@ -23,18 +23,20 @@ namespace purlgate {
 namespace {
 
 // The functions of cairo the chart uses, found in the library when it is first needed.
-#define PURLGATE_CAIRO_FUNCTIONS(F)                                                                          \
-  F(cairo_pdf_surface_create_for_stream)                                                                     \
-  F(cairo_pdf_surface_set_size)                                                                              \
-  F(cairo_pdf_surface_set_metadata)                                                                          \
-  F(cairo_surface_finish)                                                                                    \
-  F(cairo_surface_status)                                                                                    \
-  F(cairo_surface_destroy) F(cairo_create) F(cairo_destroy) F(cairo_status) F(cairo_show_page) F(cairo_save) \
-      F(cairo_restore) F(cairo_translate) F(cairo_rotate) F(cairo_scale) F(cairo_set_source_rgb)             \
-          F(cairo_set_line_width) F(cairo_set_line_cap) F(cairo_rectangle) F(cairo_move_to) F(cairo_line_to) \
-              F(cairo_close_path) F(cairo_new_path) F(cairo_arc) F(cairo_fill) F(cairo_stroke)               \
-                  F(cairo_select_font_face) F(cairo_set_font_size) F(cairo_font_extents)                     \
-                      F(cairo_text_extents) F(cairo_show_text) F(cairo_debug_reset_static_data)
+#define PURLGATE_CAIRO_FUNCTIONS(F)                                                                        \
+  F(cairo_pdf_surface_create_for_stream)                                                                   \
+  F(cairo_pdf_surface_set_size)                                                                            \
+  F(cairo_pdf_surface_set_metadata)                                                                        \
+  F(cairo_surface_finish)                                                                                  \
+  F(cairo_surface_status)                                                                                  \
+  F(cairo_surface_destroy)                                                                                 \
+  F(cairo_create)                                                                                          \
+  F(cairo_destroy) F(cairo_status) F(cairo_show_page) F(cairo_save) F(cairo_restore) F(cairo_translate)    \
+      F(cairo_rotate) F(cairo_scale) F(cairo_set_source_rgb) F(cairo_set_line_width) F(cairo_set_line_cap) \
+          F(cairo_rectangle) F(cairo_move_to) F(cairo_line_to) F(cairo_close_path) F(cairo_new_path)       \
+              F(cairo_arc) F(cairo_fill) F(cairo_stroke) F(cairo_select_font_face) F(cairo_set_font_size)  \
+                  F(cairo_font_extents) F(cairo_text_extents) F(cairo_show_text)                           \
+                      F(cairo_debug_reset_static_data)
 
 struct Cairo {
   void (*fontconfigFini)() = nullptr;
@@ -204,28 +206,32 @@ cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int le
 
 }  // namespace
 
-std::string writeChartPdf(const std::string& path, const uint8_t* image, const ChartInfo& info,
-                          const ChartOptions& options, int maxPages, int* pages) {
+Result<int> writeChartPdf(const std::string& path, const uint8_t* image, const ChartInfo& info,
+                          const ChartOptions& options, int maxPages) {
   // The same rule as every other output: a link of the user's own is written through, a read-only file
   // is left alone.
-  std::string target;
-  if (const int refused = outputFile(path, target); refused != 0)
-    return writeErrorText(refused == EISDIR ? EINVAL : refused);  // a folder too is "not a regular file"
+  const Result<std::string> output = outputFile(path);
+  if (!output) {
+    const int refused = output.error().sysErrno;
+    if (refused == EISDIR) return fileWriteError(EINVAL);  // a folder too is "not a regular file"
+    return output.error();
+  }
+  const std::string& target = *output;
   const double width = options.paper.width - 2 * kChartPageMarginMm,
                height = options.paper.height - 2 * kChartPageMarginMm;
   const std::size_t count = chartPagesFor(image, width, height, options).size();
   if (maxPages > 0 && count > static_cast<std::size_t>(maxPages))
-    return "the chart takes " + std::to_string(count) + " pages";
+    return makeError(ErrorCode::tooLarge, "the chart takes " + std::to_string(count) + " pages");
   std::string reason;
   const Cairo* k = openCairo(reason);
-  if (!k) return reason;
+  if (!k) return makeError(ErrorCode::unsupported, reason);
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
   // The chart goes into a private file of ours; it takes the name only when whole.
   std::string temporary = folder + "/.purlgate-chart-XXXXXX";
   Sink sink;
   sink.fd = ::mkstemp(temporary.data());
-  if (sink.fd < 0) return std::strerror(errno);
+  if (sink.fd < 0) return fileWriteError(errno);
   int drawn = 0;
   {
     const double points = 72 / 25.4;
@@ -237,7 +243,11 @@ std::string writeChartPdf(const std::string& path, const uint8_t* image, const C
     cairo_t* cr = k->cairo_create(surface);
     {
       CairoCanvas canvas(*k, cr, width, height, kChartPageMarginMm);
-      drawn = drawChart(canvas, image, info, options, reason);
+      const Result<int> pages = drawChart(canvas, image, info, options);
+      if (pages)
+        drawn = *pages;
+      else
+        reason = pages.error().reason;
     }
     // A failed write stops cairo, and the drawing with it: the write's error is the reason.
     if (sink.error) reason = std::strerror(sink.error);
@@ -252,14 +262,14 @@ std::string writeChartPdf(const std::string& path, const uint8_t* image, const C
   }
   if (reason.empty() && sink.error) reason = std::strerror(sink.error);
   if (::close(sink.fd) != 0 && reason.empty()) reason = std::strerror(errno);
-  if (reason.empty()) reason = finishPdf(temporary);
+  if (reason.empty())
+    if (const Status whole = finishPdf(temporary); !whole) reason = errorText(whole.error());
   if (reason.empty() && ::rename(temporary.c_str(), target.c_str()) != 0) reason = std::strerror(errno);
   if (!reason.empty()) {
     ::unlink(temporary.c_str());
-    return reason;
+    return makeError(ErrorCode::fileError, reason);
   }
-  if (pages) *pages = drawn;
-  return "";
+  return drawn;
 }
 
 }  // namespace purlgate

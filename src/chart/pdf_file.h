@@ -4,14 +4,17 @@
 
 #include <string>
 
+#include "platform/result.h"
+
 namespace purlgate {
 
 // A PDF file the writer finished: a regular file that ends with the end-of-file marker, safely on disk,
 // given the mode a new file of the user's gets. On a full disk a writer stops at the last block it could
-// write and still reports success, so its word is not taken for it. "" when whole, else why not.
-std::string finishPdf(const std::string& path);
+// write and still reports success, so its word is not taken for it. The Error says why it is not whole.
+Status finishPdf(const std::string& path);
 
-// Puts a finished file under its name without replacing a file of that name: 0, or the errno.
-int placeWithoutReplacing(const std::string& from, const std::string& to);
+// Puts a finished file under its name without replacing a file of that name; the Error has the errno
+// (EEXIST for a name that is taken).
+Status placeWithoutReplacing(const std::string& from, const std::string& to);
 
 }  // namespace purlgate

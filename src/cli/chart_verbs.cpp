@@ -96,16 +96,17 @@ void addChartVerbs(CLI::App& app) {
       options.gaugeRows = own->rows;
     }
     info.name = printableName(fileNameOf(pattern));
-    int pages = 0;
-    const std::string reason =
-        writeChartPdf(out, image.get(), info, options, force ? 0 : kChartPagesWithoutAsking, &pages);
-    if (!reason.empty()) {
-      std::fprintf(stderr, "%s: cannot write the chart: %s%s\n", printableName(out).c_str(),
-                   printableName(reason).c_str(),
-                   reason.rfind("the chart takes", 0) == 0 ? "; give --force to write it all the same" : "");
+    const Result<int> written =
+        writeChartPdf(out, image.get(), info, options, force ? 0 : kChartPagesWithoutAsking);
+    if (!written) {
+      std::fprintf(
+          stderr, "%s: cannot write the chart: %s%s\n", printableName(out).c_str(),
+          printableName(errorText(written.error())).c_str(),
+          written.error().code == ErrorCode::tooLarge ? "; give --force to write it all the same" : "");
       exitStatus = 1;
       return;
     }
+    const int pages = *written;
     std::printf("%s: %d page%s\n", printableName(out).c_str(), pages, pages == 1 ? "" : "s");
   });
 }

@@ -222,9 +222,8 @@ void addEncodeVerb(CLI::App& app) {
   encode->add_option("OUT", out, "file to write (give it no extension)")->required();
   encode->callback([] {
     exitStatus = 1;
-    std::vector<uint8_t> bytes;
-    if (const int error = readRegularFile(pattern, bytes)) {
-      std::fprintf(stderr, "%s: %s\n", shown(pattern).c_str(), fileErrorText(error).c_str());
+    if (const Result<std::size_t> readable = checkFileForReading(pattern); !readable) {
+      std::fprintf(stderr, "%s: %s\n", shown(pattern).c_str(), errorText(readable.error()).c_str());
       return;
     }
     if (sameFile(pattern, out)) {
@@ -232,7 +231,7 @@ void addEncodeVerb(CLI::App& app) {
       return;
     }
     LoadOutcome outcome = LoadOutcome::noExtension;
-    Result<StiImage> loaded = loadPattern(pattern, false, &outcome);
+    Result<StiImage> loaded = loadPatternFile(pattern, false, &outcome);
     if (!loaded) {
       std::fprintf(stderr, "%s: %s\n", shown(pattern).c_str(),
                    outcome == LoadOutcome::readerFailed
@@ -248,8 +247,8 @@ void addEncodeVerb(CLI::App& app) {
       return;
     }
     const std::vector<uint8_t> data = encodeStiImage(image.get(), size);
-    if (const int error = writeFileAtomically(out, data.data(), data.size())) {
-      std::fprintf(stderr, "%s: %s\n", shown(out).c_str(), fileErrorText(error).c_str());
+    if (const Status written = writeFileBytes(out, data.data(), data.size()); !written) {
+      std::fprintf(stderr, "%s: %s\n", shown(out).c_str(), errorText(written.error()).c_str());
       return;
     }
     if (fileNameOf(out).find('.') != std::string::npos)
@@ -371,11 +370,12 @@ void addSplitRomVerb(CLI::App& app) {
   split->add_option("ROM", pattern, "ROM image")->required();
   split->callback([] {
     exitStatus = 1;
-    std::vector<uint8_t> rom;
-    if (const int error = readRegularFile(pattern, rom)) {
-      std::fprintf(stderr, "%s: %s\n", shown(pattern).c_str(), fileErrorText(error).c_str());
+    const Result<std::vector<uint8_t>> read = readFileBytes(pattern);
+    if (!read) {
+      std::fprintf(stderr, "%s: %s\n", shown(pattern).c_str(), errorText(read.error()).c_str());
       return;
     }
+    const std::vector<uint8_t>& rom = *read;
     if (rom.size() < 512 * 1024) {
       std::fprintf(stderr, "%s: %zu bytes; a console ROM image holds 524288\n", shown(pattern).c_str(),
                    rom.size());

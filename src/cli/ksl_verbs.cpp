@@ -99,9 +99,9 @@ void addKslVerbs(CLI::App& app) {
       exitStatus = 1;
       return;
     }
-    if (!writeWholeFile(out, bmp.data(), bmp.size())) {
+    if (const Status written = writeFileBytes(out, bmp.data(), bmp.size()); !written) {
       std::fprintf(stderr, "%s: cannot write the file: %s\n", printableName(out).c_str(),
-                   writeErrorText(errno).c_str());
+                   errorText(written.error()).c_str());
       exitStatus = 1;
     }
   });

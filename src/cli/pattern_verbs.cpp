@@ -51,7 +51,7 @@ PictureForm pictureFormOf(const std::string& path) {
 
 // The stitches as an indexed PNG, one pixel per stitch, the top row the one knitted last (as the readers
 // take a picture). The palette goes as far as the highest stitch value.
-int writeStitchPng(const std::string& path, const uint8_t* image) {
+Status writeStitchPng(const std::string& path, const uint8_t* image) {
   IndexedPicture picture;
   picture.width = stiStitches(image);
   picture.height = stiRows(image);
@@ -75,12 +75,12 @@ int writeStitchPng(const std::string& path, const uint8_t* image) {
 // Loads without the sample fallback; prints the reason and returns null on failure.
 StiPtr loadOrComplain(const std::string& path, uint32_t& size) {
   // A folder is no pattern, whatever its name looks like.
-  if (checkRegularFile(path) == EISDIR) {
+  if (const Result<std::size_t> file = checkFileForReading(path); !file && file.error().sysErrno == EISDIR) {
     std::fprintf(stderr, "%s: %s\n", printableName(path).c_str(), errorText(fileReadError(EISDIR)).c_str());
     return nullptr;
   }
   LoadOutcome outcome = LoadOutcome::noExtension;
-  Result<StiImage> loaded = loadPattern(path, false, &outcome);
+  Result<StiImage> loaded = loadPatternFile(path, false, &outcome);
   if (loaded) {
     size = static_cast<uint32_t>(loaded->size());
     return loaded->release();
@@ -201,9 +201,9 @@ void addPatternVerbs(CLI::App& app) {
         std::fprintf(stderr, "%s: cannot write the picture: the pattern has no stitches\n",
                      printableName(out).c_str());
         exitStatus = 1;
-      } else if (const int error = writeStitchPng(out, image.get())) {
+      } else if (const Status written = writeStitchPng(out, image.get()); !written) {
         std::fprintf(stderr, "%s: cannot write the picture: %s\n", printableName(out).c_str(),
-                     writeErrorText(error).c_str());
+                     errorText(written.error()).c_str());
         exitStatus = 1;
       }
       return;

@@ -50,13 +50,14 @@ bool parseTechnique(const std::string& text, int& number) {
 
 // Loads the pattern as the transfer will: its method, width and rows. "" when it loads, else the reason.
 std::string describePattern(const std::string& path, DownloadCheck& c) {
-  std::size_t fileSize = 0;
-  if (const int error = checkRegularFile(path, kMaxInputFileSize, &fileSize)) return fileErrorText(error);
-  if (fileSize == 0) return "the file is empty";
+  const Result<std::size_t> fileSize = checkFileForReading(path);
+  if (!fileSize) return errorText(fileSize.error());
+  if (*fileSize == 0) return "the file is empty";
   if (fileNameOf(path).find('.') == std::string::npos) {
     // Already in the console's form: W and R lead it. A pattern with an extension is read by its reader.
-    std::vector<uint8_t> bytes;
-    if (const int error = readRegularFile(path, bytes)) return fileErrorText(error);
+    const Result<std::vector<uint8_t>> read = readFileBytes(path);
+    if (!read) return errorText(read.error());
+    const std::vector<uint8_t>& bytes = *read;
     if (bytes.size() < 6) return "not console data (a file without extension holds an encoded pattern)";
     c.method = 0;
     c.stitches = bytes[0] | bytes[1] << 8;
@@ -65,7 +66,7 @@ std::string describePattern(const std::string& path, DownloadCheck& c) {
   }
   const std::string extension = patternExtension(fileNameOf(path));
   if (!findPatternReader(extension)) return "unknown extension \"" + printableName(extension) + "\"";
-  const Result<StiImage> image = loadPattern(path, false);
+  const Result<StiImage> image = loadPatternFile(path, false);
   if (!image) return errorText(image.error(), extension);
   c.method = image->method();
   c.stitches = static_cast<int>(image->stitches());
@@ -151,9 +152,9 @@ DownloadCheck checkPatternDownload(DownloadSession& session) {
 // A file the transfer thread could not read: the start is refused with the system's reason (code 5).
 // Only opened here; the thread reads it once.
 bool unreadable(DownloadSession& session, const std::string& file, DownloadStart& start) {
-  const int error = checkRegularFile(file);
-  if (error == 0) return false;
-  start.message = fileMessage(file, fileErrorText(error));
+  const Result<std::size_t> readable = checkFileForReading(file);
+  if (readable) return false;
+  start.message = fileMessage(file, errorText(readable.error()));
   session.exitCode = exitNumber(TransferExit::readError);
   return true;
 }

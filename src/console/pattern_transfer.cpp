@@ -13,6 +13,7 @@
 #include "patterns/sti_image.h"
 #include "platform/debug_log.h"
 #include "platform/file_io.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
 #include "platform/serial_port.h"
@@ -38,9 +39,10 @@ Prepared prepare(const TransferJob& job) {
     p.code = exitNumber(TransferExit::noFile);
     return p;
   }
-  std::vector<uint8_t> file;
-  const int error = readRegularFile(path, file);
-  if (error != 0 || file.empty()) {
+  Result<std::vector<uint8_t>> read = readFileBytes(path);
+  const int error = read ? 0 : read.error().sysErrno;
+  std::vector<uint8_t> file = read ? std::move(*read) : std::vector<uint8_t>();
+  if (!read || file.empty()) {
     log("read failure %d reading %s\n", error, printableName(path).c_str());
     p.code = exitNumber(TransferExit::readError);
     return p;
@@ -57,16 +59,16 @@ Prepared prepare(const TransferJob& job) {
     }
     file.clear();
     file.shrink_to_fit();
-    uint8_t* raw = nullptr;
-    uint32_t size = 0;
-    loadPatternFile(path.c_str(), &raw, &size, false);
-    StiPtr image(raw);
-    if (!image || !adaptStitchValues(image.get(), size)) {
-      log("file format problem\n");
+    Result<StiImage> loaded = loadPatternFile(path, false);
+    if (!loaded || !adaptStitchValues(loaded->data(), loaded->size())) {
+      log("file format problem%s%s\n", loaded ? "" : ": ",
+          loaded ? "" : printableName(errorText(loaded.error())).c_str());
       p.code = exitNumber(TransferExit::formatError);
       return p;
     }
-    p.encoded = encodeStiImage(image.get(), size);
+    // What the reader passed over goes to the front end, as the thread's other messages do.
+    for (const ReaderRemark& remark : loaded->remarks()) showMessage(remark.caption, remark.text);
+    p.encoded = encodeStiImage(loaded->data(), loaded->size());
   }
   if (!checkEncodedPattern(p.encoded.data(), p.encoded.size(), p.layout)) {
     log("file format problem\n");

@@ -175,9 +175,10 @@ int runSoftware(const TransferJob& job, TransferState& st, ComLink& link) {
     log("no file selected\n");
     return exitNumber(TransferExit::noFile);
   }
-  std::vector<uint8_t> file;
-  const int error = readRegularFile(path, file);
-  if (error != 0 || file.empty()) {
+  Result<std::vector<uint8_t>> read = readFileBytes(path);
+  const int error = read ? 0 : read.error().sysErrno;
+  const std::vector<uint8_t> file = read ? std::move(*read) : std::vector<uint8_t>();
+  if (!read || file.empty()) {
     log("read failure %d reading %s\n", error, printableName(path).c_str());
     return exitNumber(TransferExit::readError);
   }

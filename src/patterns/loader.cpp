@@ -81,7 +81,7 @@ PatternReader findPatternReader(const std::string& extension) {
   return {};
 }
 
-Result<StiImage> loadPattern(const std::string& path, bool useSample, LoadOutcome* outcome) {
+Result<StiImage> loadPatternFile(const std::string& path, bool useSample, LoadOutcome* outcome) {
   LoadOutcome ignored;
   LoadOutcome& said = outcome ? *outcome : ignored;
   said = LoadOutcome::noExtension;
@@ -101,22 +101,6 @@ Result<StiImage> loadPattern(const std::string& path, bool useSample, LoadOutcom
                              ReaderContext{});  // the sample is only read, never changed
   said = image ? LoadOutcome::loaded : LoadOutcome::readerFailed;
   return image;
-}
-
-LoadResult loadPatternFile(const char* path, uint8_t** image, uint32_t* size, bool useSample) {
-  LoadResult result;
-  *image = nullptr;
-  *size = 0;
-  Result<StiImage> loaded = loadPattern(path ? path : "", useSample, &result.outcome);
-  if (!loaded) {
-    if (result.outcome == LoadOutcome::readerFailed) result.code = readerCode(loaded.error());
-    return result;
-  }
-  StiImage& done = *loaded;
-  result.code = readerNumber(done);
-  *size = static_cast<uint32_t>(done.size());
-  *image = done.release().release();
-  return result;
 }
 
 }  // namespace purlgate

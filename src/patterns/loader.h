@@ -32,23 +32,14 @@ std::string patternExtension(const std::string& path);
 // The reader for an extension (any letter case); empty when the extension is not a pattern format.
 PatternReader findPatternReader(const std::string& extension);
 
-// Outcome of a load, for messages.
+// Which step a load ended at, for messages.
 enum class LoadOutcome { loaded, noExtension, unknownExtension, readerFailed };
 
-struct LoadResult {
-  LoadOutcome outcome = LoadOutcome::noExtension;
-  int code = 0;  // the reader's result when it ran
-};
-
-// Loads a pattern: the image, or the Error (with its reason; for a path without extension or with one
-// that is no pattern format, ErrorCode::unsupported without a reason). *outcome tells which, when given.
-// With useSample, a "txt" file named readme.txt, liesmich.txt or lisezmoi.txt that is not a text pattern
-// yields the built-in sample.
-Result<StiImage> loadPattern(const std::string& path, bool useSample, LoadOutcome* outcome = nullptr);
-
-// Loads a pattern into *image / *size (null / 0 when nothing was loaded). With useSample, a "txt" file
-// named readme.txt, liesmich.txt or lisezmoi.txt that is not a text pattern yields the built-in sample.
-LoadResult loadPatternFile(const char* path, uint8_t** image, uint32_t* size, bool useSample);
+// Loads a pattern: the image (with the reader's remarks, StiImage::remarks()), or the Error (with its
+// reason; for a path without extension or with one that is no pattern format, ErrorCode::unsupported
+// without a reason). *outcome tells which, when given. With useSample, a "txt" file named readme.txt,
+// liesmich.txt or lisezmoi.txt that is not a text pattern yields the built-in sample.
+Result<StiImage> loadPatternFile(const std::string& path, bool useSample, LoadOutcome* outcome = nullptr);
 
 // The built-in sample text (without its terminating zero).
 const unsigned char* builtinSampleText();

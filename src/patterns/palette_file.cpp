@@ -52,15 +52,17 @@ std::string paletteFilePath(const std::string& patternPath) {
   return patternPath.substr(0, dot + 1) + "pal";
 }
 
-int writePaletteFile(const std::string& patternPath, const uint8_t* image) {
-  if (patternPath.empty() || !image) return EINVAL;
+Status writePaletteFile(const std::string& patternPath, const uint8_t* image) {
+  if (patternPath.empty() || !image) return fileWriteError(EINVAL);
   const std::string path = paletteFilePath(patternPath);
   // A pattern file that already ends in "pal" is never written over by its own palette.
-  if (path == patternPath || sameFile(path, patternPath)) return EEXIST;
+  if (path == patternPath || sameFile(path, patternPath))
+    return makeError(ErrorCode::fileError, "that is the pattern file", EEXIST);
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return fileWriteError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   const std::vector<uint8_t> bytes = paletteFileBytes(image);
-  return writeFileAtomically(path, bytes.data(), bytes.size());
+  return writeFileBytes(path, bytes.data(), bytes.size());
 }
 
 }  // namespace purlgate

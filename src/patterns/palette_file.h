@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace purlgate {
 
 // The file's bytes: "A", "H" and the byte 227, then the 256 colours as 6-byte entries from offset 40 with
@@ -19,7 +21,8 @@ std::string paletteFilePath(const std::string& patternPath);
 
 // Writes the palette beside the pattern, replacing a palette file of that name whole. A name taken by
 // anything but a regular file (a link, a folder, a device) is left alone: EINVAL (EISDIR for a folder);
-// so is the pattern file itself (EEXIST). 0, or the errno of the step that failed.
-int writePaletteFile(const std::string& patternPath, const uint8_t* image);
+// so is the pattern file itself (EEXIST, "that is the pattern file"). The Error holds the errno of the step
+// that failed.
+Status writePaletteFile(const std::string& patternPath, const uint8_t* image);
 
 }  // namespace purlgate

@@ -12,17 +12,17 @@
 namespace purlgate {
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  return readRegularFile(path, out, kMaxInputFileSize) == 0;
+  return readWholeFile(path, out, kMaxInputFileSize);
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap) {
-  return readRegularFile(path, out, cap) == 0;
+  Result<std::vector<uint8_t>> bytes = readFileBytes(path, cap);
+  out = bytes ? std::move(*bytes) : std::vector<uint8_t>();
+  return bytes.ok();
 }
 
 bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size) {
-  const int error = writeFileAtomically(path, data, size);
-  errno = error;
-  return error == 0;
+  return writeFileBytes(path, data, size).ok();
 }
 
 std::string stiSideFileName(const std::string& inPath) {

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -152,6 +154,13 @@ class StiRowCounter {
   int packedBits_ = 0;       // the stitches a byte of packed_ holds are of this many bits (0: none counted)
 };
 
+// Something a reader tells about an image it still hands out (a line of the file it passed over): not a
+// doubt about the image, only news for the person, whom the caller tells once.
+struct ReaderRemark {
+  std::string caption;  // "Text conversion"
+  std::string text;     // "Discarded $colours 4"
+};
+
 // A stitch image that owns its block: what the readers hand back. The accessors read the header; the
 // block stays in its file form, so it can be written or handed out as it is.
 class StiImage {
@@ -190,12 +199,16 @@ class StiImage {
   // A doubt the reader has about the image it still hands out (ErrorCode::doubtful).
   const std::optional<Error>& warning() const { return warning_; }
   void setWarning(Error warning) { warning_ = std::move(warning); }
+  // The reader's remarks, in the order it made them.
+  const std::vector<ReaderRemark>& remarks() const { return remarks_; }
+  void setRemarks(std::vector<ReaderRemark> remarks) { remarks_ = std::move(remarks); }
 
  private:
   StiPtr block_;
   std::size_t size_ = 0;
   int number_ = 0;
   std::optional<Error> warning_;
+  std::vector<ReaderRemark> remarks_;
 };
 
 // The background rule on its own: an index replaces the current choice (starting at index 0 with 0 rows

@@ -110,19 +110,13 @@ Result<int> openFileForReading(const std::string& path, std::size_t cap) {
   return fd;
 }
 
-int openRegularFileForReading(const std::string& path, std::size_t cap) {
-  const Result<int> fd = openFileForReading(path, cap);
-  return fd ? *fd : -fd.error().sysErrno;
-}
-
-int checkRegularFile(const std::string& path, std::size_t cap, std::size_t* size) {
+Result<std::size_t> checkFileForReading(const std::string& path, std::size_t cap) {
   struct stat st {};
   int error = 0;
   const int fd = openRegularFile(path, cap, st, error);
-  if (fd < 0) return error;
+  if (fd < 0) return readError(error, cap);
   ::close(fd);
-  if (size) *size = static_cast<std::size_t>(st.st_size);
-  return 0;
+  return static_cast<std::size_t>(st.st_size);
 }
 
 namespace {
@@ -186,14 +180,6 @@ Result<std::vector<uint8_t>> readFileBytes(const std::string& path, std::size_t 
   return readChecked(path, cap, headBytes, &check);
 }
 
-int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap) {
-  out.clear();
-  Result<std::vector<uint8_t>> bytes = readFileBytes(path, cap);
-  if (!bytes) return bytes.error().sysErrno;
-  out = std::move(*bytes);
-  return 0;
-}
-
 std::string fileErrorText(int error, std::size_t cap) {
   switch (error) {
     case EINVAL:
@@ -221,7 +207,10 @@ std::string writeErrorText(int error) {
   }
 }
 
-int outputTarget(const std::string& path, std::string& target) {
+namespace {
+
+// outputTarget's steps: 0 or the errno that refuses the link.
+int findOutputTarget(const std::string& path, std::string& target) {
   target = path;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
@@ -239,9 +228,9 @@ int outputTarget(const std::string& path, std::string& target) {
   return 0;
 }
 
-int outputFile(const std::string& path, std::string& target) {
+int findOutputFile(const std::string& path, std::string& target) {
   if (path.empty()) return ENOENT;
-  if (const int linkError = outputTarget(path, target); linkError != 0) return linkError;
+  if (const int linkError = findOutputTarget(path, target); linkError != 0) return linkError;
   struct stat old {};
   if (::stat(target.c_str(), &old) != 0) return 0;
   if (!S_ISREG(old.st_mode)) return S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
@@ -250,11 +239,25 @@ int outputFile(const std::string& path, std::string& target) {
   return 0;
 }
 
+}  // namespace
+
+Result<std::string> outputTarget(const std::string& path) {
+  std::string target;
+  if (const int error = findOutputTarget(path, target); error != 0) return fileWriteError(error);
+  return target;
+}
+
+Result<std::string> outputFile(const std::string& path) {
+  std::string target;
+  if (const int error = findOutputFile(path, target); error != 0) return fileWriteError(error);
+  return target;
+}
+
 namespace {
 
 int writeAtomically(const std::string& requested, const uint8_t* data, std::size_t size) {
   std::string path;
-  if (const int refused = outputFile(requested, path); refused != 0) return refused;
+  if (const int refused = findOutputFile(requested, path); refused != 0) return refused;
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
 
@@ -310,11 +313,6 @@ Status writeFileBytes(const std::string& path, const uint8_t* data, std::size_t 
   const int error = writeAtomically(path, data, size);
   if (error != 0) return fileWriteError(error);
   return success();
-}
-
-int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_t size) {
-  const Status written = writeFileBytes(path, data, size);
-  return written ? 0 : written.error().sysErrno;
 }
 
 unsigned newFileMode() {

@@ -36,55 +36,42 @@ Result<std::vector<uint8_t>> readFileBytes(const std::string& path, std::size_t 
 // closes, or the Error.
 Result<int> openFileForReading(const std::string& path, std::size_t cap = kMaxInputFileSize);
 
-// Writes as writeFileAtomically does; the Error holds the errno and writeErrorText's words.
+// Writes data to path through a temporary file in the same folder, flushed to disk and then renamed over
+// path, so a failure leaves an existing file untouched. A link the user made to a file of their own is
+// written through (outputTarget): the file it leads to is replaced and the link stays; any other link is
+// refused. A path that exists and is not a regular file (a device, a FIFO, a folder) is refused with
+// EINVAL (EISDIR) and never removed; a file that is not writable (mode 0444, or another user's) is left
+// alone with EROFS. A new file gets mode 0666 less the umask; a replaced file keeps its mode. The Error
+// holds the errno of the step that failed and writeErrorText's words.
 Status writeFileBytes(const std::string& path, const uint8_t* data, std::size_t size);
 
 // The Errors of the two, for a caller that has an errno of its own from the same kind of step.
 Error fileReadError(int error, std::size_t cap = kMaxInputFileSize);
 Error fileWriteError(int error);
 
-// Reads the whole of a regular file (no FIFO, device or folder; it is never opened in a way that can
-// block). Returns 0, or an errno: ENOENT, EACCES, EISDIR, EINVAL (not a regular file), EFBIG (larger than
-// cap), ENOMEM, EIO...
-int readRegularFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap = kMaxInputFileSize);
+// What readFileBytes would answer about opening the file, without reading it: the file's size, or the
+// same Error.
+Result<std::size_t> checkFileForReading(const std::string& path, std::size_t cap = kMaxInputFileSize);
 
-// Opens a regular file for reading with the same checks as readRegularFile, for readers that stream it:
-// the descriptor, which the caller closes, or -errno.
-int openRegularFileForReading(const std::string& path, std::size_t cap = kMaxInputFileSize);
-
-// What readRegularFile would answer about opening the file, without reading it: 0, or the same errnos.
-// The file's size goes to *size when given.
-int checkRegularFile(const std::string& path, std::size_t cap = kMaxInputFileSize,
-                     std::size_t* size = nullptr);
-
-// The reason for readRegularFile's answer in words ("No such file or directory", "not a regular file",
-// "larger than 256 MiB"...).
+// The reason for a read's errno in words ("No such file or directory", "not a regular file", "larger than
+// 256 MiB"...).
 std::string fileErrorText(int error, std::size_t cap = kMaxInputFileSize);
 
 // The file that writing to path replaces: path itself, or, when path is a symbolic link, the file it
 // leads to, if the link is the user's own in a folder no one else can write to and leads to a regular
-// file of the user's. 0, or the errno that refuses the link: ELOOP for a link that is not to be trusted
-// (or a loop), EINVAL for one that leads to no regular file.
-int outputTarget(const std::string& path, std::string& target);
+// file of the user's. The Error refuses the link: ELOOP for a link that is not to be trusted (or a
+// loop), EINVAL for one that leads to no regular file.
+Result<std::string> outputTarget(const std::string& path);
 
-// The file a write to path replaces (outputTarget), and whether it may be replaced: 0, or the errno
-// writeFileAtomically refuses it with (ELOOP, EINVAL, EISDIR, EROFS). For writers that make their
-// temporary file themselves and rename it onto target.
-int outputFile(const std::string& path, std::string& target);
-
-// Writes data to path through a temporary file in the same folder, flushed to disk and then renamed over
-// path, so a failure leaves an existing file untouched. A link the user made to a file of their own is
-// written through (outputTarget): the file it leads to is replaced and the link stays; any other link is
-// refused. A path that exists and is not a regular file (a device, a FIFO, a folder) is refused with
-// EINVAL and never removed; a file that is not writable (mode 0444, or another user's) is left alone
-// with EROFS. A new file gets mode 0666 less the umask; a replaced file keeps its mode. Returns 0 or the
-// errno of the step that failed.
-int writeFileAtomically(const std::string& path, const uint8_t* data, std::size_t size);
+// The file a write to path replaces (outputTarget), when it may be replaced; else the Error
+// writeFileBytes refuses it with (ELOOP, EINVAL, EISDIR, EROFS). For writers that make their temporary
+// file themselves and rename it onto the target.
+Result<std::string> outputFile(const std::string& path);
 
 // The mode of a new file: 0666 less the umask.
 unsigned newFileMode();
 
-// The reason for writeFileAtomically's answer in words ("not a regular file", "read-only: left as it
+// The reason for a write's errno in words ("not a regular file", "read-only: left as it
 // is", "No space left on device").
 std::string writeErrorText(int error);
 

@@ -26,8 +26,8 @@ PortUser currentPortUser();
 // no, or the errno of looking at it (ENOENT...).
 int portAccess(const std::string& node, const PortUser& user);
 
-// The message for an open of port `name` that failed with `error` (an errno, either sign, as
-// openSerialPort answers it). devRoot is where the device nodes live; tests pass a folder of their own.
+// The message for an open of port `name` that failed with `error` (an errno, either sign: the one an
+// opening's Error holds, or a port operation's negative answer). devRoot is where the device nodes live; tests pass a folder of their own.
 // Without permission it names the group that owns the device node and the usermod line that adds the
 // user to it, so the user knows what to do.
 std::string portOpenMessage(const std::string& name, int error, const std::string& devRoot = "/dev");

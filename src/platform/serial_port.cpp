@@ -37,15 +37,4 @@ Result<std::unique_ptr<SerialPort>> openPort(const std::string& name) {
   return port;
 }
 
-int portOrErrno(Result<std::unique_ptr<SerialPort>> opened, std::unique_ptr<SerialPort>& port) {
-  port.reset();
-  if (!opened) return opened.error().sysErrno;
-  port = std::move(*opened);
-  return 0;
-}
-
-int openSerialPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
-  return portOrErrno(openPort(name), port);
-}
-
 }  // namespace purlgate

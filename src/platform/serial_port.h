@@ -58,9 +58,5 @@ void setVirtualPortFactory(VirtualPortFactory factory);
 
 // Opens the port of that name with the console's line settings, or says why not (with the errno).
 Result<std::unique_ptr<SerialPort>> openPort(const std::string& name);
-// The same as 0 and the port, or an errno.
-int openSerialPort(const std::string& name, std::unique_ptr<SerialPort>& port);
-// A port opened, or the errno of the failure (the form of openSerialPort).
-int portOrErrno(Result<std::unique_ptr<SerialPort>> opened, std::unique_ptr<SerialPort>& port);
 
 }  // namespace purlgate

@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "platform/file_io.h"
-#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/printable.h"
 
@@ -566,71 +565,78 @@ SettingsMap readSettingsFile(const std::string& path) {
 }
 
 SettingsMap readSettingsGroup(const std::string& path, std::string_view group) {
-  std::vector<uint8_t> bytes;
-  if (path.empty() || readRegularFile(path, bytes, kMaxSettingsFile) != 0) return {};
-  return parseGroupText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), group);
+  if (path.empty()) return {};
+  const Result<std::vector<uint8_t>> bytes = readFileBytes(path, kMaxSettingsFile);
+  if (!bytes) return {};
+  return parseGroupText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), group);
 }
 
 SettingsMap readSettings() {
   return readSettingsFile(settingsFilePath());
 }
 
-int writeSettingsFile(const std::string& path, const std::vector<SettingChange>& changes) {
+Status writeSettingsFile(const std::string& path, const std::vector<SettingChange>& changes) {
   return writeSettingsGroup(path, kGroup, changes);
 }
 
-int writeSettingsGroup(const std::string& path, std::string_view group,
-                       const std::vector<SettingChange>& changes) {
-  if (path.empty()) return ENOENT;
-  std::string target;
-  if (const int linkError = outputTarget(path, target); linkError != 0) return linkError;
-  std::vector<uint8_t> bytes;
-  const int readError = readRegularFile(target, bytes, kMaxSettingsFile);
-  if (readError != 0 && readError != ENOENT) return readError;  // never overwrite what we could not read
-  if (readError == ENOENT) {
-    // Make the folders that are missing (private to the user, as the rest of the configuration).
-    for (std::size_t slash = target.find('/', 1); slash != std::string::npos;
-         slash = target.find('/', slash + 1)) {
-      const std::string folder = target.substr(0, slash);
-      if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-    }
-  } else {
-    // A file the user made read-only keeps what it holds.
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 &&
-        ((st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)) {
-      showMessage("Purlgate", printableName(path) + " is read-only: the settings were not stored");
-      return EACCES;
-    }
-  }
-  const std::string text = applyGroupChanges(
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), group, changes);
-  return writeFileAtomically(target, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+namespace {
+
+// A file the user made read-only keeps what it holds.
+bool isReadOnly(const std::string& target) {
+  struct stat st {};
+  return ::stat(target.c_str(), &st) == 0 &&
+         ((st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0);
 }
 
-int checkSettingsStorable(const std::string& path) {
-  if (path.empty()) return ENOENT;
-  std::string target;
-  if (const int linkError = outputTarget(path, target); linkError != 0) return linkError;
-  std::size_t size = 0;
-  const int readError = checkRegularFile(target, kMaxSettingsFile, &size);
-  if (readError != 0 && readError != ENOENT) return readError;
+}  // namespace
+
+Status writeSettingsGroup(const std::string& path, std::string_view group,
+                          const std::vector<SettingChange>& changes) {
+  if (path.empty()) return fileWriteError(ENOENT);
+  const Result<std::string> target = outputTarget(path);
+  if (!target) return target.error();
+  const Result<std::vector<uint8_t>> read = readFileBytes(*target, kMaxSettingsFile);
+  const int readError = read ? 0 : read.error().sysErrno;
+  if (readError != 0 && readError != ENOENT) return read.error();  // never overwrite what we could not read
+  if (readError == ENOENT) {
+    // Make the folders that are missing (private to the user, as the rest of the configuration).
+    for (std::size_t slash = target->find('/', 1); slash != std::string::npos;
+         slash = target->find('/', slash + 1)) {
+      const std::string folder = target->substr(0, slash);
+      if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fileWriteError(errno);
+    }
+  } else if (isReadOnly(*target)) {
+    return fileWriteError(EROFS);
+  }
+  const std::vector<uint8_t> none;
+  const std::vector<uint8_t>& bytes = read ? *read : none;
+  const std::string text = applyGroupChanges(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), group, changes);
+  return writeFileBytes(*target, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+Status checkSettingsStorable(const std::string& path) {
+  if (path.empty()) return fileWriteError(ENOENT);
+  const Result<std::string> found = outputTarget(path);
+  if (!found) return found.error();
+  const std::string& target = *found;
+  const Result<std::size_t> checked = checkFileForReading(target, kMaxSettingsFile);
+  const int readError = checked ? 0 : checked.error().sysErrno;
+  if (readError != 0 && readError != ENOENT) return checked.error();
+  const std::size_t size = checked ? *checked : 0;
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string(".")
                              : slash == 0               ? std::string("/")
                                                         : target.substr(0, slash);
   if (readError == 0) {
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 &&
-        ((st.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0))
-      return EACCES;
+    if (isReadOnly(target)) return fileWriteError(EROFS);
   } else if (::access(folder.c_str(), F_OK) != 0) {
-    return 0;  // the folder is made by the store
+    return success();  // the folder is made by the store
   }
   // A trial write of what the store would write, a little more than the file holds now.
   std::string trial = folder + "/.purlgate-settings-XXXXXX";
   const int fd = ::mkstemp(trial.data());
-  if (fd < 0) return errno;
+  if (fd < 0) return fileWriteError(errno);
   const std::vector<char> bytes(size + 64, '\n');
   int error = 0;
   std::size_t done = 0;
@@ -644,15 +650,18 @@ int checkSettingsStorable(const std::string& path) {
   }
   if (::close(fd) != 0 && error == 0) error = errno;
   ::unlink(trial.c_str());
-  return error;
+  if (error != 0) return fileWriteError(error);
+  return success();
 }
 
-std::string settingsNotStoredText(const std::string& path, int error) {
-  if (error == 0 || error == EACCES) return std::string();
-  return printableName(path) + ": the settings were not stored: " + writeErrorText(error);
+std::string settingsNotStoredText(const std::string& path, const Status& stored) {
+  if (stored) return std::string();
+  if (stored.error().sysErrno == EROFS)
+    return printableName(path) + " is read-only: the settings were not stored";
+  return printableName(path) + ": the settings were not stored: " + errorText(stored.error());
 }
 
-int writeSettings(const std::vector<SettingChange>& changes) {
+Status writeSettings(const std::vector<SettingChange>& changes) {
   return writeSettingsFile(settingsFilePath(), changes);
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace purlgate {
 
 // The value names.
@@ -40,21 +42,21 @@ SettingsMap readSettingsGroup(const std::string& path, std::string_view group);
 // Applies the changes to the file, keeping everything else in it, and replaces the file whole (a
 // temporary file renamed into place). Makes the folder when missing. A symbolic link that the user made,
 // in a folder of their own, to a regular file of their own is written through: the file it leads to is
-// replaced. A file that is not writable (mode 0400) is left alone, and a message says so. 0, or the
-// errno that stopped it (EACCES for a read-only file).
-int writeSettings(const std::vector<SettingChange>& changes);
-int writeSettingsFile(const std::string& path, const std::vector<SettingChange>& changes);
-int writeSettingsGroup(const std::string& path, std::string_view group,
-                       const std::vector<SettingChange>& changes);
+// replaced. A file that is not writable (mode 0400) is left alone: the Error has EROFS. The Error holds
+// the errno that stopped it; the caller says it (settingsNotStoredText).
+Status writeSettings(const std::vector<SettingChange>& changes);
+Status writeSettingsFile(const std::string& path, const std::vector<SettingChange>& changes);
+Status writeSettingsGroup(const std::string& path, std::string_view group,
+                          const std::vector<SettingChange>& changes);
 
 // Whether the settings file could be stored now, without changing it: the link rule, a file that is no
-// regular file (a FIFO, a device), a read-only file, and a trial write of its size beside it (a full disk,
-// a file size limit, a folder that is not writable). 0, or the errno a store would fail with.
-int checkSettingsStorable(const std::string& path);
+// regular file (a FIFO, a device), a read-only file (EROFS), and a trial write of its size beside it (a
+// full disk, a file size limit, a folder that is not writable). The Error a store would fail with.
+Status checkSettingsStorable(const std::string& path);
 
-// The words for a store that failed with error: "<file>: the settings were not stored: <reason>"; ""
-// for 0 and for EACCES, the read-only file that has said so itself.
-std::string settingsNotStoredText(const std::string& path, int error);
+// The words for a store: "" when it succeeded; "<file> is read-only: the settings were not stored" for a
+// read-only file; else "<file>: the settings were not stored: <reason>".
+std::string settingsNotStoredText(const std::string& path, const Status& stored);
 
 // The text pieces, for tests: the group's values in a file's text, the text with changes applied, and a
 // value in its written and its read form.

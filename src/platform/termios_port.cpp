@@ -405,10 +405,6 @@ Result<std::unique_ptr<SerialPort>> openConsoleDevice(const std::string& path) {
   return std::unique_ptr<SerialPort>(std::make_unique<TermiosPort>(fd));
 }
 
-int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port) {
-  return portOrErrno(openConsoleDevice(path), port);
-}
-
 std::string terminalDeviceName(const std::string& path) {
   const std::string name = path.size() > 8 && path.compare(0, 8, "/dev/tty") == 0 ? path.substr(5) : "";
   return isPlainDeviceName(name) ? name : std::string();
@@ -420,10 +416,6 @@ Result<std::unique_ptr<SerialPort>> openTermios(const std::string& name) {
   const std::string plain = byPath.empty() ? name : byPath;
   if (!isPlainDeviceName(plain)) return makeError(ErrorCode::badArgument, "not a serial port name", EINVAL);
   return openConsoleDevice("/dev/" + plain);
-}
-
-int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port) {
-  return portOrErrno(openTermios(name), port);
 }
 
 }  // namespace purlgate

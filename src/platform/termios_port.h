@@ -18,10 +18,6 @@ Result<std::unique_ptr<SerialPort>> openTermios(const std::string& name);
 // check is the caller's; openTermios is the way in for names that come from settings or users.
 Result<std::unique_ptr<SerialPort>> openConsoleDevice(const std::string& path);
 
-// The same two as 0 and the port, or the errno.
-int openTermiosPort(const std::string& name, std::unique_ptr<SerialPort>& port);
-int openTermiosDevice(const std::string& path, std::unique_ptr<SerialPort>& port);
-
 // True for a plain device name such as "ttyUSB0": not empty, no "/", no "..", no control characters.
 bool isPlainDeviceName(const std::string& name);
 // The name of a terminal device given by its path, "/dev/ttyUSB10" -> "ttyUSB10"; "" for any other text

@@ -332,8 +332,9 @@ using FilePtr = std::unique_ptr<FILE, FileClose>;
 // A regular file within the size cap, opened for streaming: the decoders read it through a small buffer, so
 // the picture is held once and never beside the whole file.
 Result<FilePtr> openStream(const std::string& path) {
-  const int fd = openRegularFileForReading(path);
-  if (fd < 0) return makeError(ErrorCode::fileError, fileErrorText(-fd), -fd);
+  const Result<int> opened = openFileForReading(path);
+  if (!opened) return opened.error();
+  const int fd = *opened;
   FilePtr file(fdopen(fd, "rb"));
   if (!file) {
     const int error = errno;
@@ -424,7 +425,7 @@ Result<SourcePicture> decodePattern(const std::string& path, const char* format 
     loaded = readPatternFile(findPatternReader(format).read, ctx);
     if (!loaded) outcome = LoadOutcome::readerFailed;
   } else {
-    loaded = loadPattern(path, false, &outcome);
+    loaded = loadPatternFile(path, false, &outcome);
   }
   if (!loaded) {
     if (outcome == LoadOutcome::noExtension) return makeError(ErrorCode::unsupported, "no (known) extension");
@@ -793,8 +794,8 @@ std::optional<Result<SourcePicture>> streamJpeg(FILE* file, PrepareOptions& o) {
   std::vector<uint8_t> rgbRow(std::size_t{scaled.w} * 3);
   ColourTally tally(tallyLimit(scaled));
   RowReducer reducer(scaled.w, scaled.h, scaled.outW, scaled.outH, p.rgb.data());
-  if (!readJpegRegion(d, *plan, denominator, cmyk ? cmykRow.data() : nullptr, rowBuffer.data(),
-                      rgbRow.data(), tally, reducer, d.cinfo.saw_Adobe_marker))
+  if (!readJpegRegion(d, *plan, denominator, cmyk ? cmykRow.data() : nullptr, rowBuffer.data(), rgbRow.data(),
+                      tally, reducer, d.cinfo.saw_Adobe_marker))
     return Result<SourcePicture>(jpegDamaged(d));
   reducer.finish();
   uint32_t fw = 0, fh = 0;
@@ -823,7 +824,8 @@ std::optional<Result<SourcePicture>> streamPng(FILE* file, PrepareOptions& o) {
   // Without transparency the rows come as RGB and need no blending over white.
   spng_trns trns{};
   const bool alpha = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
-                     ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || spng_get_trns(ctx.get(), &trns) == 0;
+                     ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+                     spng_get_trns(ctx.get(), &trns) == 0;
   const std::size_t channels = alpha ? 4 : 3;
   std::vector<uint8_t> row(std::size_t{ihdr.width} * channels), rgbRow(alpha ? std::size_t{plan->w} * 3 : 0);
   ColourTally tally(tallyLimit(*plan));
@@ -913,10 +915,7 @@ namespace {
 
 // Reads the whole of a regular file within the size cap, for the decoders that take bytes in memory.
 Result<std::vector<uint8_t>> wholeFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (const int rc = readRegularFile(path, bytes); rc != 0)
-    return makeError(rc == ENOMEM ? ErrorCode::noMemory : ErrorCode::fileError, fileErrorText(rc), rc);
-  return bytes;
+  return readFileBytes(path);
 }
 
 Result<SourcePicture> decodeByFormat(const std::string& path, PictureFormat format,

@@ -48,9 +48,8 @@ bool gaugeIsWritable(const Gauge& g) {
   return g.stitches > 0 && g.stitches <= 1000 && g.rows > 0 && g.rows <= 1000;
 }
 
-}  // namespace
-
-int encodeIndexedPng(const IndexedPicture& picture, std::vector<uint8_t>& png) {
+// The encoder's steps: 0, EINVAL or ENOMEM.
+int encodeInto(const IndexedPicture& picture, std::vector<uint8_t>& png) {
   if (!pictureIsWhole(picture)) return EINVAL;
   std::unique_ptr<spng_ctx, CtxFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) return ENOMEM;
@@ -96,10 +95,20 @@ int encodeIndexedPng(const IndexedPicture& picture, std::vector<uint8_t>& png) {
   return 0;
 }
 
-int writeIndexedPng(const std::string& path, const IndexedPicture& picture) {
+}  // namespace
+
+Result<std::vector<uint8_t>> encodeIndexedPng(const IndexedPicture& picture) {
   std::vector<uint8_t> png;
-  if (const int rc = encodeIndexedPng(picture, png); rc != 0) return rc;
-  return writeFileAtomically(path, png.data(), png.size());
+  const int rc = encodeInto(picture, png);
+  if (rc == ENOMEM) return makeError(ErrorCode::noMemory, "not enough memory for the pattern", ENOMEM);
+  if (rc != 0) return makeError(ErrorCode::badArgument, "the pattern is not whole");
+  return png;
+}
+
+Status writeIndexedPng(const std::string& path, const IndexedPicture& picture) {
+  const Result<std::vector<uint8_t>> png = encodeIndexedPng(picture);
+  if (!png) return png.error();
+  return writeFileBytes(path, png->data(), png->size());
 }
 
 }  // namespace purlgate

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace purlgate {
 
 // Stitches and rows per 10 cm.
@@ -26,11 +28,12 @@ struct IndexedPicture {
   std::optional<Gauge> gauge;
 };
 
-// Encodes the picture as an 8-bit palette PNG. Returns 0, EINVAL for a picture that is not whole (no
-// palette, more than 256 colours, a size of 0, too few pixels, an index beyond the palette) or ENOMEM.
-int encodeIndexedPng(const IndexedPicture& picture, std::vector<uint8_t>& png);
+// Encodes the picture as an 8-bit palette PNG: the file's bytes, or badArgument for a picture that is not
+// whole (no palette, more than 256 colours, a size of 0, too few pixels, an index beyond the palette), or
+// noMemory.
+Result<std::vector<uint8_t>> encodeIndexedPng(const IndexedPicture& picture);
 
-// Encodes the picture and writes it through writeFileAtomically. Returns 0 or an errno.
-int writeIndexedPng(const std::string& path, const IndexedPicture& picture);
+// Encodes the picture and writes it through writeFileBytes.
+Status writeIndexedPng(const std::string& path, const IndexedPicture& picture);
 
 }  // namespace purlgate

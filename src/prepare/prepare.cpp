@@ -492,23 +492,18 @@ Result<std::vector<uint8_t>> encodeIndexedBmp(const IndexedPicture& p) {
 Status writePattern(const std::string& path, const IndexedPicture& pattern) {
   const auto dot = path.rfind('.');
   const std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
-  int rc = 0;
   if (asciiEqualNoCase(extension, "png")) {
     // Encoded first, so that a refusal of the file (a FIFO, a full disk) is told as what it is.
-    std::vector<uint8_t> png;
-    rc = encodeIndexedPng(pattern, png);
-    if (rc == EINVAL) return makeError(ErrorCode::badArgument, "the pattern is not whole");
-    if (rc == ENOMEM) return makeError(ErrorCode::noMemory, "not enough memory for the pattern", ENOMEM);
-    rc = writeFileAtomically(path, png.data(), png.size());
-  } else if (asciiEqualNoCase(extension, "bmp")) {
+    const Result<std::vector<uint8_t>> png = encodeIndexedPng(pattern);
+    if (!png) return png.error();
+    return writeFileBytes(path, png->data(), png->size());
+  }
+  if (asciiEqualNoCase(extension, "bmp")) {
     auto bmp = encodeIndexedBmp(pattern);
     if (!bmp) return bmp.error();
-    rc = writeFileAtomically(path, bmp->data(), bmp->size());
-  } else {
-    return makeError(ErrorCode::unsupported, "a pattern is written as .png or .bmp");
+    return writeFileBytes(path, bmp->data(), bmp->size());
   }
-  if (rc != 0) return makeError(ErrorCode::fileError, writeErrorText(rc), rc);
-  return success();
+  return makeError(ErrorCode::unsupported, "a pattern is written as .png or .bmp");
 }
 
 }  // namespace purlgate

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings_store.h"
 
+#include <cerrno>
+
 #include "itembag/item_names.h"
 #include "itembag/itembag.h"
 #include "platform/settings.h"
@@ -54,7 +56,7 @@ void readStoredSettings(Bag* app) {
   if (!recent.empty()) bagSetString(app, items::kRecentFiles, recent.c_str());
 }
 
-int storeSettings(Bag* app) {
+Status storeSettings(Bag* app) {
   std::vector<SettingChange> changes;
   for (const Binding& b : kBindings) {
     const std::string value = bagGetString(app, b.item);
@@ -86,7 +88,10 @@ int storeSettings(Bag* app) {
 
 std::string settingsStoreProblem() {
   const std::string path = settingsFilePath();
-  return settingsNotStoredText(path, checkSettingsStorable(path));
+  const Status storable = checkSettingsStorable(path);
+  // A read-only file is said when the store at the end finds it so.
+  if (!storable && storable.error().sysErrno == EROFS) return std::string();
+  return settingsNotStoredText(path, storable);
 }
 
 }  // namespace purlgate

@@ -22,8 +22,8 @@ void deleteSetting(const std::string& name);
 void readStoredSettings(Bag* app);
 
 // Stores the items: Port1 and CurrentPattern always (also empty); BackPattern and Technique when not
-// empty, otherwise their values are deleted. 0, or the errno that kept the file from being written.
-int storeSettings(Bag* app);
+// empty, otherwise their values are deleted. The Error that kept the file from being written.
+Status storeSettings(Bag* app);
 
 // What keeps the settings from being stored, in words for the status line ("" when they can be): the
 // file is tried without being changed (a FIFO or device in its place, a full disk, a file size limit).

@@ -237,9 +237,10 @@ std::string bitmapFilePath(const std::string& name) {
 QImage LoadBitmapFile(const std::string& name) {
   if (!hasBitmapExtension(name)) return QImage();
   const std::string path = bitmapFilePath(name);
-  std::vector<uint8_t> bytes;
-  if (path.empty() || readRegularFile(path, bytes, kMaxBitmapFile) != 0) return QImage();
-  ByteCursor file(bytes.data(), bytes.size());
+  if (path.empty()) return QImage();
+  const Result<std::vector<uint8_t>> bytes = readFileBytes(path, kMaxBitmapFile);
+  if (!bytes) return QImage();
+  ByteCursor file(bytes->data(), bytes->size());
   if (!file.matches(0, "BM", 2) || !file.skip(14)) return QImage();
   return decodeDib(ByteCursor(file.span(14, file.remaining()), file.remaining()));
 }

@@ -33,8 +33,8 @@ namespace {
 
 std::function<bool(const std::vector<std::string>&)> pageOpener = startDetachedProgram;
 
-int writeText(const std::string& path, const std::string& text) {
-  return writeFileAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+Status writeText(const std::string& path, const std::string& text) {
+  return writeFileBytes(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 // The lace text of the image, or the reason there is none (WriteLaceText's results 1 to 3).
@@ -145,7 +145,7 @@ int WriteLaceText(const char* patternPath, const uint8_t* image, uint32_t size) 
   std::string text;
   const int r = buildLaceText(image, text);
   if (r != 0) return r;
-  return writeText(laceTextPath(patternPath), text) == 0 ? 0 : 4;
+  return writeText(laceTextPath(patternPath), text) ? 0 : 4;
 }
 
 namespace {
@@ -359,18 +359,15 @@ void savePaletteWhenAsked(DlgWindow window, Bag* app, const std::string& pattern
   if (!app || bagGetNumeric(app, items::kFSavePalette) != 1 || patternPath.empty()) return;
   StiPtr loaded;
   if (!image) {
-    uint8_t* raw = nullptr;
-    uint32_t size = 0;
-    loadPatternFile(patternPath.c_str(), &raw, &size, true);
-    loaded.reset(raw);
+    Result<StiImage> read = loadPatternFile(patternPath, true);
+    if (!read) return;  // nothing loaded, no colours to save (the pattern field has said why)
+    loaded = read->release();
     image = loaded.get();
-    if (!image) return;  // nothing loaded, no colours to save
   }
-  const int error = writePaletteFile(patternPath, image);
-  if (error == 0) return;
+  const Status written = writePaletteFile(patternPath, image);
+  if (written) return;
   const std::string why = "The palette could not be saved as " + printableName(paletteFilePath(patternPath)) +
-                          ": " +
-                          (error == EEXIST ? std::string("that is the pattern file") : writeErrorText(error));
+                          ": " + errorText(written.error());
   dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());
 }
 
@@ -380,11 +377,15 @@ int DP_ShowFull(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
   if (!app || bagGetType(app, items::kCurrentPattern) == 0) return -1;
   const std::string path = bagGetString(app, items::kCurrentPattern);
   if (path.find('.') == std::string::npos) return -1;
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(path.c_str(), &raw, &size, true);
-  StiPtr image(raw);
-  if (!image) return -1;
+  LoadOutcome outcome = LoadOutcome::noExtension;
+  Result<StiImage> loaded = loadPatternFile(path, true, &outcome);
+  if (!loaded) {
+    // Said as the pattern field says it, with the reader's reason.
+    sayPatternNotLoaded(window, path, outcome, loaded.error());
+    return -1;
+  }
+  const uint32_t size = static_cast<uint32_t>(loaded->size());
+  StiPtr image = loaded->release();
   uint8_t* sti = image.get();
   sti[kStiFlags] |= kStiFramed;
   WriteLaceText(path.c_str(), sti, size);
@@ -402,8 +403,8 @@ int DP_ShowFull(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
     problem = printableName(fileNameOf(path)) + ": cannot write the picture: the picture would be too large";
   if (drawn == 0 && bmp) {
     // Written under both names: the page names it in small letters, and file names here know letter case.
-    pictureWritten = writeFileAtomically(picturePath, bmp, bmpSize) == 0 &&
-                     writeFileAtomically(fullViewPictureLinkPath(), bmp, bmpSize) == 0;
+    pictureWritten = writeFileBytes(picturePath, bmp, bmpSize).ok() &&
+                     writeFileBytes(fullViewPictureLinkPath(), bmp, bmpSize).ok();
     std::free(bmp);
   }
   // A picture of the previous pattern must not show under this one's name.
@@ -412,7 +413,7 @@ int DP_ShowFull(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
     ::unlink(fullViewPictureLinkPath().c_str());
   }
   // Without a fresh page the browser would show the previous pattern's.
-  if (writeText(pagePath, fullViewPage(path, stiRows(sti), stiStitches(sti), problem)) != 0) return 1;
+  if (!writeText(pagePath, fullViewPage(path, stiRows(sti), stiStitches(sti), problem))) return 1;
 
   openPage(window, pagePath);
   return 1;

@@ -299,10 +299,10 @@ bool ChoosePatternFile(std::string& path, DlgWindow) {
 
 bool isMarkerFile(const std::string& path) {
   if (lower(fileNameOf(path)) != "no_file.txt") return false;
-  std::vector<uint8_t> bytes;
   // Only the first seven bytes count; a marker larger than a page is no marker anyway.
-  if (readRegularFile(path, bytes, 4096) != 0 || bytes.size() < 7) return false;
-  return lower(std::string(bytes.begin(), bytes.begin() + 7)) == "no_file";
+  const Result<std::vector<uint8_t>> bytes = readFileBytes(path, 4096);
+  if (!bytes || bytes->size() < 7) return false;
+  return lower(std::string(bytes->begin(), bytes->begin() + 7)) == "no_file";
 }
 
 std::string currentPatternBmpPath() {
@@ -312,6 +312,20 @@ std::string currentPatternBmpPath() {
 
 void setKslChooser(std::function<int(Bag*)> chooser) {
   kslChooser = chooser ? std::move(chooser) : chooseFromLibrary;
+}
+
+void sayPatternNotLoaded(DlgWindow window, const std::string& path, LoadOutcome outcome, const Error& error) {
+  if (outcome == LoadOutcome::noExtension) {
+    dlgDoMessageFmtEx(window, 0, strings::kPatternLoad, strings::kCannotLoadNoExtension,
+                      printableName(path).c_str());
+    return;
+  }
+  // The reader's reason after the message, as purlgate-cli info gives it.
+  std::string formatName = patternExtension(path);
+  for (char& c : formatName) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  dlgDoMessageFmtExReason(
+      window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion, printableName(path).c_str(),
+      outcome == LoadOutcome::readerFailed ? printableName(errorText(error, formatName)) : "");
 }
 
 int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
@@ -404,19 +418,18 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     return r;
   }
   LoadOutcome outcome;
-  Result<StiImage> read = loadPattern(path, true, &outcome);
+  Result<StiImage> read = loadPatternFile(path, true, &outcome);
   // A picture the reader of its name cannot read may still be one by its content (a PNG named .jpg).
   if (!read && format != PictureFormat::unknown && showPicture()) return r;
   if (!read) {
-    // The reader's reason after the message, as purlgate-cli info gives it.
-    std::string formatName = patternExtension(path);
-    for (char& c : formatName) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    dlgDoMessageFmtExReason(
-        window, 0, strings::kPatternLoad, strings::kCannotLoadNoConversion, printableName(path).c_str(),
-        outcome == LoadOutcome::readerFailed ? printableName(errorText(read.error(), formatName)) : "");
+    sayPatternNotLoaded(window, path, outcome, read.error());
     failed();
     return r;
   }
+  // What the reader passed over is said once, here.
+  for (const ReaderRemark& remark : read->remarks())
+    dlgDoMessage(nullptr, kMbOk | kMbIconExclamation, remark.caption.c_str(),
+                 printableName(remark.text).c_str());
   const uint32_t size = static_cast<uint32_t>(read->size());
   StiPtr image = read->release();
   if (needsPreparing(format, mostColoursInARow(image.get()), stiStitches(image.get())) && showPicture())
@@ -439,7 +452,7 @@ int CB_CurrentPattern(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
   uint8_t* bmp = nullptr;
   uint32_t bmpSize = 0;
   if (!bmpPath.empty() && StiToBmp(nullptr, &bmp, &bmpSize, nullptr, sti, size, 0) == 0 && bmp) {
-    writeFileAtomically(bmpPath, bmp, bmpSize);
+    writeFileBytes(bmpPath, bmp, bmpSize);  // no picture file: the field shows the grey pixel
     std::free(bmp);
   }
   // The picture file keeps its name: the picture field is told that it was written again.

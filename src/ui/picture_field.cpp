@@ -288,8 +288,9 @@ class PictureView : public QWidget {
       if (haveTimes_ && c.tv_sec == ctime_.tv_sec && c.tv_nsec == ctime_.tv_nsec &&
           m.tv_sec == mtime_.tv_sec && m.tv_nsec == mtime_.tv_nsec)
         return;  // the picture shown stays
-      std::vector<uint8_t> bytes;
-      if (readRegularFile(name, bytes) != 0) return;
+      const Result<std::vector<uint8_t>> read = readFileBytes(name);
+      if (!read) return;
+      const std::vector<uint8_t>& bytes = *read;
       ctime_ = c;
       mtime_ = m;
       haveTimes_ = true;

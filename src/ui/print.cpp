@@ -119,8 +119,9 @@ PrintOutcome printToPdf(const PrintPainter& paintOn, const std::string& patternP
   bool painted = paintOn(printer, out.reason);
   if (painted && setup.pdfWritten) setup.pdfWritten(temporary);
   if (painted) {
-    out.reason = finishPdf(temporary);
-    painted = out.reason.empty();
+    const Status whole = finishPdf(temporary);
+    if (!whole) out.reason = errorText(whole.error());
+    painted = whole.ok();
   }
   if (!painted) {
     // Nothing half-written stays behind.
@@ -133,7 +134,8 @@ PrintOutcome printToPdf(const PrintPainter& paintOn, const std::string& patternP
   const std::string stem = name.substr(0, name.size() - 4);
   for (int n = 1; n <= 100; ++n) {
     const std::string candidate = folder + "/" + (n == 1 ? name : stem + " (" + std::to_string(n) + ").pdf");
-    const int error = placeWithoutReplacing(temporary, candidate);
+    const Status placed = placeWithoutReplacing(temporary, candidate);
+    const int error = placed ? 0 : placed.error().sysErrno;
     if (error == 0) {
       out.result = 1;
       out.pdfPath = candidate;
@@ -332,9 +334,10 @@ bool paintChart(QPrinter& printer, const uint8_t* image, const ChartInfo& info, 
   }
   options.symbols = chartSymbols;
   PainterCanvas canvas(painter, printer);
-  const int pages = drawChart(canvas, image, info, options, reason);
-  if (!painter.end() && pages > 0) reason = "the printer could not finish the chart";
-  return pages > 0 && reason.empty();
+  const Result<int> pages = drawChart(canvas, image, info, options);
+  if (!pages) reason = pages.error().reason;
+  if (!painter.end() && pages) reason = "the printer could not finish the chart";
+  return pages && reason.empty();
 }
 
 // The print preview, whose Print button opens the printer dialog; its tool bar has the symbols' check box.
@@ -385,15 +388,20 @@ PrintOutcome PrintPatternChart(QWidget* parent, Bag* app) {
   PrintOutcome out;
   const std::string path =
       app && bagGetType(app, items::kCurrentPattern) != 0 ? bagGetString(app, items::kCurrentPattern) : "";
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  if (!path.empty()) loadPatternFile(path.c_str(), &raw, &size, true);
-  StiPtr image(raw);
-  if (!image) {
+  if (path.empty()) {
     out.result = -1;
     out.reason = "the pattern could not be loaded";
     return out;
   }
+  LoadOutcome outcome = LoadOutcome::noExtension;
+  Result<StiImage> loaded = loadPatternFile(path, true, &outcome);
+  if (!loaded) {
+    out.result = -1;
+    out.notLoaded = outcome;
+    out.loadError = std::move(loaded.error());
+    return out;
+  }
+  StiPtr image = loaded->release();
   ChartInfo info;
   info.name = printableName(fileNameOf(path));
   info.creator = "Purlgate " PURLGATE_VERSION;
@@ -461,6 +469,9 @@ int CB_PrintChart(DlgCtl* handle, int message, intptr_t p1, intptr_t p2) {
     const std::string where =
         "No printer is installed: the chart was saved as a PDF file:\n" + printableName(outcome.pdfPath);
     dlgDoMessage(window, kMbOk | kMbIconInformation, "Purlgate", where.c_str());
+  } else if (outcome.notLoaded) {
+    sayPatternNotLoaded(window, bagGetString(app, items::kCurrentPattern), *outcome.notLoaded,
+                        outcome.loadError);
   } else if (outcome.result < 0) {
     const std::string why = "The chart could not be printed: " + printableName(outcome.reason);
     dlgDoMessage(window, kMbOk | kMbIconExclamation, "Purlgate", why.c_str());

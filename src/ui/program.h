@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "formdeck/engine.h"
+#include "patterns/loader.h"
+#include "platform/result.h"
 #include "ports/cable_detection.h"
 
 class QPrinter;
@@ -53,6 +55,10 @@ int dlgDoMessageFmtEx(DlgWindow window, unsigned style, MessageText title, int f
 // there is one.
 int dlgDoMessageFmtExReason(DlgWindow window, unsigned style, MessageText title, int formatId,
                             const char* arg, const std::string& reason);
+
+// "Cannot load file %s; no conversion" for a pattern that did not load, with the reader's reason after it
+// when the reader failed.
+void sayPatternNotLoaded(DlgWindow window, const std::string& path, LoadOutcome outcome, const Error& error);
 
 // Control callbacks named in the definitions.
 int CB_Port(DlgCtl* handle, int message, intptr_t p1, intptr_t p2);
@@ -263,6 +269,9 @@ struct PrintOutcome {
   int result = 0;       // 1 printed, 0 cancelled by the user, -1 failed
   std::string pdfPath;  // the PDF file written for want of a printer
   std::string reason;   // why it failed
+  // The chart's pattern did not load (result -1): which step stopped, and the reader's Error.
+  std::optional<LoadOutcome> notLoaded;
+  Error loadError;
 };
 PrintOutcome PrintWindowImage(QWidget* dialog, Bag* app);
 // "Print chart...": the current pattern as a knitting chart, through the print preview and the printer

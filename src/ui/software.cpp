@@ -100,15 +100,14 @@ int SplitRom(DlgWindow window, int, const char* const*, Bag*, Bag* app) {
   const std::string path = bagGetString(app, items::kCurrentPattern);
   if (splitRomFile(path) == 1) return 1;
   // Nothing was written; say why rather than leave the knitter looking for files that never came.
-  std::size_t size = 0;
-  const int error = checkRegularFile(path, kMaxInputFileSize, &size);
+  const Result<std::size_t> size = checkFileForReading(path);
   std::string reason;
   if (path.empty())
     reason = "No file selected";
-  else if (error != 0)
-    reason = fileErrorText(error);
-  else if (size < kRomSize)
-    reason = std::to_string(size) + " bytes; a console ROM image holds 524288";
+  else if (!size)
+    reason = errorText(size.error());
+  else if (*size < kRomSize)
+    reason = std::to_string(*size) + " bytes; a console ROM image holds 524288";
   else if (fileNameOf(path).find('.') == std::string::npos)
     reason = "the name needs an extension (it is replaced by -tecpat.e8v and -code.bin)";
   else

@@ -88,10 +88,8 @@ TEST(Cli, StiAndPictureWriteTheirFiles) {
 }
 
 StiPtr load(const std::string& path) {
-  uint8_t* image = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(path.c_str(), &image, &size, false);
-  return StiPtr(image);
+  Result<StiImage> loaded = loadPatternFile(path, false);
+  return loaded ? loaded->release() : StiPtr();
 }
 
 TEST(Cli, PictureAsPngHoldsTheStitchesAndTheirColours) {

@@ -220,13 +220,13 @@ TEST_F(ConsoleCli, TechniquesListsTheCatalogue) {
 
 TEST_F(ConsoleCli, StoredSettingsAreTheDefaultsAndTheChoicesAreStored) {
   // Stored by the desktop program, with a value the INI form must quote.
-  ASSERT_EQ(0, writeSettingsFile(settingsFile(), {{"PatternFile", kHeart},
-                                                  {"Technique", std::string("15")},
-                                                  {"Port1", std::string("tty;NOSUCH")}}));
+  ASSERT_TRUE(writeSettingsFile(
+      settingsFile(),
+      {{"PatternFile", kHeart}, {"Technique", std::string("15")}, {"Port1", std::string("tty;NOSUCH")}}));
   CliOutcome r = cli("send");
   EXPECT_EQ(1, r.status);
   EXPECT_TRUE(has(r, "Technique 15 does not exist.")) << r.out;
-  ASSERT_EQ(0, writeSettingsFile(settingsFile(), {{"Technique", std::string("300")}}));
+  ASSERT_TRUE(writeSettingsFile(settingsFile(), {{"Technique", std::string("300")}}));
   r = cli("send");
   EXPECT_EQ(1, r.status);
   EXPECT_TRUE(has(r, "Serial port tty;NOSUCH not found")) << r.out;
@@ -267,7 +267,7 @@ TEST_F(ConsoleCli, SettingsThatCannotBeStoredAreSaidAndTheWorkStillCounts) {
 }
 
 TEST_F(ConsoleCli, OnlyAPortThatATransferStartedOnIsStored) {
-  ASSERT_EQ(0, writeSettingsFile(settingsFile(), {{"Port1", std::string("ttyUSB3")}}));
+  ASSERT_TRUE(writeSettingsFile(settingsFile(), {{"Port1", std::string("ttyUSB3")}}));
   CliOutcome r = cli("send " + kHeart + " --technique 300 --port null");
   EXPECT_EQ(1, r.status);
   EXPECT_TRUE(has(r, "/dev/null is not a serial port.")) << r.out;
@@ -281,7 +281,7 @@ TEST_F(ConsoleCli, OnlyAPortThatATransferStartedOnIsStored) {
   EXPECT_EQ("ttyUSB3", readSettingsFile(settingsFile()).at("Port1"));
 
   // The desktop program's trial mode stores SIM; a download then asks for the cable's port.
-  ASSERT_EQ(0, writeSettingsFile(settingsFile(), {{"Port1", std::string("SIM")}}));
+  ASSERT_TRUE(writeSettingsFile(settingsFile(), {{"Port1", std::string("SIM")}}));
   for (const std::string& args : {"send " + kHeart, "send-software " + kHeart}) {
     r = cli(args);
     EXPECT_EQ(1, r.status) << args;

@@ -375,8 +375,8 @@ TEST_F(DownloadSessionTest, LongPathsAreSentWholeOrRefused) {
   const std::string named = folder + "/pattern-a";
   const std::string other = folder + "/pattern-b";
   const std::vector<uint8_t> small = busyPattern(2, 5), larger = busyPattern(4, 9);
-  ASSERT_EQ(0, writeFileAtomically(named, small.data(), small.size()));
-  ASSERT_EQ(0, writeFileAtomically(other, larger.data(), larger.size()));
+  ASSERT_TRUE(writeFileBytes(named, small.data(), small.size()));
+  ASSERT_TRUE(writeFileBytes(other, larger.data(), larger.size()));
   DownloadSession s = session(named);
   ASSERT_TRUE(checkPatternDownload(s).ok);
   ASSERT_TRUE(startPatternBed(s, 1).started);

@@ -320,7 +320,7 @@ TEST(PatternEditor, SavedPatternReadsBackToTheSameStitches) {
     SCOPED_TRACE(name);
     const std::string path = dir.file(name);
     ASSERT_TRUE(savePattern(e, path).ok());
-    auto back = loadPattern(path, false);
+    auto back = loadPatternFile(path, false);
     ASSERT_TRUE(back.ok());
     auto read = PatternEditor::fromStiImage(*back);
     ASSERT_TRUE(read.ok());
@@ -343,7 +343,7 @@ TEST(PatternEditor, SavedPatternReadsBackToTheSameStitches) {
   // A full disk: the old file stays as it was, and the failure says why.
   const std::string path = dir.file("saved.png");
   std::vector<uint8_t> before;
-  ASSERT_EQ(readRegularFile(path, before), 0);
+  ASSERT_TRUE(readWholeFile(path, before));
   e.fill(0, 0, 2);
   setFileWriteFunction([](int, const void*, std::size_t) -> long {
     errno = ENOSPC;
@@ -354,7 +354,7 @@ TEST(PatternEditor, SavedPatternReadsBackToTheSameStitches) {
   ASSERT_FALSE(full.ok());
   EXPECT_NE(full.error().reason.find("No space"), std::string::npos) << full.error().reason;
   std::vector<uint8_t> after;
-  ASSERT_EQ(readRegularFile(path, after), 0);
+  ASSERT_TRUE(readWholeFile(path, after));
   EXPECT_EQ(after, before);
 }
 

@@ -38,20 +38,9 @@ Bytes fileBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-struct Loaded {
-  LoadResult result;
-  StiPtr image;
-  std::string reason;
-};
-
-Loaded load(const std::string& path) {
-  Loaded l;
-  uint8_t* image = nullptr;
-  uint32_t size = 0;
-  l.result = loadPatternFile(path.c_str(), &image, &size, false);
-  l.image.reset(image);
-  const Result<StiImage> loaded = loadPattern(path, false);
-  if (!loaded) l.reason = errorText(loaded.error(), "BMP");
+test::LoadedFile load(const std::string& path) {
+  test::LoadedFile l = test::loadFile(path);
+  if (!l.image) l.reason = errorText(loadPatternFile(path, false).error(), "BMP");
   return l;
 }
 
@@ -87,9 +76,9 @@ TEST(HostileFiles, PatternNamesThatAreNoReadableFileAreRefusedWithTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     if (c.path == dir.file("locked.bmp") && ::geteuid() == 0) continue;  // root reads it anyway
-    const Loaded l = load(c.path);
-    EXPECT_EQ(LoadOutcome::readerFailed, l.result.outcome);
-    EXPECT_EQ(c.code, l.result.code);
+    const test::LoadedFile l = load(c.path);
+    EXPECT_EQ(LoadOutcome::readerFailed, l.outcome);
+    EXPECT_EQ(c.code, l.code);
     EXPECT_EQ(c.reason, l.reason);
     EXPECT_FALSE(l.image);
   }
@@ -113,13 +102,13 @@ TEST(HostileFiles, SideFilesThatAreNoRegularFileArePassedOver) {
   }
   for (const char* name : {"fifo.ksw", "big.ksw", "fifo.cut"}) {
     SCOPED_TRACE(name);
-    const Loaded l = load(dir.file(name));
-    ASSERT_EQ(LoadOutcome::loaded, l.result.outcome) << l.reason;
+    const test::LoadedFile l = load(dir.file(name));
+    ASSERT_EQ(LoadOutcome::loaded, l.outcome) << l.reason;
   }
   // The same file with its palette file gone gives the same image: the FIFO was not taken as a palette.
-  const Loaded withFifo = load(dir.file("fifo.ksw"));
+  const test::LoadedFile withFifo = load(dir.file("fifo.ksw"));
   ::unlink(dir.file("fifo.ksp").c_str());
-  const Loaded without = load(dir.file("fifo.ksw"));
+  const test::LoadedFile without = load(dir.file("fifo.ksw"));
   EXPECT_EQ(0, std::memcmp(withFifo.image.get(), without.image.get(),
                            stiImageSize(stiRows(without.image.get()), stiStitches(without.image.get()))));
 }

@@ -14,18 +14,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Loaded {
-  LoadResult result;
-  StiPtr image;
-  uint32_t size = 0;
-};
-
-Loaded load(const std::string& path, bool useSample) {
-  Loaded l;
-  uint8_t* image = nullptr;
-  l.result = loadPatternFile(path.c_str(), &image, &l.size, useSample);
-  l.image.reset(image);
-  return l;
+test::LoadedFile load(const std::string& path, bool useSample) {
+  return test::loadFile(path, useSample);
 }
 
 TEST(Loader, ExtensionIsAfterTheLastDotOfTheWholePath) {
@@ -63,8 +53,8 @@ TEST(Loader, OutcomesAndTheSampleFallback) {
       {"heart", true, LoadOutcome::noExtension, 0},
   };
   for (const auto& c : cases) {
-    Loaded l = load(c.path, c.useSample);
-    EXPECT_EQ(c.outcome, l.result.outcome) << c.path;
+    test::LoadedFile l = load(c.path, c.useSample);
+    EXPECT_EQ(c.outcome, l.outcome) << c.path;
     EXPECT_EQ(c.rows != 0, static_cast<bool>(l.image)) << c.path;
     if (l.image) {
       EXPECT_EQ(c.rows, stiRows(l.image.get())) << c.path;
@@ -76,13 +66,13 @@ TEST(Loader, ReadmeThatIsAPatternIsShownUnchanged) {
   test::ScratchDir dir;
   const std::string text = "Fernstitch\n0110\n";
   writeWholeFile(dir.file("README.txt"), reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  Loaded l = load(dir.file("README.txt"), true);
+  test::LoadedFile l = load(dir.file("README.txt"), true);
   ASSERT_TRUE(l.image);
   EXPECT_EQ(1, stiRows(l.image.get()));
 }
 
-// A refusal gives the same number through the numbered entry points as its error does, and its words:
-// the reader's own reason, or the plain text for the code with the format's name.
+// A refusal keeps the number the numbered entry points give for it, and gives its words: the reader's own
+// reason, or the plain text for the code with the format's name.
 TEST(Loader, ARefusalKeepsItsNumberAndGivesItsReason) {
   test::ScratchDir dir;
   const struct Case {
@@ -102,13 +92,8 @@ TEST(Loader, ARefusalKeepsItsNumberAndGivesItsReason) {
     const std::string path = dir.file(c.name);
     if (!c.bytes.empty())
       writeWholeFile(path, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
-    const Loaded numbered = load(path, false);
-    EXPECT_EQ(LoadOutcome::readerFailed, numbered.result.outcome);
-    EXPECT_EQ(c.code, numbered.result.code);
-    EXPECT_FALSE(numbered.image);
-
     LoadOutcome outcome = LoadOutcome::loaded;
-    const Result<StiImage> loaded = loadPattern(path, false, &outcome);
+    const Result<StiImage> loaded = loadPatternFile(path, false, &outcome);
     ASSERT_FALSE(loaded);
     EXPECT_EQ(LoadOutcome::readerFailed, outcome);
     EXPECT_EQ(c.code, readerCode(loaded.error()));
@@ -141,7 +126,7 @@ TEST(ReaderOutput, ThreeModes) {
   ASSERT_TRUE(readWholeFile(dir.file("out.sti"), named));
   EXPECT_EQ(side, named);
   // Mode 2: handed over, same bytes again.
-  Loaded l = load(in, false);
+  test::LoadedFile l = load(in, false);
   ASSERT_TRUE(l.image);
   EXPECT_EQ(side, std::vector<uint8_t>(l.image.get(), l.image.get() + l.size));
   // An output file that cannot be created.
@@ -207,7 +192,7 @@ TEST(Loader, PictureTooLargeIsRefusedFromItsHeadAsTheReaderRefusesIt) {
     Bytes copy = file;
     const Result<StiImage> read =
         reader.read ? reader.read(file, ReaderContext{}) : reader.readInPlace(copy, ReaderContext{});
-    const Result<StiImage> loaded = loadPattern(path, false);
+    const Result<StiImage> loaded = loadPatternFile(path, false);
     ASSERT_FALSE(head) << extension;
     ASSERT_FALSE(read) << extension;
     ASSERT_FALSE(loaded) << extension;

@@ -48,7 +48,7 @@ TEST(PaletteFile, TheCutReaderTakesEveryColourBack) {
   const std::string cut = dir.file("flower.cut");
   writeFile(cut, std::string("\x02\x00\x01\x00\x00\x00\x00\x00\x02\x01\xff\x00", 12));
   StiPtr image = colourfulImage();
-  ASSERT_EQ(0, writePaletteFile(cut, image.get()));
+  ASSERT_TRUE(writePaletteFile(cut, image.get()));
 
   const std::string bytes = readFile(dir.file("flower.pal"));
   EXPECT_EQ(1584u, bytes.size());
@@ -78,7 +78,7 @@ TEST(PaletteFile, GoesBesideThePatternAndOnlyOverAPaletteFile) {
   const std::string expected(bytes.begin(), bytes.end());
   // An older palette is replaced whole.
   writeFile(dir.file("old.pal"), std::string(4000, 'z'));
-  EXPECT_EQ(0, writePaletteFile(dir.file("old.stp"), image.get()));
+  EXPECT_TRUE(writePaletteFile(dir.file("old.stp"), image.get()));
   EXPECT_EQ(expected, readFile(dir.file("old.pal")));
 
   // A link (even to a palette), a folder or a FIFO under the palette's name, and the pattern itself, stay.
@@ -94,12 +94,12 @@ TEST(PaletteFile, GoesBesideThePatternAndOnlyOverAPaletteFile) {
   for (const Case& c : {Case{"link.cut", EINVAL}, Case{"folder.cut", EISDIR}, Case{"fifo.cut", EINVAL},
                         Case{"self.pal", EEXIST}}) {
     SCOPED_TRACE(c.pattern);
-    EXPECT_EQ(c.error, writePaletteFile(dir.file(c.pattern), image.get()));
+    EXPECT_EQ(c.error, test::errnoOf(writePaletteFile(dir.file(c.pattern), image.get())));
   }
   EXPECT_TRUE(fs::is_symlink(dir.file("link.pal")));
   EXPECT_EQ("mine", readFile(dir.file("target.pal")));
   EXPECT_EQ("pattern", readFile(dir.file("self.pal")));
-  EXPECT_EQ(ENOENT, writePaletteFile(dir.file("missing/heart.cut"), image.get()));
+  EXPECT_EQ(ENOENT, test::errnoOf(writePaletteFile(dir.file("missing/heart.cut"), image.get())));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -50,11 +51,10 @@ std::string hex(uint32_t v) {
 
 // "<file crc>:<file size>" -> "<image crc> <picture crc>", or "refused <code>".
 std::string outcomeOf(const std::string& path) {
-  uint8_t* image = nullptr;
-  uint32_t size = 0;
-  const LoadResult r = loadPatternFile(path.c_str(), &image, &size, false);
-  if (!image) return "refused " + std::to_string(r.code);
-  StiPtr owner(image);
+  const test::LoadedFile r = test::loadFile(path);
+  if (!r.image) return "refused " + std::to_string(r.code);
+  uint8_t* image = r.image.get();
+  const uint32_t size = r.size;
   uint8_t* picture = nullptr;
   uint32_t pictureSize = 0;
   std::string out = hex(crcOf(image, size)) + " ";

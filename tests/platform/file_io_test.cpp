@@ -59,15 +59,14 @@ TEST_F(FileIo, ReadRefusesWhatIsNotARegularFileWithinTheCap) {
       {"/dev/zero", 1024, EINVAL},
   };
   for (const Case& c : cases) {
-    std::vector<uint8_t> out;
-    EXPECT_EQ(readRegularFile(c.path, out, c.cap), c.error) << c.path;
-    if (c.error) {
-      EXPECT_TRUE(out.empty()) << c.path;
-    }
+    const Result<std::vector<uint8_t>> read = readFileBytes(c.path, c.cap);
+    EXPECT_EQ(test::errnoOf(read), c.error) << c.path;
+    // Opening alone answers the same.
+    EXPECT_EQ(test::errnoOf(checkFileForReading(c.path, c.cap)), c.error) << c.path;
   }
-  std::vector<uint8_t> out;
-  ASSERT_EQ(readRegularFile(path("small"), out), 0);
-  EXPECT_EQ(std::string(out.begin(), out.end()), "abc");
+  const Result<std::vector<uint8_t>> small = readFileBytes(path("small"));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(std::string(small->begin(), small->end()), "abc");
   EXPECT_EQ(fileErrorText(EINVAL), "not a regular file");
   EXPECT_EQ(fileErrorText(ENOENT), "No such file or directory");
 }
@@ -115,7 +114,7 @@ TEST_F(FileIo, WriteReplacesWholeOrLeavesTheOldFile) {
   put(out, "old picture");
   chmod(out.c_str(), 0640);
   const std::string fresh = "new picture";
-  ASSERT_EQ(writeFileAtomically(out, reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size()), 0);
+  ASSERT_TRUE(writeFileBytes(out, reinterpret_cast<const uint8_t*>(fresh.data()), fresh.size()));
   EXPECT_EQ(get(out), fresh);
   struct stat st {};
   stat(out.c_str(), &st);
@@ -128,7 +127,9 @@ TEST_F(FileIo, WriteReplacesWholeOrLeavesTheOldFile) {
     return -1;
   });
   const std::string longer(100, 'x');
-  EXPECT_EQ(writeFileAtomically(out, reinterpret_cast<const uint8_t*>(longer.data()), longer.size()), ENOSPC);
+  EXPECT_EQ(
+      test::errnoOf(writeFileBytes(out, reinterpret_cast<const uint8_t*>(longer.data()), longer.size())),
+      ENOSPC);
   EXPECT_EQ(get(out), fresh);
   setFileWriteFunction(nullptr);
   int files = 0;
@@ -140,12 +141,12 @@ TEST_F(FileIo, WriteNeverRemovesWhatIsNotARegularFile) {
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
   fs::create_directory(path("folder"));
   const uint8_t byte = 1;
-  EXPECT_EQ(writeFileAtomically(path("fifo"), &byte, 1), EINVAL);
-  EXPECT_EQ(writeFileAtomically(path("folder"), &byte, 1), EISDIR);
-  EXPECT_EQ(writeFileAtomically("/dev/null", &byte, 1), EINVAL);
+  EXPECT_EQ(test::errnoOf(writeFileBytes(path("fifo"), &byte, 1)), EINVAL);
+  EXPECT_EQ(test::errnoOf(writeFileBytes(path("folder"), &byte, 1)), EISDIR);
+  EXPECT_EQ(test::errnoOf(writeFileBytes("/dev/null", &byte, 1)), EINVAL);
   EXPECT_TRUE(fs::is_fifo(path("fifo")));
   EXPECT_TRUE(fs::is_directory(path("folder")));
-  EXPECT_EQ(writeFileAtomically(path("no-such-folder/out"), &byte, 1), ENOENT);
+  EXPECT_EQ(test::errnoOf(writeFileBytes(path("no-such-folder/out"), &byte, 1)), ENOENT);
 }
 
 TEST_F(FileIo, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
@@ -159,7 +160,7 @@ TEST_F(FileIo, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
   small.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   const std::vector<uint8_t> big(5000, 7);
-  const int error = writeFileAtomically(out, big.data(), big.size());
+  const int error = test::errnoOf(writeFileBytes(out, big.data(), big.size()));
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(error, EFBIG);
@@ -197,7 +198,7 @@ TEST_F(FileIo, WritesFollowTheUsersOwnLinksAndLeaveReadOnlyFilesAlone) {
   const std::string text = "picture";
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   for (const Case& c : cases) {
-    EXPECT_EQ(c.error, writeFileAtomically(c.name, bytes, text.size())) << c.name;
+    EXPECT_EQ(c.error, test::errnoOf(writeFileBytes(c.name, bytes, text.size()))) << c.name;
     EXPECT_TRUE(fs::is_symlink(c.name) || c.name == path("locked.bmp")) << c.name;
   }
   EXPECT_EQ("picture", get(path("mine.bmp")));

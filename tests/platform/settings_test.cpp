@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -166,7 +167,7 @@ TEST_F(SettingsFileKinds, AFifoIsNeitherWaitedForNorReplaced) {
   ASSERT_EQ(0, ::mkfifo(path_.c_str(), 0600));
   EXPECT_TRUE(readSettingsFile(path_).empty());
   EXPECT_TRUE(readSettingsGroup(path_, "Monitor").empty());
-  EXPECT_EQ(EINVAL, writeSettingsFile(path_, {{"Port1", std::string("x")}}));
+  EXPECT_EQ(EINVAL, test::errnoOf(writeSettingsFile(path_, {{"Port1", std::string("x")}})));
   struct stat st {};
   ASSERT_EQ(0, ::lstat(path_.c_str(), &st));
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -178,8 +179,8 @@ TEST_F(SettingsFileKinds, ALinkToTheUsersOwnFileIsWrittenThrough) {
   const std::string real = dotfiles + "/Purlgate.conf";
   put(real, "[Settings]\nTechnique=300\n");
   ASSERT_EQ(0, ::symlink("../dotfiles/Purlgate.conf", path_.c_str()));
-  ASSERT_EQ(0, writeSettingsGroup(path_, "Positions", {{"MAIN", std::string("1 2")}}));
-  ASSERT_EQ(0, writeSettingsFile(path_, {{"Port1", std::string("ttyUSB1")}}));
+  ASSERT_TRUE(writeSettingsGroup(path_, "Positions", {{"MAIN", std::string("1 2")}}));
+  ASSERT_TRUE(writeSettingsFile(path_, {{"Port1", std::string("ttyUSB1")}}));
   struct stat st {};
   ASSERT_EQ(0, ::lstat(path_.c_str(), &st));
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -209,7 +210,7 @@ TEST_F(SettingsFileKinds, LinksThatAreNotTheUsersOwnAreRefused) {
     SCOPED_TRACE(c.link + " -> " + c.target);
     ::unlink(c.link.c_str());
     ASSERT_EQ(0, ::symlink(c.target.c_str(), c.link.c_str()));
-    EXPECT_NE(0, writeSettingsFile(c.link, {{"Port1", std::string("x")}}));
+    EXPECT_FALSE(writeSettingsFile(c.link, {{"Port1", std::string("x")}}));
     struct stat st {};
     ASSERT_EQ(0, ::lstat(c.link.c_str(), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -218,13 +219,19 @@ TEST_F(SettingsFileKinds, LinksThatAreNotTheUsersOwnAreRefused) {
   EXPECT_NE(0, ::access(dir_.file("missing").c_str(), F_OK));
 }
 
-TEST_F(SettingsFileKinds, AReadOnlyFileIsLeftAloneWithAMessage) {
+TEST_F(SettingsFileKinds, AReadOnlyFileIsLeftAloneAndSaidByTheCaller) {
   put(path_, "[Settings]\nPort1=ttyUSB0\n");
   ASSERT_EQ(0, ::chmod(path_.c_str(), 0400));
-  EXPECT_EQ(EACCES, writeSettingsFile(path_, {{"Port1", std::string("SIM")}}));
+  const Status stored = writeSettingsFile(path_, {{"Port1", std::string("SIM")}});
+  ASSERT_FALSE(stored);
+  EXPECT_EQ(EROFS, stored.error().sysErrno);
   EXPECT_EQ("[Settings]\nPort1=ttyUSB0\n", contentOf(path_));
-  EXPECT_NE(std::string::npos, messages_.find("Purlgate.conf is read-only: the settings were not stored"))
-      << messages_;
+  // The writer shows nothing itself: the caller says it in these words.
+  EXPECT_EQ("", messages_);
+  const std::string said = settingsNotStoredText(path_, stored);
+  EXPECT_EQ(said.size() - std::strlen("Purlgate.conf is read-only: the settings were not stored"),
+            said.rfind("Purlgate.conf is read-only: the settings were not stored"))
+      << said;
 }
 
 TEST(SettingsFile, WrittenWholeIntoTheConfigurationFolder) {
@@ -233,15 +240,15 @@ TEST(SettingsFile, WrittenWholeIntoTheConfigurationFolder) {
   const std::string dir = folder;
   const std::string path = dir + "/Hollowpine/Purlgate.conf";
   EXPECT_TRUE(readSettingsFile(path).empty());
-  ASSERT_EQ(0, writeSettingsFile(path, {{"Port1", std::string("ttyUSB0")}}));
-  ASSERT_EQ(0, writeSettingsFile(path, {{"Technique", std::string("350")}}));
+  ASSERT_TRUE(writeSettingsFile(path, {{"Port1", std::string("ttyUSB0")}}));
+  ASSERT_TRUE(writeSettingsFile(path, {{"Technique", std::string("350")}}));
   const SettingsMap m = readSettingsFile(path);
   EXPECT_EQ("ttyUSB0", m.at("Port1"));
   EXPECT_EQ("350", m.at("Technique"));
   // A folder where the file should be is neither read nor replaced.
   const std::string odd = dir + "/odd.conf";
   ASSERT_EQ(0, ::mkdir(odd.c_str(), 0700));
-  EXPECT_NE(0, writeSettingsFile(odd, {{"Port1", std::string("x")}}));
+  EXPECT_FALSE(writeSettingsFile(odd, {{"Port1", std::string("x")}}));
   struct stat st {};
   ASSERT_EQ(0, ::stat(odd.c_str(), &st));
   EXPECT_TRUE(S_ISDIR(st.st_mode));

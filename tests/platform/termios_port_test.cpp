@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_support.h"
+
 namespace purlgate {
 namespace {
 
@@ -68,19 +70,20 @@ TEST(TermiosPort, OnlyPlainDeviceNamesAreOpened) {
     EXPECT_EQ(c.plain, isPlainDeviceName(c.name));
     if (!c.plain) {
       std::unique_ptr<SerialPort> port;
-      EXPECT_EQ(EINVAL, openTermiosPort(c.name, port));
+      EXPECT_EQ(EINVAL, test::portErrno(openTermios(c.name), port));
       EXPECT_FALSE(port);
     }
   }
   std::unique_ptr<SerialPort> port;
-  EXPECT_EQ(ENOENT, openTermiosPort("ttyNoSuchPortHere9", port));
-  EXPECT_EQ(ENOENT, openTermiosPort("/dev/ttyNoSuchPortHere9", port)) << "a terminal device's path";
-  EXPECT_EQ(ENOTTY, openTermiosPort("null", port)) << "a device that is no terminal";
+  EXPECT_EQ(ENOENT, test::portErrno(openTermios("ttyNoSuchPortHere9"), port));
+  EXPECT_EQ(ENOENT, test::portErrno(openTermios("/dev/ttyNoSuchPortHere9"), port))
+      << "a terminal device's path";
+  EXPECT_EQ(ENOTTY, test::portErrno(openTermios("null"), port)) << "a device that is no terminal";
   char file[] = "/tmp/purlgate-notatty-XXXXXX";
   const int fd = mkstemp(file);
   ASSERT_GE(fd, 0);
   close(fd);
-  EXPECT_EQ(ENOTTY, openTermiosDevice(file, port));
+  EXPECT_EQ(ENOTTY, test::portErrno(openConsoleDevice(file), port));
   unlink(file);
 }
 
@@ -117,7 +120,7 @@ TEST(TermiosPort, PtyGetsSpeedAndStopBitsAndCarriesBytesBothWays) {
   Pty pty;
   ASSERT_FALSE(pty.path.empty());
   std::unique_ptr<SerialPort> port;
-  ASSERT_EQ(0, openTermiosDevice(pty.path, port));
+  ASSERT_EQ(0, test::portErrno(openConsoleDevice(pty.path), port));
   ASSERT_TRUE(port);
 
   termios t{};
@@ -155,11 +158,11 @@ TEST(TermiosPort, ExclusiveWhileOpen) {
   Pty pty;
   ASSERT_FALSE(pty.path.empty());
   std::unique_ptr<SerialPort> first, second;
-  ASSERT_EQ(0, openTermiosDevice(pty.path, first));
-  EXPECT_EQ(EBUSY, openTermiosDevice(pty.path, second));
+  ASSERT_EQ(0, test::portErrno(openConsoleDevice(pty.path), first));
+  EXPECT_EQ(EBUSY, test::portErrno(openConsoleDevice(pty.path), second));
   EXPECT_FALSE(second);
   first.reset();
-  EXPECT_EQ(0, openTermiosDevice(pty.path, second));
+  EXPECT_EQ(0, test::portErrno(openConsoleDevice(pty.path), second));
 }
 
 // A process whose terminal is a pseudo-terminal, as a shell's: the terminal is refused under both its names
@@ -180,15 +183,15 @@ TEST(TermiosPort, TheUsersOwnTerminalIsRefusedAndLeftAsItWas) {
     int failed = 0;
     if (setsid() < 0 || ioctl(terminal.slave, TIOCSCTTY, 0) != 0) _exit(64);
     std::unique_ptr<SerialPort> port;
-    if (openTermiosDevice("/dev/tty", port) != ENOTTY || port) failed |= 1;
-    if (openTermiosDevice(terminal.path, port) != ENOTTY || port) failed |= 2;
+    if (test::portErrno(openConsoleDevice("/dev/tty"), port) != ENOTTY || port) failed |= 1;
+    if (test::portErrno(openConsoleDevice(terminal.path), port) != ENOTTY || port) failed |= 2;
     termios now{};
     if (tcgetattr(terminal.slave, &now) != 0 || (now.c_lflag & (ECHO | ICANON)) != (ECHO | ICANON) ||
         cfgetospeed(&now) != B38400)
       failed |= 4;
     int exclusive = 0;
     if (ioctl(terminal.slave, TIOCGEXCL, &exclusive) != 0 || exclusive) failed |= 8;
-    if (openTermiosDevice(other.path, port) != 0 || !port) failed |= 16;
+    if (test::portErrno(openConsoleDevice(other.path), port) != 0 || !port) failed |= 16;
     port.reset();
     _exit(failed);
   }
@@ -203,7 +206,7 @@ TEST(TermiosPort, HungUpLineFailsEveryCallInsteadOfHanging) {
   Pty pty;
   ASSERT_FALSE(pty.path.empty());
   std::unique_ptr<SerialPort> port;
-  ASSERT_EQ(0, openTermiosDevice(pty.path, port));
+  ASSERT_EQ(0, test::portErrno(openConsoleDevice(pty.path), port));
   // Bytes that came before the line went away are handed out; the hang-up then ends the wait that
   // follows them. A hang-up discards what the program has not read yet, so the line goes only once
   // both bytes are in.

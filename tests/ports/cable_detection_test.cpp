@@ -12,6 +12,7 @@
 
 #include "platform/termios_port.h"
 #include "ports/fake_sys.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -137,7 +138,7 @@ TEST(CableDetection, ProbeSeesAPortAnotherProgramHolds) {
   EXPECT_EQ(0, probeDevicePort(name));
   {
     std::unique_ptr<SerialPort> port;
-    ASSERT_EQ(0, openTermiosDevice(name, port));
+    ASSERT_EQ(0, test::portErrno(openConsoleDevice(name), port));
     EXPECT_EQ(EBUSY, probeDevicePort(name));
   }
   EXPECT_EQ(0, probeDevicePort(name));

@@ -85,7 +85,7 @@ IndexedPicture indexed(const Rgb& r) {
 }
 
 bool writePng(const std::string& path, const Rgb& r) {
-  return writeIndexedPng(path, indexed(r)) == 0;
+  return writeIndexedPng(path, indexed(r)).ok();
 }
 
 // Every colour, as 8-bit RGB.

@@ -28,13 +28,11 @@ TEST(PngWriter, WrittenPictureReadsBackAsTheSameStitches) {
   test::ScratchDir dir;
   const IndexedPicture p = threeColours();
   const std::string path = dir.file("out.png");
-  ASSERT_EQ(0, writeIndexedPng(path, p));
+  ASSERT_TRUE(writeIndexedPng(path, p));
 
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  const LoadResult r = loadPatternFile(path.c_str(), &raw, &size, false);
-  StiPtr image(raw);
-  ASSERT_EQ(LoadOutcome::loaded, r.outcome) << r.code;
+  Result<StiImage> loaded = loadPatternFile(path, false);
+  ASSERT_TRUE(loaded) << errorText(loaded.error());
+  StiPtr image = loaded->release();
   EXPECT_EQ(5, stiStitches(image.get()));
   EXPECT_EQ(3, stiRows(image.get()));
   // Each stitch keeps the colour of its pixel (palette entries are blue, green, red); the top row of the
@@ -50,17 +48,15 @@ TEST(PngWriter, WrittenPictureReadsBackAsTheSameStitches) {
 }
 
 TEST(PngWriter, RefusesAPictureThatIsNotWhole) {
-  std::vector<uint8_t> png;
   IndexedPicture p = threeColours();
   p.pixels[7] = 3;  // beyond the palette
-  EXPECT_EQ(EINVAL, encodeIndexedPng(p, png));
+  EXPECT_EQ(ErrorCode::badArgument, encodeIndexedPng(p).error().code);
   p = threeColours();
   p.pixels.pop_back();
-  EXPECT_EQ(EINVAL, encodeIndexedPng(p, png));
+  EXPECT_EQ(ErrorCode::badArgument, encodeIndexedPng(p).error().code);
   p = threeColours();
   p.palette.clear();
-  EXPECT_EQ(EINVAL, encodeIndexedPng(p, png));
-  EXPECT_TRUE(png.empty());
+  EXPECT_EQ(ErrorCode::badArgument, encodeIndexedPng(p).error().code);
 }
 
 }  // namespace

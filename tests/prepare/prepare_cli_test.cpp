@@ -38,7 +38,7 @@ std::string writePhoto(const test::ScratchDir& dir) {
   for (uint32_t y = 0; y < 200; ++y)
     for (uint32_t x = 0; x < 300; ++x) p.pixels.push_back(static_cast<uint8_t>((x + y) * 239 / 498));
   const std::string path = dir.file("photo.png");
-  EXPECT_EQ(0, writeIndexedPng(path, p));
+  EXPECT_TRUE(writeIndexedPng(path, p));
   return path;
 }
 
@@ -52,10 +52,9 @@ TEST(PrepareCli, WritesAKnittablePatternAndItsSummary) {
   EXPECT_NE(std::string::npos, r.out.find("\"width_cm\":30.0,\"height_cm\":20.0}\n")) << r.out;
   EXPECT_EQ(r.out.size() - 1, r.out.find('\n'));
 
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  ASSERT_EQ(LoadOutcome::loaded, loadPatternFile(out.c_str(), &raw, &size, false).outcome);
-  StiPtr image(raw);
+  Result<StiImage> loaded = loadPatternFile(out, false);
+  ASSERT_TRUE(loaded) << errorText(loaded.error());
+  StiPtr image = loaded->release();
   EXPECT_EQ(90, stiStitches(image.get()));
   EXPECT_EQ(80, stiRows(image.get()));
   const int method = image.get()[kStiColourCount];
@@ -81,7 +80,7 @@ TEST(PrepareCli, UsageErrorsAndBadInputs) {
   bands.palette = {{200, 30, 30}, {240, 240, 240}};
   for (uint32_t y = 0; y < 40; ++y) bands.pixels.insert(bands.pixels.end(), 60, (y / 5) % 2);
   const std::string stripes = dir.file("stripes.png");
-  ASSERT_EQ(0, writeIndexedPng(stripes, bands));
+  ASSERT_TRUE(writeIndexedPng(stripes, bands));
   struct Case {
     std::string args;
     int status;

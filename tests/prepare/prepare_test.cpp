@@ -402,8 +402,8 @@ TEST(PrepareColours, TheSameInputGivesTheSameBytes) {
     o.width = 77;
     o.dither = dither;
     std::vector<uint8_t> first, second;
-    ASSERT_EQ(0, encodeIndexedPng(preparePattern(s, o)->pattern, first));
-    ASSERT_EQ(0, encodeIndexedPng(preparePattern(s, o)->pattern, second));
+    first = *encodeIndexedPng(preparePattern(s, o)->pattern);
+    second = *encodeIndexedPng(preparePattern(s, o)->pattern);
     EXPECT_EQ(first, second);
   }
 }
@@ -451,10 +451,9 @@ TEST(PrepareOutput, ReadsBackThroughTheLoader) {
   for (const char* name : {"out.png", "out.BMP"}) {
     const std::string path = dir.file(name);
     ASSERT_TRUE(writePattern(path, r->pattern).ok()) << name;
-    uint8_t* raw = nullptr;
-    uint32_t size = 0;
-    ASSERT_EQ(LoadOutcome::loaded, loadPatternFile(path.c_str(), &raw, &size, false).outcome) << name;
-    StiPtr image(raw);
+    Result<StiImage> loaded = loadPatternFile(path, false);
+    ASSERT_TRUE(loaded) << name << ": " << errorText(loaded.error());
+    StiPtr image = loaded->release();
     EXPECT_EQ(5, stiStitches(image.get())) << name;
     EXPECT_EQ(4, stiRows(image.get())) << name;
     EXPECT_EQ(3, image.get()[kStiColourCount]) << name;  // the Method
@@ -484,11 +483,9 @@ TEST(PrepareOutput, ReadsBackThroughTheLoader) {
   ASSERT_TRUE(readWholeFile(dir.file("plain.png"), without));
   EXPECT_GT(withGauge.size(), without.size());
   auto load = [&](const std::string& name) {
-    uint8_t* raw = nullptr;
-    uint32_t size = 0;
-    EXPECT_EQ(LoadOutcome::loaded, loadPatternFile(dir.file(name).c_str(), &raw, &size, false).outcome);
-    StiPtr image(raw);
-    return test::Bytes(image.get(), image.get() + size);
+    Result<StiImage> loaded = loadPatternFile(dir.file(name), false);
+    EXPECT_TRUE(loaded);
+    return loaded ? test::Bytes(loaded->data(), loaded->data() + loaded->size()) : test::Bytes();
   };
   EXPECT_EQ(load("plain.png"), load("out.png"));
 }

@@ -60,7 +60,7 @@ TEST_F(SettingsQt, ValuesWeWriteReadTheSameInQSettings) {
     // A file of its own for each value: QSettings keeps a file it has read and reads it again only when
     // its size or time changed, and two values of one length written within the same tick change neither.
     const std::string path = dir_ + "/Hollowpine/Purlgate" + std::to_string(i) + ".conf";
-    ASSERT_EQ(0, writeSettingsFile(path, {{"PatternFile", value}, {"Port1", value}})) << value;
+    ASSERT_TRUE(writeSettingsFile(path, {{"PatternFile", value}, {"Port1", value}})) << value;
     QSettings qt(QString::fromStdString(path), QSettings::IniFormat);
     EXPECT_EQ(QString::fromStdString(value), qt.value("Settings/PatternFile").toString()) << value;
     EXPECT_EQ(QString::fromStdString(value), qt.value("Settings/Port1").toString()) << value;
@@ -92,9 +92,9 @@ TEST_F(SettingsQt, EachSideKeepsTheOthersKeysAndRemovalsHold) {
     qt.setValue("Settings/Technique", QString("300"));
     qt.setValue("Settings/Custom", QString("kept; as = is"));
   }
-  ASSERT_EQ(0, writeSettingsFile(path_, {{"PatternFile", std::string("/p/a=b;c.pat")},
-                                         {"Technique", std::nullopt},
-                                         {"Port1", std::string("SIM")}}));
+  ASSERT_TRUE(writeSettingsFile(path_, {{"PatternFile", std::string("/p/a=b;c.pat")},
+                                        {"Technique", std::nullopt},
+                                        {"Port1", std::string("SIM")}}));
   {
     QSettings qt(qpath(), QSettings::IniFormat);
     EXPECT_EQ("10,20 300x400", qt.value("Window/geometry").toString());

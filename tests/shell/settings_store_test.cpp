@@ -33,7 +33,7 @@ class SettingsStore : public ::testing::Test {
 
 TEST_F(SettingsStore, LongValuesAreReadAndStoredBackWhole) {
   const std::string longPath = "/home/knitter/" + std::string(2000, 'p') + ".pat";
-  ASSERT_EQ(0, writeSettings({{"PatternFile", longPath}, {"Port1", std::string("ttyUSB0")}}));
+  ASSERT_TRUE(writeSettings({{"PatternFile", longPath}, {"Port1", std::string("ttyUSB0")}}));
   Bag* app = bagOpen("settings-store-long");
   readStoredSettings(app);
   EXPECT_EQ(longPath, bagGetString(app, "CurrentPattern"));

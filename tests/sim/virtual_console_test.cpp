@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/serial_port.h"
+#include "test_support.h"
 
 namespace purlgate::sim {
 namespace {
@@ -22,7 +23,7 @@ class VirtualConsole : public ::testing::Test {
   void open(SimOptions o) {
     o.enterDelayMs = 0;
     installVirtualConsole(o);
-    ASSERT_EQ(0, openSerialPort("SIM", port_));
+    ASSERT_EQ(0, test::portErrno(openPort("SIM"), port_));
   }
   void TearDown() override {
     port_.reset();
@@ -87,7 +88,7 @@ TEST_F(VirtualConsole, BytesWithoutCtsAreAFault) {
   SimOptions o;
   o.ctsNeverRises = true;
   installVirtualConsole(o);
-  ASSERT_EQ(0, openSerialPort("SIM", port_));
+  ASSERT_EQ(0, test::portErrno(openPort("SIM"), port_));
   const uint8_t header[7] = {1, 1, 0, 1, 0, 0, 0};
   port_->write(header, sizeof header, 500);
   EXPECT_TRUE(hasError("while CTS was off"));
@@ -106,7 +107,7 @@ TEST_F(VirtualConsole, ThePulledCableFailsEverything) {
   EXPECT_LT(port_->read(b, sizeof b), 0);
   EXPECT_EQ(3u, virtualConsoleReports().back().received.size());
   std::unique_ptr<SerialPort> again;
-  EXPECT_NE(0, openSerialPort("SIM", again));
+  EXPECT_NE(0, test::portErrno(openPort("SIM"), again));
 }
 
 // Held, ENT waits for the press; an armed drop of CTS counts only the sender's looks at the lines (the
@@ -120,7 +121,7 @@ TEST_F(VirtualConsole, EnterWaitsForThePressAndAnArmedDropForTheSender) {
   holdVirtualConsoleEnter();
   std::atomic<int> faults{0};
   onVirtualConsoleFault([&] { ++faults; });
-  ASSERT_EQ(0, openSerialPort("SIM", port_));
+  ASSERT_EQ(0, test::portErrno(openPort("SIM"), port_));
   EXPECT_EQ(0, port_->waitEvent(kEvCts | kEvRxChar, 50));
   EXPECT_FALSE(port_->modemStatus() & kMsCtsOn);
 

@@ -58,10 +58,9 @@ class Download : public ::testing::Test {
   int download() { return Pattern2E8k(nullptr, 0, nullptr, nullptr, app); }
   // What the console must receive for a pattern file: the colours-per-row byte, then the encoded rows.
   static std::vector<uint8_t> wireFor(const std::string& path) {
-    uint8_t* raw = nullptr;
-    uint32_t size = 0;
-    loadPatternFile(path.c_str(), &raw, &size, false);
-    StiPtr image(raw);
+    Result<StiImage> loaded = loadPatternFile(path, false);
+    const std::size_t size = loaded ? loaded->size() : 0;
+    StiPtr image = loaded ? loaded->release() : StiPtr();
     if (!image || !adaptStitchValues(image.get(), size)) return {};
     const std::vector<uint8_t> encoded = encodeStiImage(image.get(), size);
     EncodedLayout layout;

@@ -80,7 +80,7 @@ class Editing : public ::testing::Test {
   }
   // The stitch as the file on disk holds it.
   static int onDisk(const std::string& path, int row, int stitch) {
-    auto image = loadPattern(path, false);
+    auto image = loadPatternFile(path, false);
     if (!image) return -1;
     return image->row(row)[stitch];
   }
@@ -195,7 +195,7 @@ TEST_F(Editing, APatternOfAFormatWeDoNotWriteIsSavedAsAPngBesideIt) {
     EXPECT_EQ(png, d.text(kPatternField)) << "the saved file is the pattern now";
     ASSERT_TRUE(editorView(window).pattern);
     EXPECT_TRUE(editorView(window).pattern->canUndo()) << "the history stays after Save As";
-    auto back = loadPattern(png, false);
+    auto back = loadPatternFile(png, false);
     ASSERT_TRUE(back.ok());
     auto read = PatternEditor::fromStiImage(*back);
     ASSERT_TRUE(read.ok());
@@ -234,7 +234,7 @@ TEST_F(Editing, ANewPatternStaysWithinTheConsolesWidthAndHasNoFileUntilSaved) {
 TEST_F(Editing, AFailedSaveKeepsTheFileAndSaysWhy) {
   const std::string path = open("zigzag-4bit.bmp");
   std::vector<uint8_t> before, after;
-  ASSERT_EQ(0, readRegularFile(path, before));
+  ASSERT_TRUE(readWholeFile(path, before));
   runMain([&](DialogProbe& d) {
     QWidget* window = &d.run();
     EditorView e = editorView(window);
@@ -248,7 +248,7 @@ TEST_F(Editing, AFailedSaveKeepsTheFileAndSaysWhy) {
     setFileWriteFunction(nullptr);
     EXPECT_TRUE(e.pattern->modified());
   });
-  ASSERT_EQ(0, readRegularFile(path, after));
+  ASSERT_TRUE(readWholeFile(path, after));
   EXPECT_EQ(before, after);
   ASSERT_EQ(1u, driver->messages().size());
   EXPECT_NE(std::string::npos, driver->messages()[0].text.find("No space left on device"))

@@ -427,6 +427,7 @@ TEST_F(FullView, APatternTooLargeForAPictureSaysSoOnThePage) {
 }
 
 TEST_F(FullView, NothingToShowWritesNothing) {
+  TestDriver driver;
   // The page of an earlier pattern stays as it was.
   fs::create_directories(folder / "run" / "purlgate");
   writeFile(fullViewPagePath(), "earlier");
@@ -434,12 +435,14 @@ TEST_F(FullView, NothingToShowWritesNothing) {
   struct Case {
     const char* what;
     std::string pattern;  // "" for no item
+    std::string said;     // the end of the message that says why ("" for none)
   };
   const Case cases[] = {
-      {"no pattern", ""},
-      {"no extension", (folder / "pattern").string()},
-      {"no such file", (folder / "gone.pbm").string()},
-      {"a file name longer than the system allows", folder.string() + "/" + std::string(1100, 'l') + ".pbm"},
+      {"no pattern", "", ""},
+      {"no extension", (folder / "pattern").string(), ""},
+      {"no such file", (folder / "gone.pbm").string(), "; no conversion: No such file or directory"},
+      {"a file name longer than the system allows", folder.string() + "/" + std::string(1100, 'l') + ".pbm",
+       "; no conversion: File name too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -447,7 +450,14 @@ TEST_F(FullView, NothingToShowWritesNothing) {
       bagSetItem(app, "CurrentPattern", nullptr, 0);
     else
       bagSetString(app, "CurrentPattern", c.pattern.c_str());
+    const std::size_t before = driver.messages().size();
     EXPECT_EQ(-1, showFull());
+    // A pattern that is there by name but does not load is said with the reader's reason.
+    ASSERT_EQ(before + (c.said.empty() ? 0 : 1), driver.messages().size());
+    if (c.said.empty()) continue;
+    const std::string& text = driver.messages().back().text;
+    EXPECT_EQ(0u, text.find("Cannot load file ")) << text;
+    EXPECT_EQ(text.size() - c.said.size(), text.rfind(c.said)) << text;
   }
   EXPECT_EQ("earlier", readFile(fullViewPagePath()));
   EXPECT_FALSE(fs::exists(fullViewPicturePath()));

@@ -59,7 +59,7 @@ TEST_F(TurkishLocale, ExtensionsAndDefinitionsAreFoundWhateverTheirCase) {
   const std::string picture = dir.file("TWO.PBM");
   std::ofstream(picture) << "P1\n4 2\n0101\n1010\n";
   LoadOutcome outcome = LoadOutcome::noExtension;
-  EXPECT_TRUE(loadPattern(picture, false, &outcome));
+  EXPECT_TRUE(loadPatternFile(picture, false, &outcome));
   EXPECT_EQ(LoadOutcome::loaded, outcome);
 }
 

@@ -31,10 +31,8 @@ constexpr int kPatternField = 1002, kBrowse = 1012, kPicture = 1001, kBackBrowse
 const std::string kExamples = std::string(PURLGATE_SOURCE_DIR) + "/examples/";
 
 int stiStitchesOf(const std::string& path) {
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(path.c_str(), &raw, &size, false);
-  StiPtr image(raw);
+  Result<StiImage> loaded = loadPatternFile(path, false);
+  StiPtr image = loaded ? loaded->release() : StiPtr();
   return image ? stiStitches(image.get()) : 1;
 }
 
@@ -81,10 +79,8 @@ class PatternField : public ::testing::Test {
 
 TEST_F(PatternField, BrowsingLoadsThePatternWritesItsPictureAndRemembersTheFilter) {
   const std::string heart = kExamples + "heart.pat", diamond = kExamples + "diamond.stc";
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(diamond.c_str(), &raw, &size, false);
-  StiPtr expected(raw);
+  Result<StiImage> loaded = loadPatternFile(diamond, false);
+  StiPtr expected = loaded ? loaded->release() : StiPtr();
   ASSERT_TRUE(expected);
 
   driver->answerFileDialogs({{true, heart, 4}, {true, diamond, 1}});
@@ -185,6 +181,18 @@ TEST_F(PatternField, AFailedLoadSaysWhyAndClearsThePictureAndTheNumbers) {
     for (const char* item : {"CurrentPatternBmp", "nRows", "nStitches", "Method"})
       EXPECT_EQ(0, bagGetType(app, item)) << item << " after " << c.path;
   }
+}
+
+// What the text reader passed over is said by the field, once a line, and the pattern still loads.
+TEST_F(PatternField, ATextPatternsPassedOverLinesAreSaidOnceAndItLoads) {
+  const std::string path = writeFile("band.txt", "Fernstitch\n$colours 4\n$odd\x1b line\n0110\n1001\n");
+  bagSetString(app, "CurrentPattern", path.c_str());
+  runMain([&](DialogProbe& d) { EXPECT_EQ(path, d.text(kPatternField)); });
+  EXPECT_EQ((std::vector<std::string>{"Text conversion: Discarded $colours 4",
+                                      "Text conversion: Discarded $odd\\x1b line"}),
+            messageTexts());
+  EXPECT_EQ(2, bagGetNumeric(app, "nRows"));
+  EXPECT_EQ(4, bagGetNumeric(app, "nStitches"));
 }
 
 TEST_F(PatternField, APathLongerThan1023CharactersLoadsWhole) {

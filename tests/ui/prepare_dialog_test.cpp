@@ -202,10 +202,8 @@ TEST_F(PrepareDialogTest, APhotoIsPreparedSavedLoadedAndDownloaded) {
   EXPECT_EQ(0u, offer.text.find("A photo of 300 × 200 pixels")) << offer.text;
   EXPECT_EQ(offer.text.size() - kTail.size(), offer.text.rfind(kTail)) << offer.text;
   // The saved file is the pattern, read back by the loader as the dialog showed it.
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(knit.c_str(), &raw, &size, false);
-  StiPtr image(raw);
+  Result<StiImage> loaded = loadPatternFile(knit, false);
+  StiPtr image = loaded ? loaded->release() : StiPtr();
   ASSERT_TRUE(image);
   EXPECT_EQ(2, image.get()[kStiColourCount]);
   const auto reports = sim::virtualConsoleReports();
@@ -255,10 +253,8 @@ TEST_F(PrepareDialogTest, SaveAsksBeforeReplacingAFile) {
   EXPECT_NE(std::string::npos, driver.messages()[0].text.find("cat-knit.png already exists"));
   EXPECT_TRUE(p.save());
   EXPECT_EQ(knit, p.savedPath());
-  uint8_t* raw = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(knit.c_str(), &raw, &size, false);
-  StiPtr image(raw);
+  Result<StiImage> loaded = loadPatternFile(knit, false);
+  StiPtr image = loaded ? loaded->release() : StiPtr();
   ASSERT_TRUE(image);
   EXPECT_EQ(60, stiStitches(image.get()));
 }

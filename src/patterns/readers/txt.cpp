@@ -9,7 +9,6 @@
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/text_palette.h"
-#include "platform/messages.h"
 
 namespace purlgate {
 
@@ -44,8 +43,9 @@ std::size_t lineEnd(const ByteCursor& text, std::size_t pos) {
   return text.findEither('\r', '\n', pos);
 }
 
-// Walks the preamble from byte 11: directives and comments. Returns where the data section begins.
-std::size_t scanPreamble(ByteCursor& text, bool& memo, bool& feeders) {
+// Walks the preamble from byte 11: directives and comments. Returns where the data section begins; a
+// directive it does not know is passed over with a remark.
+std::size_t scanPreamble(ByteCursor& text, bool& memo, bool& feeders, std::vector<ReaderRemark>& remarks) {
   std::size_t pos = 11 < text.size() ? 11 : text.size();
   while (pos < text.size()) {
     const uint8_t c = text.u8At(pos);
@@ -63,8 +63,8 @@ std::size_t scanPreamble(ByteCursor& text, bool& memo, bool& feeders) {
       } else {
         const std::size_t end = lineEnd(text, pos);
         const uint8_t* line = text.span(pos, end - pos);
-        showMessage("Text conversion",
-                    "Discarded " + std::string(reinterpret_cast<const char*>(line), end - pos));
+        remarks.push_back(
+            {"Text conversion", "Discarded " + std::string(reinterpret_cast<const char*>(line), end - pos)});
         pos = end;
       }
     } else if (c == '%' && !(pos + 1 < text.size() && text.u8At(pos + 1) == '%')) {
@@ -88,7 +88,8 @@ Result<StiImage> readTxt(std::span<const uint8_t> bytes, const ReaderContext&) {
   }
 
   bool memo = false, feeders = false;
-  std::size_t pos = scanPreamble(text, memo, feeders);
+  std::vector<ReaderRemark> remarks;
+  std::size_t pos = scanPreamble(text, memo, feeders, remarks);
 
   // First pass: the rows, all of the first row's length.
   std::vector<Line> rows;
@@ -224,7 +225,9 @@ Result<StiImage> readTxt(std::span<const uint8_t> bytes, const ReaderContext&) {
   }
 
   stiSetColour(image, 255, 255, 255, 255);
-  return StiImage(std::move(owner), stiImageSize(nRows, width, extra));
+  StiImage done(std::move(owner), stiImageSize(nRows, width, extra));
+  done.setRemarks(std::move(remarks));
+  return done;
 }
 
 }  // namespace purlgate

@@ -45,10 +45,8 @@ std::string examplePath(const char* file) {
 TEST(Examples, LoadThroughTheLoader) {
   for (const Example& e : kExamples) {
     SCOPED_TRACE(e.file);
-    uint8_t* image = nullptr;
-    uint32_t size = 0;
-    const LoadResult r = loadPatternFile(examplePath(e.file).c_str(), &image, &size, false);
-    StiPtr owner(image);
+    const test::LoadedFile r = test::loadFile(examplePath(e.file).c_str());
+    const uint8_t* image = r.p();
     ASSERT_EQ(LoadOutcome::loaded, r.outcome);
     EXPECT_GE(r.code, 0);
     EXPECT_EQ(e.rows, stiRows(image));

@@ -181,10 +181,7 @@ TEST(GifReader, LoadedByExtensionAndMadeByImageMagick) {
     const std::string cmd =
         std::string("convert '") + dir.file("picture.ppm") + "' " + options + "'" + gif + "' >/dev/null 2>&1";
     ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
-    test::ReadResult r;
-    uint8_t* out = nullptr;
-    r.code = loadPatternFile(gif.c_str(), &out, &r.size, false).code;
-    r.image.reset(out);
+    const test::LoadedFile r = test::loadFile(gif);
     ASSERT_TRUE(r.image) << options << " code " << r.code;
     ASSERT_EQ(3, stiRows(r.p()));
     ASSERT_EQ(4, stiStitches(r.p()));

@@ -15,6 +15,7 @@
 #include "patterns/sti_image.h"
 #include "patterns/text_palette.h"
 #include "platform/paths.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -257,10 +258,8 @@ TEST_F(SelectKsl, ChosenPatternBecomesATemporaryBitmap) {
   ASSERT_EQ(0, makeKslBmp(lib, *findKslEntry(lib, 1), expected));
   EXPECT_EQ(expected, written);
   // The bitmap reader gives back the library's colour numbers, bottom row first.
-  uint8_t* image = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(path.c_str(), &image, &size, false);
-  StiPtr owner(image);
+  const test::LoadedFile r = test::loadFile(path.c_str());
+  const uint8_t* image = r.p();
   ASSERT_TRUE(image);
   EXPECT_EQ(Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9}), Bytes(stiStitchData(image), stiStitchData(image) + 9));
   std::remove(path.c_str());

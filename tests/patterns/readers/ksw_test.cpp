@@ -190,10 +190,8 @@ TEST_F(KspPalette, CapitalExtensionBesideCapitalPattern) {
 }
 
 TEST(KswReader, ExampleLoadsWithItsPalette) {
-  uint8_t* image = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(PURLGATE_SOURCE_DIR "/examples/tulip.ksw", &image, &size, false);
-  StiPtr owner(image);
+  const test::LoadedFile r = test::loadFile(PURLGATE_SOURCE_DIR "/examples/tulip.ksw");
+  const uint8_t* image = r.p();
   ASSERT_TRUE(image);
   // The example's palette differs from the text palette in entry 1.
   const uint8_t* e = stiPaletteEntry(image, 1);

@@ -91,10 +91,8 @@ TEST(MtReader, RefusesBadLengthsAndWidthZero) {
 }
 
 TEST(MtReader, ExampleLoads) {
-  uint8_t* image = nullptr;
-  uint32_t size = 0;
-  const LoadResult r = loadPatternFile(PURLGATE_SOURCE_DIR "/examples/diamonds.mt", &image, &size, false);
-  StiPtr owner(image);
+  const test::LoadedFile r = test::loadFile(PURLGATE_SOURCE_DIR "/examples/diamonds.mt");
+  const uint8_t* image = r.p();
   ASSERT_TRUE(image);
   EXPECT_GE(r.code, 2);
 }

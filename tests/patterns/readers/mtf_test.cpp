@@ -100,10 +100,8 @@ TEST(MtfReader, ShortFiles) {
 }
 
 TEST(MtfReader, ExampleLoads) {
-  uint8_t* image = nullptr;
-  uint32_t size = 0;
-  const LoadResult r = loadPatternFile(PURLGATE_SOURCE_DIR "/examples/border.mtf", &image, &size, false);
-  StiPtr owner(image);
+  const test::LoadedFile r = test::loadFile(PURLGATE_SOURCE_DIR "/examples/border.mtf");
+  const uint8_t* image = r.p();
   ASSERT_TRUE(image);
   EXPECT_GE(r.code, 2);
 }

@@ -197,10 +197,8 @@ TEST(NitReader, RefusesDamagedFiles) {
 }
 
 TEST(NitReader, ExampleLoadsAndIsCut) {
-  uint8_t* image = nullptr;
-  uint32_t size = 0;
-  loadPatternFile(PURLGATE_SOURCE_DIR "/examples/heart.nit", &image, &size, false);
-  StiPtr owner(image);
+  const test::LoadedFile r = test::loadFile(PURLGATE_SOURCE_DIR "/examples/heart.nit");
+  const uint8_t* image = r.p();
   ASSERT_TRUE(image);
   EXPECT_LT(stiRows(image), 200);
   EXPECT_LT(stiStitches(image), 179);

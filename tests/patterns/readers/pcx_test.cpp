@@ -12,6 +12,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -410,9 +411,9 @@ TEST(PcxReader, PicturesWrittenByImageMagick) {
     const std::string cmd = "convert '" + ppm + "' " + c.options + " 'PCX:" + pcx + "' >/dev/null 2>&1";
     ASSERT_EQ(0, std::system(cmd.c_str())) << cmd;
     Loaded l;
-    uint8_t* out = nullptr;
-    const LoadResult r = loadPatternFile(pcx.c_str(), &out, &l.size, false);
-    l.image.reset(out);
+    test::LoadedFile r = test::loadFile(pcx);
+    l.size = r.size;
+    l.image = std::move(r.image);
     ASSERT_TRUE(l.image) << c.options << " code " << r.code;
     ASSERT_EQ(3, stiRows(l.p()));
     ASSERT_EQ(4, stiStitches(l.p()));
@@ -438,9 +439,9 @@ TEST(PcxReader, PlanarPicturesWrittenByNetpbm) {
   const std::string pcx = tempPath("planar.pcx");
   ASSERT_EQ(0, std::system(("ppmtopcx '" + ppm + "' >'" + pcx + "' 2>/dev/null").c_str()));
   Loaded l;
-  uint8_t* out = nullptr;
-  loadPatternFile(pcx.c_str(), &out, &l.size, false);
-  l.image.reset(out);
+  test::LoadedFile loaded = test::loadFile(pcx);
+  l.size = loaded.size;
+  l.image = std::move(loaded.image);
   ASSERT_TRUE(l.image);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(kPicture[y][x], colourAt(l, 2 - y, x)) << y << "," << x;
@@ -453,9 +454,9 @@ TEST(PcxReader, PlanarPicturesWrittenByNetpbm) {
   std::fclose(f);
   ASSERT_EQ(0, std::system(("ppmtopcx '" + pbm + "' >'" + pcx + "' 2>/dev/null").c_str()));
   Loaded m;
-  out = nullptr;
-  loadPatternFile(pcx.c_str(), &out, &m.size, false);
-  m.image.reset(out);
+  loaded = test::loadFile(pcx);
+  m.size = loaded.size;
+  m.image = std::move(loaded.image);
   ASSERT_TRUE(m.image);
   EXPECT_EQ(0, m.p()[kStiColourCount]);
   const Rgb black{0, 0, 0}, white{255, 255, 255};

@@ -785,11 +785,7 @@ TEST(PngReader, PicturesWrittenByImageMagick) {
   auto load = [&](const std::string& options) {
     const std::string cmd = "convert '" + ppm + "' " + options + png + "' >/dev/null 2>&1";
     EXPECT_EQ(0, std::system(cmd.c_str())) << cmd;
-    test::ReadResult r;
-    uint8_t* out = nullptr;
-    r.code = loadPatternFile(png.c_str(), &out, &r.size, false).code;
-    r.image.reset(out);
-    return r;
+    return test::loadFile(png);
   };
   // RGB, RGB with alpha, 16-bit RGB, each also interlaced.
   for (const char* options :

@@ -13,6 +13,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {
@@ -250,10 +251,8 @@ TEST(PnmReader, ExamplesLoad) {
   for (const char* name :
        {"stripes.pbm", "stripes-plain.pbm", "ramp.pgm", "flowers.ppm", "flowers-plain.ppm"}) {
     SCOPED_TRACE(name);
-    uint8_t* image = nullptr;
-    uint32_t size = 0;
-    loadPatternFile((std::string(PURLGATE_SOURCE_DIR "/examples/") + name).c_str(), &image, &size, false);
-    StiPtr owner(image);
+    const test::LoadedFile r = test::loadFile((std::string(PURLGATE_SOURCE_DIR "/examples/") + name).c_str());
+    const uint8_t* image = r.p();
     EXPECT_TRUE(image);
   }
 }

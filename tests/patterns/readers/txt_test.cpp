@@ -6,7 +6,6 @@
 
 #include "patterns/loader.h"
 #include "patterns/readers/readers.h"
-#include "platform/messages.h"
 #include "test_support.h"
 
 namespace purlgate {
@@ -18,18 +17,6 @@ using test::textBytes;
 test::ReadResult readText(const std::string& text) {
   return readBytes(ReadTxt, textBytes(text));
 }
-
-// Collects the messages the reader shows.
-struct MessageLog {
-  std::vector<std::string> texts;
-  MessageLog() {
-    setMessageHook([this](const std::string& caption, const std::string& text, MessageButtons) {
-      texts.push_back(caption + "|" + text);
-      return kAnswerOk;
-    });
-  }
-  ~MessageLog() { setMessageHook(nullptr); }
-};
 
 // The built-in sample's rows with one more character after each.
 std::string sampleRowsWith(const std::string& header, char memo) {
@@ -116,12 +103,15 @@ TEST(ReadTxt, FeedersModeKeepsSixCharactersPerRow) {
 }
 
 TEST(ReadTxt, PreambleDirectivesAndComments) {
-  MessageLog log;
-  auto r = readText("Fernstitch\r\n% a comment\r\n$colours 4\r\n%% start\r\n01\r\n% inside\r\n10");
-  ASSERT_EQ(0, r.code);
-  EXPECT_EQ(2, stiRows(r.p()));
-  ASSERT_EQ(1u, log.texts.size());
-  EXPECT_EQ("Text conversion|Discarded $colours 4", log.texts[0]);
+  // An unknown directive is passed over with a remark for the caller to show; comments say nothing.
+  const std::string text = "Fernstitch\r\n% a comment\r\n$colours 4\r\n%% start\r\n01\r\n% inside\r\n10";
+  const Result<StiImage> r = readPatternBytes(readTxt, textBytes(text), ReaderContext{});
+  ASSERT_TRUE(r) << errorText(r.error());
+  EXPECT_EQ(0, readerNumber(*r));
+  EXPECT_EQ(2, r->rows());
+  ASSERT_EQ(1u, r->remarks().size());
+  EXPECT_EQ("Text conversion", r->remarks()[0].caption);
+  EXPECT_EQ("Discarded $colours 4", r->remarks()[0].text);
 }
 
 TEST(ReadTxt, MemoDirectiveFollowedByRowOnSameLine) {
