@@ -14,6 +14,7 @@
 #include "itembag/itembag.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
+#include "platform/file_io.h"
 #include "sim/virtual_console.h"
 
 namespace {
@@ -50,7 +51,10 @@ void BM_PatternTransfer(benchmark::State& state) {
   }
   const std::string file = std::string(folder) + "/pattern";
   const std::vector<uint8_t> data = benchPattern();
-  writeWholeFile(file, data.data(), data.size());
+  if (!writeFileBytes(file, data.data(), data.size())) {
+    state.SkipWithError("cannot write the pattern");
+    return;
+  }
   Transfer transfer;
 
   double ratio = 0, busy = 0, blocks = 0;

@@ -18,6 +18,7 @@
 #include "patterns/loader.h"
 #include "patterns/reader_io.h"
 #include "patterns/sti_image.h"
+#include "platform/file_io.h"
 #include "platform/serial_port.h"
 
 namespace purlgate::test {
@@ -167,3 +168,18 @@ inline Bytes makeBmp(int width, int height, int depth, const std::vector<Bytes>&
 }
 
 }  // namespace purlgate::test
+
+namespace purlgate {
+
+// A whole file into out, or false: for tests that only need the bytes.
+inline bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+  Result<std::vector<uint8_t>> bytes = readFileBytes(path);
+  out = bytes ? std::move(*bytes) : std::vector<uint8_t>();
+  return bytes.ok();
+}
+// Writes a whole file (a test's fixture); false on any error.
+inline bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size) {
+  return writeFileBytes(path, data, size).ok();
+}
+
+}  // namespace purlgate

@@ -36,6 +36,7 @@
 #include "patterns/readers/readers.h"
 #include "patterns/sti_image.h"
 #include "patterns/sti_to_bmp.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -322,12 +323,12 @@ void refusalRow(const std::string& cli, const char* what, const std::vector<std:
 }
 
 Bytes load(const std::string& path) {
-  Bytes b;
-  if (!readWholeFile(path, b)) {
+  Result<Bytes> b = readFileBytes(path);
+  if (!b) {
     std::fprintf(stderr, "purlgate_peers: cannot read %s (run bench/make_inputs.sh first)\n", path.c_str());
     std::exit(1);
   }
-  return b;
+  return std::move(*b);
 }
 
 void row(const char* name, double ourMs, const char* peerName, double peerMs, const char* floorName,

@@ -228,15 +228,17 @@ int splitRomFile(const std::string& path) {
   constexpr std::size_t kTecPatSize = 192 * 1024;
   constexpr std::size_t kCodeOffset = 0x60000;
   constexpr std::size_t kCodeSize = 128 * 1024;
-  std::vector<uint8_t> rom;
-  if (path.empty() || !readWholeFile(path, rom) || rom.size() < kCodeOffset + kCodeSize) return -1;
+  if (path.empty()) return -1;
+  const Result<std::vector<uint8_t>> read = readFileBytes(path);
+  if (!read || read->size() < kCodeOffset + kCodeSize) return -1;
+  const std::vector<uint8_t>& rom = *read;
   const std::string base = stem(path);
   if (base == path) return -1;
-  if (!writeWholeFile(base + "-tecpat.e8v", rom.data(), kTecPatSize)) return -1;
+  if (!writeFileBytes(base + "-tecpat.e8v", rom.data(), kTecPatSize)) return -1;
   std::vector<uint8_t> code(kItemHeader + kCodeSize);
   std::memcpy(code.data(), "R:SCxFr 131072\r\n", kItemHeader);
   std::memcpy(code.data() + kItemHeader, rom.data() + kCodeOffset, kCodeSize);
-  if (!writeWholeFile(base + "-code.bin", code.data(), code.size())) return -1;
+  if (!writeFileBytes(base + "-code.bin", code.data(), code.size())) return -1;
   return 1;
 }
 

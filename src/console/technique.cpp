@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "patterns/reader_io.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 
 namespace purlgate {
@@ -106,10 +107,9 @@ Result<TechniqueHeader> checkTechnique(int technique, const std::string& pattern
   const std::string path = folder.empty() ? std::string(name) : folder + "/" + name;
 
   TechniqueHeader header;
-  std::vector<uint8_t> file;
-  if (readWholeFile(path, file)) {
+  if (const Result<std::vector<uint8_t>> file = readFileBytes(path)) {
     // A short technique file: the missing header bytes count as 0.
-    std::memcpy(header.bytes.data(), file.data(), std::min<std::size_t>(file.size(), kTechHdrSize));
+    std::memcpy(header.bytes.data(), file->data(), std::min<std::size_t>(file->size(), kTechHdrSize));
   } else if (const std::optional<TechniqueHeader> found = catalogueLookup(technique)) {
     header = *found;
   } else {

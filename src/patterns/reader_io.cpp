@@ -11,20 +11,6 @@
 
 namespace purlgate {
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  return readWholeFile(path, out, kMaxInputFileSize);
-}
-
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap) {
-  Result<std::vector<uint8_t>> bytes = readFileBytes(path, cap);
-  out = bytes ? std::move(*bytes) : std::vector<uint8_t>();
-  return bytes.ok();
-}
-
-bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size) {
-  return writeFileBytes(path, data, size).ok();
-}
-
 std::string stiSideFileName(const std::string& inPath) {
   const auto dot = inPath.rfind('.');
   if (dot == std::string::npos) return {};
@@ -131,7 +117,7 @@ int handOver(Result<StiImage> read, const char* outPath, uint8_t** outImage, uin
   }
   const std::string path = outPath ? std::string(outPath) : stiSideFileName(inPath ? inPath : "");
   if (path.empty()) return kErrFile;
-  return writeWholeFile(path, image.data(), image.size()) ? success : kErrFile;
+  return writeFileBytes(path, image.data(), image.size()) ? success : kErrFile;
 }
 
 int runNumbered(ReadJob job, const char* outPath, uint8_t** outImage, uint32_t* outSize, const char* inPath,

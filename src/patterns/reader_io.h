@@ -98,15 +98,6 @@ Error refuseStiSize(std::size_t rows, std::size_t stitches);
 // Side files (palettes beside a pattern) are a few kilobytes; larger ones are not read.
 constexpr std::size_t kMaxSideFileSize = std::size_t{1} << 20;
 
-// Whether a side file (a palette beside a pattern) is there to be read: a whole regular file of at most
-// `cap` bytes into out; false when it cannot be had. A missing side file is no failure, so no reason is
-// kept; where a failure must be told, readFileBytes gives the Error.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out);
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::size_t cap);
-// Writes a whole file as writeFileBytes does, for callers with nothing to say about a failure (a scratch
-// file); false on any error, and then an existing file is left as it was.
-bool writeWholeFile(const std::string& path, const uint8_t* data, std::size_t size);
-
 // The side file name for inPath (inPath with the part after its last "." replaced by "sti"; "" when
 // inPath has no ".").
 std::string stiSideFileName(const std::string& inPath);

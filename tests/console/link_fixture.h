@@ -19,6 +19,7 @@
 #include "patterns/reader_io.h"
 #include "platform/debug_log.h"
 #include "sim/virtual_console.h"
+#include "test_support.h"
 
 namespace purlgate::testing {
 

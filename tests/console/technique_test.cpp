@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "patterns/reader_io.h"
+#include "test_support.h"
 
 namespace purlgate {
 namespace {

@@ -13,6 +13,7 @@
 #include "patterns/readers/readers.h"
 #include "patterns/text_palette.h"
 #include "platform/ascii_case.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 
 namespace purlgate {
@@ -53,9 +54,9 @@ std::string findPaletteFile(const std::string& patternPath) {
 
 // Reads the colour entries of a palette file into the image; false when the file is not a palette.
 bool readPaletteFile(const std::string& path, uint8_t* img) {
-  std::vector<uint8_t> bytes;
-  if (!readWholeFile(path, bytes, kMaxSideFileSize)) return false;
-  ByteCursor pal(bytes.data(), bytes.size());
+  const Result<std::vector<uint8_t>> bytes = readFileBytes(path, kMaxSideFileSize);
+  if (!bytes) return false;
+  ByteCursor pal(bytes->data(), bytes->size());
   static const uint8_t kMagic[3] = {65, 72, 227};
   if (pal.size() < kPaletteMinSize || !pal.matches(0, kMagic, 3)) return false;
   std::size_t p = kPaletteFirstEntry;

@@ -234,7 +234,7 @@ int SelectKslPattern(std::string& path, const KslChooser& chooser) {
   const std::string folder = tempFolder();
   if (folder.empty()) return kKslErrTemp;
   const std::string bmpPath = folder + "/" + kslTempFileName(path, choice.name);
-  if (!writeWholeFile(bmpPath, bmp.data(), bmp.size())) return kKslErrTemp;
+  if (!writeFileBytes(bmpPath, bmp.data(), bmp.size())) return kKslErrTemp;
   path = bmpPath;
   return 0;
 }

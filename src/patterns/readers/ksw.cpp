@@ -10,6 +10,7 @@
 #include "patterns/reader_io.h"
 #include "patterns/readers/readers.h"
 #include "patterns/text_palette.h"
+#include "platform/file_io.h"
 
 namespace purlgate {
 
@@ -25,8 +26,11 @@ bool loadKspPalette(const std::string& path, uint8_t* image) {
   const auto dot = path.rfind('.');
   if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
   for (const char* extension : {"ksp", "KSP"}) {
-    std::vector<uint8_t> bytes;
-    if (!readWholeFile(path.substr(0, dot + 1) + extension, bytes, kMaxSideFileSize)) continue;
+    // A palette that is missing or cannot be read is no palette: the pattern keeps its own colours.
+    const Result<std::vector<uint8_t>> read =
+        readFileBytes(path.substr(0, dot + 1) + extension, kMaxSideFileSize);
+    if (!read) continue;
+    const std::vector<uint8_t>& bytes = *read;
     if (bytes.size() != kKspSize) return false;
     for (int i = 0; i < 16; ++i) {
       const uint8_t* rgb = bytes.data() + kKspColoursAt + 4 * i;
