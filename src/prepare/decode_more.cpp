@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding the pictures that phones and the web save: WebP through libwebp, TIFF through libtiff, HEIC and
 // HEIF through libheif. Each takes the file's bytes in memory and gives 8-bit RGB, transparent parts over
-// white.
+// white. libtiff and libheif are opened when a picture of theirs is first read: they bring the C++ run-time
+// library and the video codecs with them, which every run of the command-line tool would otherwise load.
+#include <dlfcn.h>
 #include <libheif/heif.h>
 #include <tiffio.h>
 #include <webp/decode.h>
@@ -27,6 +29,71 @@ Error damaged(const char* format, const std::string& reason) {
   std::string text = std::string("the ") + format + " file is damaged";
   if (!reason.empty()) text += ": " + printableName(reason);
   return makeError(ErrorCode::badInput, text);
+}
+
+// A library opened on first use, and its functions; null with the reason when it cannot be had.
+#define PURLGATE_TIFF_FUNCTIONS(X)                                                                        \
+  X(TIFFClientOpenExt)                                                                                    \
+  X(TIFFClose) X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFOpenOptionsAlloc)            \
+      X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetMaxSingleMemAlloc) \
+          X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd)               \
+              X(TIFFRGBAImageGet) X(TIFFRGBAImageOK)
+#define PURLGATE_HEIF_FUNCTIONS(X)                                                                    \
+  X(heif_context_alloc)                                                                               \
+  X(heif_context_free) X(heif_context_set_maximum_image_size_limit)                                   \
+      X(heif_context_read_from_memory_without_copy) X(heif_context_get_primary_image_handle)          \
+          X(heif_image_handle_release) X(heif_image_handle_get_width) X(heif_image_handle_get_height) \
+              X(heif_image_handle_has_alpha_channel) X(heif_decode_image) X(heif_image_release)       \
+                  X(heif_image_get_width) X(heif_image_get_height) X(heif_image_get_plane_readonly)
+#define PURLGATE_MEMBER(name) decltype(&::name) name = nullptr;
+struct Tiff {
+  PURLGATE_TIFF_FUNCTIONS(PURLGATE_MEMBER)
+  std::string failed;
+};
+struct Heif {
+  PURLGATE_HEIF_FUNCTIONS(PURLGATE_MEMBER)
+  std::string failed;
+};
+#undef PURLGATE_MEMBER
+#define PURLGATE_FIND(name)                                                \
+  lib.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name)); \
+  if (!lib.name && lib.failed.empty()) lib.failed = std::string(soname) + " lacks " #name;
+
+void* openLibrary(const char* soname, std::string& failed) {
+  void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (!library) failed = std::string(soname) + " could not be loaded: " + ::dlerror();
+  return library;
+}
+
+const Tiff* tiffLibrary(std::string& reason) {
+  static const Tiff loaded = [] {
+    Tiff lib;
+    const char* soname = "libtiff.so.6";
+    if (void* library = openLibrary(soname, lib.failed)) {
+      PURLGATE_TIFF_FUNCTIONS(PURLGATE_FIND)
+    }
+    return lib;
+  }();
+  reason = loaded.failed;
+  return loaded.failed.empty() ? &loaded : nullptr;
+}
+
+const Heif* heifLibrary(std::string& reason) {
+  static const Heif loaded = [] {
+    Heif lib;
+    const char* soname = "libheif.so.1";
+    if (void* library = openLibrary(soname, lib.failed)) {
+      PURLGATE_HEIF_FUNCTIONS(PURLGATE_FIND)
+    }
+    return lib;
+  }();
+  reason = loaded.failed;
+  return loaded.failed.empty() ? &loaded : nullptr;
+}
+#undef PURLGATE_FIND
+
+Error notReadable(const char* format, const std::string& reason) {
+  return makeError(ErrorCode::unsupported, std::string(format) + " pictures cannot be read here: " + reason);
 }
 
 // --- WebP --------------------------------------------------------------------------------------------
@@ -126,37 +193,42 @@ int onTiffWarning(TIFF*, void*, const char*, const char*, va_list) {
   return 1;
 }
 
-struct TiffClose {
-  void operator()(TIFF* t) const { TIFFClose(t); }
-};
-
 Result<SourcePicture> tiffPicture(const uint8_t* data, std::size_t size) {
+  std::string reason;
+  const Tiff* lib = tiffLibrary(reason);
+  if (!lib) return notReadable("TIFF", reason);
+  struct TiffClose {
+    const Tiff* lib;
+    void operator()(TIFF* t) const { lib->TIFFClose(t); }
+  };
   TiffMemory m;
   m.data = data;
   m.size = size;
-  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(TIFFOpenOptionsAlloc(),
-                                                                       TIFFOpenOptionsFree);
+  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> options(lib->TIFFOpenOptionsAlloc(),
+                                                                       lib->TIFFOpenOptionsFree);
   if (!options) return pixelMemoryError();
   // No single allocation of libtiff's above what a picture at the pixel cap needs.
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxSourcePixels * 4));
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onTiffError, &m);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onTiffWarning, &m);
-  std::unique_ptr<TIFF, TiffClose> tif(TIFFClientOpenExt("picture", "rm", &m, tiffRead, tiffWrite, tiffSeek,
-                                                         tiffClose, tiffSize, tiffMap, tiffUnmap,
-                                                         options.get()));
+  lib->TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxSourcePixels * 4));
+  lib->TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onTiffError, &m);
+  lib->TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onTiffWarning, &m);
+  std::unique_ptr<TIFF, TiffClose> tif(
+      lib->TIFFClientOpenExt("picture", "rm", &m, tiffRead, tiffWrite, tiffSeek, tiffClose, tiffSize, tiffMap,
+                             tiffUnmap, options.get()),
+      TiffClose{lib});
   if (!tif) return damaged("TIFF", m.error);
   uint32_t w = 0, h = 0;
-  TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
+  lib->TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
+  lib->TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
   if (!sizeAllowed(w, h)) return sizeError(w, h);
   char message[1024] = {};
-  if (!TIFFRGBAImageOK(tif.get(), message)) return damaged("TIFF", message);
+  if (!lib->TIFFRGBAImageOK(tif.get(), message)) return damaged("TIFF", message);
   TIFFRGBAImage image{};
-  if (!TIFFRGBAImageBegin(&image, tif.get(), 0, message)) return damaged("TIFF", message);
+  if (!lib->TIFFRGBAImageBegin(&image, tif.get(), 0, message)) return damaged("TIFF", message);
   struct End {
+    const Tiff* lib;
     TIFFRGBAImage* image;
-    ~End() { TIFFRGBAImageEnd(image); }
-  } end{&image};
+    ~End() { lib->TIFFRGBAImageEnd(image); }
+  } end{lib, &image};
   image.req_orientation = ORIENTATION_TOPLEFT;
 
   SourcePicture p;
@@ -165,10 +237,10 @@ Result<SourcePicture> tiffPicture(const uint8_t* data, std::size_t size) {
   if (!allocatePixels(p)) return pixelMemoryError();
   // A band of rows at a time: a strip or a row of tiles, so that each is decoded once.
   uint32_t band = 0;
-  if (TIFFIsTiled(tif.get()))
-    TIFFGetField(tif.get(), TIFFTAG_TILELENGTH, &band);
+  if (lib->TIFFIsTiled(tif.get()))
+    lib->TIFFGetField(tif.get(), TIFFTAG_TILELENGTH, &band);
   else
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &band);
+    lib->TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ROWSPERSTRIP, &band);
   band = std::clamp<uint32_t>(band, 1, h);
   std::vector<uint32_t> raster;
   try {
@@ -180,7 +252,7 @@ Result<SourcePicture> tiffPicture(const uint8_t* data, std::size_t size) {
     const uint32_t rows = std::min(band, h - y);
     image.row_offset = static_cast<int>(y);
     image.col_offset = 0;
-    if (!TIFFRGBAImageGet(&image, raster.data(), w, rows)) return damaged("TIFF", m.error);
+    if (!lib->TIFFRGBAImageGet(&image, raster.data(), w, rows)) return damaged("TIFF", m.error);
     for (uint32_t r = 0; r < rows; ++r) {
       const uint32_t* in = &raster[std::size_t{r} * w];
       uint8_t* out = &p.rgb[(std::size_t{y} + r) * w * 3];
@@ -198,33 +270,38 @@ Result<SourcePicture> tiffPicture(const uint8_t* data, std::size_t size) {
 // --- HEIF --------------------------------------------------------------------------------------------
 
 Result<SourcePicture> heifPicture(const uint8_t* data, std::size_t size) {
-  std::unique_ptr<heif_context, void (*)(heif_context*)> ctx(heif_context_alloc(), heif_context_free);
+  std::string reason;
+  const Heif* lib = heifLibrary(reason);
+  if (!lib) return notReadable("HEIF", reason);
+  std::unique_ptr<heif_context, void (*)(heif_context*)> ctx(lib->heif_context_alloc(),
+                                                             lib->heif_context_free);
   if (!ctx) return pixelMemoryError();
-  heif_context_set_maximum_image_size_limit(ctx.get(), static_cast<int>(kMaxSourceSide));
-  heif_error err = heif_context_read_from_memory_without_copy(ctx.get(), data, size, nullptr);
+  lib->heif_context_set_maximum_image_size_limit(ctx.get(), static_cast<int>(kMaxSourceSide));
+  heif_error err = lib->heif_context_read_from_memory_without_copy(ctx.get(), data, size, nullptr);
   if (err.code != heif_error_Ok) return damaged("HEIF", err.message ? err.message : "");
   heif_image_handle* rawHandle = nullptr;
-  err = heif_context_get_primary_image_handle(ctx.get(), &rawHandle);
+  err = lib->heif_context_get_primary_image_handle(ctx.get(), &rawHandle);
   if (err.code != heif_error_Ok) return damaged("HEIF", err.message ? err.message : "");
-  std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle(rawHandle,
-                                                                                heif_image_handle_release);
-  const int hw = heif_image_handle_get_width(handle.get()), hh = heif_image_handle_get_height(handle.get());
+  std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle(
+      rawHandle, lib->heif_image_handle_release);
+  const int hw = lib->heif_image_handle_get_width(handle.get()),
+            hh = lib->heif_image_handle_get_height(handle.get());
   if (hw <= 0 || hh <= 0) return damaged("HEIF", "");
   if (!sizeAllowed(static_cast<uint32_t>(hw), static_cast<uint32_t>(hh))) return sizeError(hw, hh);
-  const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
+  const bool alpha = lib->heif_image_handle_has_alpha_channel(handle.get()) != 0;
   heif_image* rawImage = nullptr;
   // The picture comes upright: libheif applies the file's rotation and mirroring.
-  err = heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
+  err = lib->heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
   if (err.code != heif_error_Ok) {
     if (err.code == heif_error_Memory_allocation_error) return pixelMemoryError();
     return damaged("HEIF", err.message ? err.message : "");
   }
-  std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
-  const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
-  const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
+  std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, lib->heif_image_release);
+  const int w = lib->heif_image_get_width(image.get(), heif_channel_interleaved);
+  const int h = lib->heif_image_get_height(image.get(), heif_channel_interleaved);
   int stride = 0;
-  const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+  const uint8_t* plane = lib->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
   if (!plane || w <= 0 || h <= 0 || stride < w * (alpha ? 4 : 3)) return damaged("HEIF", "");
   if (!sizeAllowed(static_cast<uint32_t>(w), static_cast<uint32_t>(h))) return sizeError(w, h);
   SourcePicture p;
