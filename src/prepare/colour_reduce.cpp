@@ -120,7 +120,7 @@ std::vector<Lab> startColours(const std::vector<Lab>& pts, int count, int maxRou
   // components and their squares per step give each cut's spread at once, with no sort.
   constexpr int kBins = 256;
   std::vector<double> bins(7 * (kBins + 1));
-  std::vector<uint16_t> binOf(index.size());
+  std::vector<uint16_t> binOf(pts.size());  // by the point's own index, which a sample leaves behind
   while (static_cast<int>(boxes.size()) < count) {
     std::size_t pick = 0;
     for (std::size_t b = 1; b < boxes.size(); ++b)

@@ -393,6 +393,26 @@ TEST(PrepareColours, MoreColoursNeverMatchAPhotoWorse) {
   }
 }
 
+TEST(PrepareColours, PatternsOfMoreStitchesThanTheSearchSamples) {
+  // The colours are sought on every few rows, about 16 Ki stitches, and the first colours on a sample of at
+  // most 16 Ki of those: 254 x 129 stitches give 65 rows of 254, a few more than 16 Ki.
+  SourcePicture s = pictureOf(254, 129, true);
+  uint32_t seed = 5;
+  for (uint8_t& v : s.rgb) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<uint8_t>(seed >> 16);
+  }
+  for (int colours : {4, 8}) {
+    PrepareOptions o;
+    o.colours = colours;
+    o.width = 254;
+    auto r = preparePattern(s, o);
+    ASSERT_TRUE(r.ok()) << colours;
+    EXPECT_EQ(254u * 129u, r->pattern.pixels.size()) << colours;
+    EXPECT_LE(r->pattern.palette.size(), static_cast<std::size_t>(colours)) << colours;
+  }
+}
+
 TEST(PrepareColours, TheSameInputGivesTheSameBytes) {
   std::vector<int> truth;
   const SourcePicture s = threePatches(truth);
