@@ -12,6 +12,8 @@ cli=${1:?usage: prepare_vs_convert.sh PURLGATE-CLI FOLDER [ROUNDS]}
 out=${2:?usage: prepare_vs_convert.sh PURLGATE-CLI FOLDER [ROUNDS]}
 rounds=${3:-5}
 mkdir -p "$out"
+# vipsthumbnail takes a relative output name as relative to its input's folder: every path is made whole.
+out=$(cd "$out" && pwd)
 command -v convert >/dev/null || { echo "prepare_vs_convert.sh: ImageMagick's convert is needed" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "prepare_vs_convert.sh: /usr/bin/time is needed" >&2; exit 1; }
 

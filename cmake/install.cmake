@@ -89,9 +89,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The chart opens cairo when it writes a PDF file, and prepare opens libtiff and libheif when it reads such a
-# picture (dlopen), which the library scan does not see.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2 (>= 1.16), libtiff6, libheif1")
+# The chart opens cairo when it writes a PDF file, and prepare opens libwebp, libtiff and libheif when it
+# reads such a picture (dlopen), which the library scan does not see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcairo2 (>= 1.16), libwebp7, libtiff6, libheif1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://hollowpine.com/purlgate")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${LINUX_DIR}/postinst ${LINUX_DIR}/postrm)

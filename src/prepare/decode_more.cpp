@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding the pictures that phones and the web save: WebP through libwebp, TIFF through libtiff, HEIC and
 // HEIF through libheif. Each takes the file's bytes in memory and gives 8-bit RGB, transparent parts over
-// white. libtiff and libheif are opened when a picture of theirs is first read: they bring the C++ run-time
-// library and the video codecs with them, which every run of the command-line tool would otherwise load.
+// white. The three libraries are opened when a picture of theirs is first read: libtiff and libheif bring the
+// C++ run-time library and the video codecs with them, and every run of the command-line tool would
+// otherwise load them all.
 #include <dlfcn.h>
 #include <libheif/heif.h>
 #include <tiffio.h>
@@ -32,20 +33,27 @@ Error damaged(const char* format, const std::string& reason) {
 }
 
 // A library opened on first use, and its functions; null with the reason when it cannot be had.
-#define PURLGATE_TIFF_FUNCTIONS(X)                                                                        \
-  X(TIFFClientOpenExt)                                                                                    \
-  X(TIFFClose) X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFOpenOptionsAlloc)            \
-      X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetMaxSingleMemAlloc) \
-          X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd)               \
+#define PURLGATE_TIFF_FUNCTIONS(X)                                                                       \
+  X(TIFFClientOpenExt)                                                                                   \
+  X(TIFFClose)                                                                                           \
+  X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) \
+      X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetMaxSingleMemAlloc)                       \
+          X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd)              \
               X(TIFFRGBAImageGet) X(TIFFRGBAImageOK)
-#define PURLGATE_HEIF_FUNCTIONS(X)                                                                    \
-  X(heif_context_alloc)                                                                               \
-  X(heif_context_free) X(heif_context_set_maximum_image_size_limit)                                   \
-      X(heif_context_read_from_memory_without_copy) X(heif_context_get_primary_image_handle)          \
-          X(heif_image_handle_release) X(heif_image_handle_get_width) X(heif_image_handle_get_height) \
-              X(heif_image_handle_has_alpha_channel) X(heif_decode_image) X(heif_image_release)       \
-                  X(heif_image_get_width) X(heif_image_get_height) X(heif_image_get_plane_readonly)
+#define PURLGATE_HEIF_FUNCTIONS(X)                                                                         \
+  X(heif_context_alloc)                                                                                    \
+  X(heif_context_free)                                                                                     \
+  X(heif_context_set_maximum_image_size_limit) X(heif_context_read_from_memory_without_copy)               \
+      X(heif_context_get_primary_image_handle) X(heif_image_handle_release) X(heif_image_handle_get_width) \
+          X(heif_image_handle_get_height) X(heif_image_handle_has_alpha_channel) X(heif_decode_image)      \
+              X(heif_image_release) X(heif_image_get_width) X(heif_image_get_height)                       \
+                  X(heif_image_get_plane_readonly)
+#define PURLGATE_WEBP_FUNCTIONS(X) X(WebPGetFeaturesInternal) X(WebPDecodeRGBInto) X(WebPDecodeRGBAInto)
 #define PURLGATE_MEMBER(name) decltype(&::name) name = nullptr;
+struct Webp {
+  PURLGATE_WEBP_FUNCTIONS(PURLGATE_MEMBER)
+  std::string failed;
+};
 struct Tiff {
   PURLGATE_TIFF_FUNCTIONS(PURLGATE_MEMBER)
   std::string failed;
@@ -63,6 +71,19 @@ void* openLibrary(const char* soname, std::string& failed) {
   void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   if (!library) failed = std::string(soname) + " could not be loaded: " + ::dlerror();
   return library;
+}
+
+const Webp* webpLibrary(std::string& reason) {
+  static const Webp loaded = [] {
+    Webp lib;
+    const char* soname = "libwebp.so.7";
+    if (void* library = openLibrary(soname, lib.failed)) {
+      PURLGATE_WEBP_FUNCTIONS(PURLGATE_FIND)
+    }
+    return lib;
+  }();
+  reason = loaded.failed;
+  return loaded.failed.empty() ? &loaded : nullptr;
 }
 
 const Tiff* tiffLibrary(std::string& reason) {
@@ -99,8 +120,13 @@ Error notReadable(const char* format, const std::string& reason) {
 // --- WebP --------------------------------------------------------------------------------------------
 
 Result<SourcePicture> webpPicture(const uint8_t* data, std::size_t size) {
+  std::string reason;
+  const Webp* lib = webpLibrary(reason);
+  if (!lib) return notReadable("WebP", reason);
   WebPBitstreamFeatures features{};
-  if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK || features.width <= 0 || features.height <= 0)
+  // WebPGetFeatures, which the header defines inline over this
+  if (lib->WebPGetFeaturesInternal(data, size, &features, WEBP_DECODER_ABI_VERSION) != VP8_STATUS_OK ||
+      features.width <= 0 || features.height <= 0)
     return damaged("WebP", "");
   const uint32_t w = static_cast<uint32_t>(features.width), h = static_cast<uint32_t>(features.height);
   if (!sizeAllowed(w, h)) return sizeError(w, h);
@@ -109,7 +135,7 @@ Result<SourcePicture> webpPicture(const uint8_t* data, std::size_t size) {
   p.height = p.fullHeight = h;
   if (!features.has_alpha) {
     if (!allocatePixels(p)) return pixelMemoryError();
-    if (!WebPDecodeRGBInto(data, size, p.rgb.data(), p.rgb.size(), static_cast<int>(w * 3)))
+    if (!lib->WebPDecodeRGBInto(data, size, p.rgb.data(), p.rgb.size(), static_cast<int>(w * 3)))
       return damaged("WebP", "");
     return p;
   }
@@ -119,7 +145,7 @@ Result<SourcePicture> webpPicture(const uint8_t* data, std::size_t size) {
   } catch (const std::bad_alloc&) {
     return pixelMemoryError();
   }
-  if (!WebPDecodeRGBAInto(data, size, p.rgb.data(), p.rgb.size(), static_cast<int>(w * 4)))
+  if (!lib->WebPDecodeRGBAInto(data, size, p.rgb.data(), p.rgb.size(), static_cast<int>(w * 4)))
     return damaged("WebP", "");
   const std::size_t pixels = std::size_t{w} * h;
   for (std::size_t i = 0; i < pixels; ++i) {

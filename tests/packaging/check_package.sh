@@ -22,7 +22,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = purlgate ] || fail "Package is $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version is $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is $(field Architecture)"
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 zlib1g libc6 libstdc++6 libcairo2 libtiff6 libheif1; do
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 zlib1g libc6 libstdc++6 libcairo2 libwebp7 libtiff6 libheif1; do
   field Depends | grep -q "\b$dep\b" || fail "Depends lacks $dep: $(field Depends)"
 done
 [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "Maintainer or Description missing"
