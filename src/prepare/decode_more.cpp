@@ -33,21 +33,22 @@ Error damaged(const char* format, const std::string& reason) {
 }
 
 // A library opened on first use, and its functions; null with the reason when it cannot be had.
-#define PURLGATE_TIFF_FUNCTIONS(X)                                                                       \
-  X(TIFFClientOpenExt)                                                                                   \
-  X(TIFFClose)                                                                                           \
-  X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) \
-      X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetMaxSingleMemAlloc)                       \
-          X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd)              \
+#define PURLGATE_TIFF_FUNCTIONS(X)                                                          \
+  X(TIFFClientOpenExt)                                                                      \
+  X(TIFFClose)                                                                              \
+  X(TIFFGetField)                                                                           \
+  X(TIFFGetFieldDefaulted) X(TIFFIsTiled) X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree)    \
+      X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetMaxSingleMemAlloc)          \
+          X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFRGBAImageBegin) X(TIFFRGBAImageEnd) \
               X(TIFFRGBAImageGet) X(TIFFRGBAImageOK)
-#define PURLGATE_HEIF_FUNCTIONS(X)                                                                         \
-  X(heif_context_alloc)                                                                                    \
-  X(heif_context_free)                                                                                     \
-  X(heif_context_set_maximum_image_size_limit) X(heif_context_read_from_memory_without_copy)               \
-      X(heif_context_get_primary_image_handle) X(heif_image_handle_release) X(heif_image_handle_get_width) \
-          X(heif_image_handle_get_height) X(heif_image_handle_has_alpha_channel) X(heif_decode_image)      \
-              X(heif_image_release) X(heif_image_get_width) X(heif_image_get_height)                       \
-                  X(heif_image_get_plane_readonly)
+#define PURLGATE_HEIF_FUNCTIONS(X)                                                                \
+  X(heif_context_alloc)                                                                           \
+  X(heif_context_free)                                                                            \
+  X(heif_context_set_maximum_image_size_limit)                                                    \
+  X(heif_context_read_from_memory_without_copy) X(heif_context_get_primary_image_handle)          \
+      X(heif_image_handle_release) X(heif_image_handle_get_width) X(heif_image_handle_get_height) \
+          X(heif_image_handle_has_alpha_channel) X(heif_decode_image) X(heif_image_release)       \
+              X(heif_image_get_width) X(heif_image_get_height) X(heif_image_get_plane_readonly)
 #define PURLGATE_WEBP_FUNCTIONS(X) X(WebPGetFeaturesInternal) X(WebPDecodeRGBInto) X(WebPDecodeRGBAInto)
 #define PURLGATE_MEMBER(name) decltype(&::name) name = nullptr;
 struct Webp {
@@ -67,49 +68,38 @@ struct Heif {
   lib.name = reinterpret_cast<decltype(&::name)>(::dlsym(library, #name)); \
   if (!lib.name && lib.failed.empty()) lib.failed = std::string(soname) + " lacks " #name;
 
-void* openLibrary(const char* soname, std::string& failed) {
-  void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-  if (!library) failed = std::string(soname) + " could not be loaded: " + ::dlerror();
-  return library;
+// The library `soname`, opened once, its functions found by find(lib, handle, soname); null with the reason
+// when it cannot be had.
+template <typename Library, typename Find>
+const Library* libraryOnce(const char* soname, Find find, std::string& reason) {
+  static const Library loaded = [&] {
+    Library lib;
+    if (void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL))
+      find(lib, library, soname);
+    else
+      lib.failed = std::string(soname) + " could not be loaded: " + ::dlerror();
+    return lib;
+  }();
+  reason = loaded.failed;
+  return loaded.failed.empty() ? &loaded : nullptr;
 }
 
 const Webp* webpLibrary(std::string& reason) {
-  static const Webp loaded = [] {
-    Webp lib;
-    const char* soname = "libwebp.so.7";
-    if (void* library = openLibrary(soname, lib.failed)) {
-      PURLGATE_WEBP_FUNCTIONS(PURLGATE_FIND)
-    }
-    return lib;
-  }();
-  reason = loaded.failed;
-  return loaded.failed.empty() ? &loaded : nullptr;
+  return libraryOnce<Webp>(
+      "libwebp.so.7",
+      [](Webp& lib, void* library, const char* soname) { PURLGATE_WEBP_FUNCTIONS(PURLGATE_FIND) }, reason);
 }
 
 const Tiff* tiffLibrary(std::string& reason) {
-  static const Tiff loaded = [] {
-    Tiff lib;
-    const char* soname = "libtiff.so.6";
-    if (void* library = openLibrary(soname, lib.failed)) {
-      PURLGATE_TIFF_FUNCTIONS(PURLGATE_FIND)
-    }
-    return lib;
-  }();
-  reason = loaded.failed;
-  return loaded.failed.empty() ? &loaded : nullptr;
+  return libraryOnce<Tiff>(
+      "libtiff.so.6",
+      [](Tiff& lib, void* library, const char* soname) { PURLGATE_TIFF_FUNCTIONS(PURLGATE_FIND) }, reason);
 }
 
 const Heif* heifLibrary(std::string& reason) {
-  static const Heif loaded = [] {
-    Heif lib;
-    const char* soname = "libheif.so.1";
-    if (void* library = openLibrary(soname, lib.failed)) {
-      PURLGATE_HEIF_FUNCTIONS(PURLGATE_FIND)
-    }
-    return lib;
-  }();
-  reason = loaded.failed;
-  return loaded.failed.empty() ? &loaded : nullptr;
+  return libraryOnce<Heif>(
+      "libheif.so.1",
+      [](Heif& lib, void* library, const char* soname) { PURLGATE_HEIF_FUNCTIONS(PURLGATE_FIND) }, reason);
 }
 #undef PURLGATE_FIND
 
